@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what building and testing Quorvane needs on Debian 12, skipping what is there.
+set -euo pipefail
+
+packages=(build-essential cmake ninja-build pkg-config git tzdata
+          libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libstb-dev
+          fonts-roboto fonts-dejavu-core)
+if [ "${QV_WITH_DESKTOP_TESTS:-1}" = 1 ]; then packages+=(xvfb xdotool); fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then exit 0; fi
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+"${sudo_cmd[@]}" apt-get update
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

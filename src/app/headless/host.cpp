@@ -1,0 +1,1 @@
+// PLACEHOLDER: the headless host lands here.

@@ -1,0 +1,41 @@
+// The app context every app component is built with: the state record, the platform
+// services, the runtime that hosts the components and the settings store.
+#pragma once
+#include <cstdint>
+
+#include "core/app_state.h"
+#include "core/settings_store.h"
+#include "platform/services.h"
+#include "runtime/runtime.h"
+
+namespace qv {
+
+struct AppConfig {
+  // Ids of the advertising units and the rewarded-video game; settings of the ad service.
+  std::string rewarded_game_id = "quorvane-rewarded";
+  std::string banner_unit_id = "quorvane-banner";
+  std::string interstitial_unit_id = "quorvane-interstitial";
+};
+
+class App {
+ public:
+  App(Runtime& runtime, Services services, AppConfig config = {});
+
+  AppState state;
+  Runtime& rt;
+  Services svc;
+  AppConfig config;
+  SettingsStore settings;
+
+  double fps() const { return rt.fps(); }
+  // Current second of the year in local time, from the calendar service.
+  double now_second_of_year() const { return svc.calendar->second_of_year(); }
+
+  // Start-up runs once per run, whichever screen hosts it.
+  bool started = false;
+  // Frame in which the exit question was last asked: one Back press asks once, however
+  // many components answer Back.
+  uint64_t exit_question_frame = UINT64_MAX;
+};
+
+}  // namespace qv

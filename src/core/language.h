@@ -1,0 +1,18 @@
+// Picks the language file for the exit question from the OS language and region.
+#pragma once
+#include <string>
+
+namespace qv {
+
+class App;
+
+// The file name the language table gives for a language code ("en", "bn_IN", "zh") and,
+// for Chinese, the region code.
+std::string language_file_for(const std::string& language, const std::string& region);
+
+// Reads "app_exit" of section "lang" from the chosen file into the state.
+void load_exit_question(App& app);
+
+inline constexpr const char* kDefaultExitQuestion = "Will you just quit now?";
+
+}  // namespace qv

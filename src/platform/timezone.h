@@ -1,0 +1,51 @@
+// IANA time zones read from the system's tz database (TZif files), so that daylight-saving
+// days behave exactly as on a phone. Pure computation once loaded; no global state.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/calendar.h"
+
+namespace qv {
+
+class TimeZone {
+ public:
+  // UTC with no transitions.
+  TimeZone();
+
+  // Loads `name` (for example "Europe/London") from `zoneinfo_dir`. Returns nullopt for an
+  // unknown or unreadable zone, or a name that tries to leave the directory.
+  static std::optional<TimeZone> load(const std::string& name,
+                                      const std::string& zoneinfo_dir = "/usr/share/zoneinfo");
+
+  const std::string& name() const { return name_; }
+
+  // Offset of local time from UTC at a UTC instant, in seconds.
+  int offset_at(int64_t utc_seconds) const;
+
+  // The local calendar reading at a UTC instant given in milliseconds since 1970.
+  LocalTime local_from_utc_ms(int64_t utc_ms) const;
+
+  // The UTC instant of a local wall-clock reading. A reading that a daylight-saving change
+  // repeats has two answers: `second_occurrence` picks the later one. A reading that the
+  // change skips is taken with the offset in force before the gap.
+  int64_t utc_ms_from_local(int year, int month, int day, int hour, int minute, int second,
+                            int millisecond, bool second_occurrence = false) const;
+
+ private:
+  struct Transition {
+    int64_t at;      // UTC seconds
+    int32_t offset;  // seconds east of UTC from `at` on
+  };
+  std::string name_ = "UTC";
+  std::vector<Transition> transitions_;
+  int32_t initial_offset_ = 0;
+  // Rule for instants after the last transition (the TZif footer), when present.
+  struct PosixRule;
+  std::shared_ptr<const PosixRule> rule_;
+};
+
+}  // namespace qv

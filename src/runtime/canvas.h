@@ -1,0 +1,164 @@
+// Software RGBA canvas of logical size 1280 x 720, rendered at `render_scale` pixels per
+// logical unit. Draw calls do not paint at once: they record a display list. At the end of
+// the frame `finish_frame` compares the list with the previous frame's, and rasterises only
+// the rectangles where the two differ. A frame whose list is unchanged costs no pixels and
+// is reported as unchanged, so the frontend need not present it.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/geometry.h"
+#include "runtime/image.h"
+
+namespace qv {
+
+class Font;
+
+// A fragment function: recolours one texel given the program's parameters. `params` holds
+// every parameter's floats back to back in the order they were declared.
+using FragmentFn = Rgba (*)(Rgba texel, const float* params);
+
+struct ShaderProgram {
+  struct Param {
+    std::string name;
+    int length;  // floats
+  };
+  std::string name;
+  std::vector<Param> params;
+  FragmentFn fragment = nullptr;
+  int total_floats() const;
+  // Offset of the parameter's floats, or -1 when the program has no such parameter.
+  int offset_of(const std::string& param) const;
+};
+
+// Handle to one parameter of one program, looked up by name once.
+struct ShaderParam {
+  const ShaderProgram* program = nullptr;
+  int offset = -1;
+  int length = 0;
+  bool valid() const { return program != nullptr && offset >= 0; }
+};
+
+inline constexpr int kMaxShaderFloats = 32;
+
+enum class TextAlign { Left, Center };
+
+// One recorded draw call. Public so the diff and tests can inspect lists.
+struct DrawCommand {
+  enum class Kind : uint8_t { Image, ImagePart, FillRect, OutlineRect, Text };
+  Kind kind = Kind::Image;
+  // Image / ImagePart
+  const ImageSet* image = nullptr;
+  int frame = 0;
+  Rect src;  // ImagePart: part of the frame, logical units relative to its top-left
+  double x = 0, y = 0, xscale = 1, yscale = 1, rotation = 0;  // rotation: degrees, counterclockwise
+  Rgba tint{255, 255, 255, 255};
+  float alpha = 1;
+  const ShaderProgram* shader = nullptr;
+  std::array<float, kMaxShaderFloats> shader_params{};
+  // FillRect / OutlineRect
+  Rect rect;
+  Rgba color{};
+  double thickness = 1;
+  // Text
+  std::string text;
+  const Font* font = nullptr;
+  double font_size = 0;
+  double wrap_width = -1;  // < 0: no wrapping
+  TextAlign align = TextAlign::Left;
+
+  bool operator==(const DrawCommand& o) const;
+  // Logical bounds the command may touch (conservative).
+  Rect bounds() const;
+};
+
+class Canvas {
+ public:
+  explicit Canvas(double render_scale = 1.0);
+  ~Canvas();
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  double render_scale() const { return render_scale_; }
+  int pixel_width() const;
+  int pixel_height() const;
+
+  // --- shared drawing state (persists across frames; nobody sets it back) ---
+  void set_background(uint32_t bgr24);
+  uint32_t background() const { return background_; }
+  void set_text_color(Rgba c) { text_color_ = c; }
+  Rgba text_color() const { return text_color_; }
+  void set_text_align(TextAlign a) { text_align_ = a; }
+  TextAlign text_align() const { return text_align_; }
+  // Font for text drawing; returns false (and keeps the old font) if the file cannot be read.
+  bool set_font_file(const std::string& ttf_path);
+  void set_font_size(double logical_px) { font_size_ = logical_px; }
+  double font_size() const { return font_size_; }
+
+  // --- shader hook ---
+  void register_shader(ShaderProgram program);
+  const ShaderProgram* find_shader(const std::string& name) const;
+  ShaderParam shader_param(const ShaderProgram* program, const std::string& name) const;
+  void set_shader(const ShaderProgram* program);  // nullptr: unshaded drawing
+  void set_shader_param(const ShaderParam& param, const float* values, int count);
+
+  // --- recording (valid between begin_frame and finish_frame) ---
+  void begin_frame();
+  void draw_image(const ImageSet* set, int frame, double x, double y, double xscale = 1,
+                  double yscale = 1, double rotation_deg = 0, Rgba tint = {255, 255, 255, 255},
+                  double alpha = 1);
+  // Draws `src` (logical units within the frame) of one frame with its top-left at (x, y)
+  // scaled by xscale/yscale; the origin of the set is ignored. Used for flap halves.
+  void draw_image_part(const ImageSet* set, int frame, Rect src, double x, double y, double xscale = 1,
+                       double yscale = 1, Rgba tint = {255, 255, 255, 255}, double alpha = 1);
+  void fill_rect(Rect r, Rgba color);
+  void outline_rect(Rect r, Rgba color, double thickness = 1);
+  // Text at (x, y): left-aligned text starts at x; centred text is centred on x. y is the
+  // top of the first line. Lines wrap at `wrap_width` logical units when it is positive.
+  void draw_text(double x, double y, const std::string& utf8, double wrap_width = -1,
+                 double rotation_deg = 0);
+  // Width in logical units of one line of text in the current font and size.
+  double text_width(const std::string& utf8) const;
+
+  // Compares with the previous list and rasterises what changed. Returns true when
+  // pixels changed (the frame needs presenting).
+  bool finish_frame();
+
+  // --- results of the last rasterised frame ---
+  const Bitmap& pixels() const { return framebuffer_; }
+  // Pixel at a logical position of the last rasterised frame.
+  Rgba pixel(double logical_x, double logical_y) const;
+  // Pixel rectangles rasterised by the last finish_frame (empty when unchanged).
+  const std::vector<Rect>& dirty_rects() const { return dirty_; }
+  const std::vector<DrawCommand>& display_list() const { return previous_; }
+  uint64_t rasterised_frames() const { return rasterised_frames_; }
+  bool save_png(const std::string& path) const;
+
+  // Forces the next finish_frame to repaint everything (after a resize, for example).
+  void invalidate() { force_full_ = true; }
+
+ private:
+  void rasterise(const Rect& pixel_clip);
+  void paint(const DrawCommand& cmd, const Rect& pixel_clip);
+
+  double render_scale_;
+  Bitmap framebuffer_;
+  uint32_t background_ = 0;
+  uint32_t rasterised_background_ = 0xffffffff;
+  Rgba text_color_{0, 0, 0, 255};
+  TextAlign text_align_ = TextAlign::Left;
+  std::shared_ptr<Font> font_;
+  double font_size_ = 32;
+  std::vector<std::unique_ptr<ShaderProgram>> shaders_;
+  const ShaderProgram* active_shader_ = nullptr;
+  std::array<float, kMaxShaderFloats> active_params_{};
+  std::vector<DrawCommand> current_, previous_;
+  std::vector<Rect> dirty_;
+  bool force_full_ = true;
+  uint64_t rasterised_frames_ = 0;
+};
+
+}  // namespace qv

@@ -1,0 +1,163 @@
+#include "runtime/runtime.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+namespace qv {
+
+Runtime::Runtime(Canvas& canvas, ImageLibrary& images, double fps)
+    : canvas_(canvas), images_(images), fps_(fps) {
+  assert(fps > 0 && "frame rate must be positive");
+}
+
+Runtime::~Runtime() = default;
+
+void Runtime::adopt(std::unique_ptr<Component> c) {
+  c->runtime_ = this;
+  c->serial_ = next_serial_++;
+  Component* raw = c.get();
+  live_.push_back(std::move(c));
+  raw->on_create();
+}
+
+void Runtime::destroy(Component* c) {
+  if (c == nullptr) return;
+  c->destroyed_ = true;
+}
+
+std::vector<Component*> Runtime::components() const {
+  std::vector<Component*> out;
+  out.reserve(live_.size());
+  for (const auto& c : live_) if (!c->destroyed_) out.push_back(c.get());
+  return out;
+}
+
+void Runtime::register_screen(const std::string& id, ScreenBuilder build) { screens_[id] = std::move(build); }
+
+void Runtime::goto_screen(const std::string& id) {
+  assert(screens_.count(id) && "goto_screen: unknown screen id");
+  pending_screen_ = id;
+  change_requested_ = true;
+  if (!in_frame_ && !building_) apply_screen_change();
+}
+
+void Runtime::rebuild_screen() { goto_screen(screen_.empty() ? pending_screen_ : screen_); }
+
+void Runtime::apply_screen_change() {
+  if (!change_requested_) return;
+  change_requested_ = false;
+  auto it = screens_.find(pending_screen_);
+  if (it == screens_.end()) return;
+  for (auto& c : live_) c->destroyed_ = true;
+  live_.clear();
+  screen_ = pending_screen_;
+  // Copy: a builder may register screens or request another change while it runs.
+  ScreenBuilder build = it->second;
+  building_ = true;
+  build(*this);
+  building_ = false;
+  // A builder that asked for yet another screen gets it now, before the next frame.
+  if (change_requested_) apply_screen_change();
+}
+
+Component* Runtime::hit_test(double x, double y, unsigned kind) const {
+  // Topmost first: the reverse of the draw order.
+  const std::vector<Component*> order = draw_order();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    Component* c = *it;
+    if ((c->pointer_events & kind) && !c->destroyed_ && c->touch_area().contains(x, y)) return c;
+  }
+  return nullptr;
+}
+
+void Runtime::handle_input() {
+  released_anywhere_ = false;
+  std::vector<PointerEvent> pointer = std::move(pointer_queue_);
+  pointer_queue_.clear();
+  for (const PointerEvent& e : pointer) {
+    pointer_x_ = e.x;
+    pointer_y_ = e.y;
+    if (e.kind == PointerEvent::Kind::Press) {
+      pointer_down_ = true;
+      if (Component* c = hit_test(e.x, e.y, kPointerPress)) c->on_press();
+    } else if (e.kind == PointerEvent::Kind::Release) {
+      pointer_down_ = false;
+      released_anywhere_ = true;
+      if (Component* c = hit_test(e.x, e.y, kPointerRelease)) c->on_release();
+    }
+  }
+  if (pointer_down_) {
+    if (Component* c = hit_test(pointer_x_, pointer_y_, kPointerHeld)) c->on_held();
+  }
+
+  std::vector<KeyEvent> keys = std::move(key_queue_);
+  key_queue_.clear();
+  for (const KeyEvent& k : keys) {
+    const int i = static_cast<int>(k.key);
+    if (k.down) {
+      if (keys_held_[i]) continue;  // auto-repeat is not a new press
+      keys_held_[i] = true;
+      for (Component* c : components()) if (!c->destroyed_) c->on_key_down(k.key);
+    } else {
+      keys_held_[i] = false;
+    }
+  }
+  for (int i = 0; i < kKeyCount; ++i) {
+    if (!keys_held_[i]) continue;
+    for (Component* c : components()) if (!c->destroyed_) c->on_key_held(static_cast<Key>(i));
+  }
+}
+
+std::vector<Component*> Runtime::draw_order() const {
+  std::vector<Component*> order = components();
+  std::stable_sort(order.begin(), order.end(),
+                   [](const Component* a, const Component* b) { return a->depth > b->depth; });
+  return order;
+}
+
+bool Runtime::run_frame() {
+  in_frame_ = true;
+  ++frame_;
+
+  handle_input();
+
+  if (service_pump_) service_pump_(*this);
+  std::vector<std::function<void()>> posted = std::move(posted_);
+  posted_.clear();
+  for (auto& task : posted) task();
+
+  for (Component* c : components()) {
+    for (int i = 0; i < Component::kAlarmCount; ++i) {
+      if (c->destroyed_ || c->alarms_[i] <= 0) continue;
+      if (--c->alarms_[i] == 0) c->on_alarm(i);
+    }
+  }
+
+  // Components created during the update phase take part from the draw on.
+  for (Component* c : components()) {
+    if (c->destroyed_) continue;
+    c->on_update();
+    if (c->image_speed != 0) c->image_index += c->image_speed;
+  }
+
+  canvas_.begin_frame();
+  for (Component* c : draw_order()) {
+    if (!c->destroyed_) c->on_draw(canvas_);
+  }
+  for (auto& overlay : overlays_) overlay(canvas_);
+  const bool changed = canvas_.finish_frame();
+
+  std::erase_if(live_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
+  in_frame_ = false;
+  apply_screen_change();
+  return changed;
+}
+
+void Runtime::end_app() {
+  if (ended_) return;
+  ended_ = true;
+  for (Component* c : components()) c->on_app_end();
+}
+
+}  // namespace qv

@@ -1,0 +1,137 @@
+#include "runtime/runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace qv {
+namespace {
+
+std::vector<std::string>* g_log = nullptr;
+
+class Probe : public Component {
+ public:
+  explicit Probe(std::string name, unsigned events = kPointerPress | kPointerRelease) : name_(std::move(name)) {
+    pointer_events = events;
+    set_touch_area({0, 0, 100, 100});
+  }
+  void on_create() override { log("create"); }
+  void on_update() override { log("update"); }
+  void on_draw(Canvas&) override { log("draw"); }
+  void on_press() override { log("press"); }
+  void on_release() override { log("release"); }
+  void on_key_down(Key) override { log("key"); }
+  void on_alarm(int i) override { log("alarm" + std::to_string(i)); }
+  void on_app_end() override { log("end"); }
+  const char* type_name() const override { return "Probe"; }
+  void log(const std::string& what) { if (g_log) g_log->push_back(name_ + ":" + what); }
+
+ private:
+  std::string name_;
+};
+
+class Other : public Probe {
+ public:
+  Other() : Probe("other") {}
+  const char* type_name() const override { return "Other"; }
+};
+
+struct RuntimeTest : ::testing::Test {
+  Canvas canvas{1.0};
+  ImageLibrary images;
+  Runtime rt{canvas, images, 60};
+  std::vector<std::string> log;
+  void SetUp() override { g_log = &log; }
+  void TearDown() override { g_log = nullptr; }
+};
+
+TEST_F(RuntimeTest, FramePhasesRunInOrderAndDrawFollowsDepth) {
+  rt.register_screen("s", [](Runtime& r) {
+    r.create<Probe>(0, 0, "back")->depth = 10;
+    r.create<Probe>(0, 0, "front")->depth = -5;
+  });
+  rt.goto_screen("s");
+  EXPECT_EQ(log, (std::vector<std::string>{"back:create", "front:create"}));
+  log.clear();
+  rt.queue_pointer({PointerEvent::Kind::Press, 10, 10});
+  rt.run_frame();
+  // The topmost (front) takes the press; updates in creation order; draws back to front.
+  EXPECT_EQ(log, (std::vector<std::string>{"front:press", "back:update", "front:update", "back:draw", "front:draw"}));
+}
+
+TEST_F(RuntimeTest, CreatedInUpdateIsDrawnSameFrameDestroyedIsGoneAtOnce) {
+  struct Spawner : Probe {
+    Spawner() : Probe("spawner") {}
+    void on_update() override {
+      Probe::on_update();
+      if (!spawned) { runtime().create<Other>(0, 0); spawned = true; }
+    }
+    bool spawned = false;
+  };
+  rt.register_screen("s", [](Runtime& r) { r.create<Spawner>(0, 0); });
+  rt.goto_screen("s");
+  log.clear();
+  rt.run_frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"spawner:update", "other:create", "spawner:draw", "other:draw"}));
+  ASSERT_EQ(rt.count<Other>(), 1);
+  rt.destroy(rt.first<Other>());
+  EXPECT_FALSE(rt.exists<Other>());
+  EXPECT_EQ(rt.count<Probe>(), 1);  // queries see the subclass hierarchy
+}
+
+TEST_F(RuntimeTest, ScreenSwitchRequestedInHandlerHappensAtEndOfFrame) {
+  struct Switcher : Probe {
+    Switcher() : Probe("switcher") {}
+    void on_release() override { Probe::on_release(); runtime().goto_screen("b"); }
+  };
+  rt.register_screen("a", [](Runtime& r) { r.create<Switcher>(0, 0); });
+  rt.register_screen("b", [](Runtime& r) { r.create<Other>(0, 0); });
+  rt.goto_screen("a");
+  log.clear();
+  rt.queue_pointer({PointerEvent::Kind::Release, 5, 5});
+  rt.run_frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"switcher:release", "switcher:update", "switcher:draw", "other:create"}));
+  EXPECT_EQ(rt.screen(), "b");
+  EXPECT_TRUE(rt.released_anywhere());
+}
+
+TEST_F(RuntimeTest, KeysAlarmsAndAppEndReachEveryComponent) {
+  rt.register_screen("s", [](Runtime& r) {
+    r.create<Probe>(0, 0, "p")->set_alarm(1, 2);
+    r.create<Other>(0, 0);
+  });
+  rt.goto_screen("s");
+  log.clear();
+  rt.queue_key(Key::Back, true);
+  rt.run_frame();
+  rt.queue_key(Key::Back, true);  // still held: not a new press
+  rt.run_frame();
+  int keys = 0, alarms = 0;
+  for (const auto& l : log) { keys += l.ends_with(":key"); alarms += l == "p:alarm1"; }
+  EXPECT_EQ(keys, 2);
+  EXPECT_EQ(alarms, 1);
+  log.clear();
+  rt.end_app();
+  rt.end_app();
+  EXPECT_EQ(log, (std::vector<std::string>{"p:end", "other:end"}));
+}
+
+TEST_F(RuntimeTest, PointerGoesOnlyToComponentsThatTakeThatKind) {
+  rt.register_screen("s", [](Runtime& r) {
+    r.create<Probe>(0, 0, "releases", kPointerRelease);
+    r.create<Probe>(0, 0, "presses", kPointerPress)->depth = -1;
+  });
+  rt.goto_screen("s");
+  log.clear();
+  rt.queue_pointer({PointerEvent::Kind::Press, 1, 1});
+  rt.queue_pointer({PointerEvent::Kind::Release, 1, 1});
+  rt.queue_pointer({PointerEvent::Kind::Release, 500, 500});  // outside every area
+  rt.run_frame();
+  EXPECT_EQ(log[0], "presses:press");
+  EXPECT_EQ(log[1], "releases:release");
+  EXPECT_EQ(log[2], "releases:update");
+}
+
+}  // namespace
+}  // namespace qv
