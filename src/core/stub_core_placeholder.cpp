@@ -4,7 +4,6 @@
 #include "core/settings_store.h"
 #include "core/startup.h"
 #include "core/suspension.h"
-#include "platform/timezone.h"
 
 namespace qv {
 double SettingsStore::read_number(const std::string&, const std::string&, const std::string&, double f) const { return f; }
@@ -21,9 +20,4 @@ void run_startup(App&) {}
 void AppStartup::on_create() {}
 std::string language_file_for(const std::string&, const std::string&) { return "english.ini"; }
 void load_exit_question(App&) {}
-TimeZone::TimeZone() = default;
-std::optional<TimeZone> TimeZone::load(const std::string&, const std::string&) { return TimeZone{}; }
-int TimeZone::offset_at(int64_t) const { return 0; }
-LocalTime TimeZone::local_from_utc_ms(int64_t) const { return {}; }
-int64_t TimeZone::utc_ms_from_local(int, int, int, int, int, int, int, bool) const { return 0; }
 }  // namespace qv
