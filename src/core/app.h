@@ -2,6 +2,8 @@
 // services, the runtime that hosts the components and the settings store.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "core/app_state.h"
 #include "core/settings_store.h"
@@ -17,6 +19,18 @@ struct AppConfig {
   std::string interstitial_unit_id = "quorvane-interstitial";
 };
 
+// One member of the control bar (the mode buttons, the settings menu button). The screens
+// layer registers them; the clock layer creates, counts and removes them only through this.
+struct BarMember {
+  std::string name;
+  // Creates the member relative to the clock component's position.
+  std::function<void(App& app, double x, double y)> create;
+  // How many of its components exist now, and how many exist when it is fully present.
+  std::function<int(const Runtime& rt)> count;
+  int full_count = 1;
+  std::function<void(Runtime& rt)> remove;
+};
+
 class App {
  public:
   App(Runtime& runtime, Services services, AppConfig config = {});
@@ -30,6 +44,9 @@ class App {
   double fps() const { return rt.fps(); }
   // Current second of the year in local time, from the calendar service.
   double now_second_of_year() const { return svc.calendar->second_of_year(); }
+
+  // Members of the control bar, in creation order.
+  std::vector<BarMember> bar_members;
 
   // Start-up runs once per run, whichever screen hosts it.
   bool started = false;
