@@ -19,6 +19,8 @@ struct AppConfig {
   std::string interstitial_unit_id = "quorvane-interstitial";
 };
 
+class App;
+
 // One member of the control bar (the mode buttons, the settings menu button). The screens
 // layer registers them; the clock layer creates, counts and removes them only through this.
 struct BarMember {
