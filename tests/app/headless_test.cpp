@@ -1,0 +1,485 @@
+#include "app/headless/host.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/headless/json_writer.h"
+#include "core/app.h"
+#include "platform/civil.h"
+#include "screens/catalogue.h"
+#include "support/json.h"
+
+namespace qv {
+namespace {
+
+using qvtest::Json;
+
+// 2026-03-01 12:00:00 UTC.
+constexpr int64_t kStartUs = (int64_t{20513} * 86400 + 12 * 3600) * 1000000;
+static_assert(days_from_civil(2026, 3, 1) == 20513);
+
+HostOptions options() {
+  HostOptions o;
+  o.start_utc_us = kStartUs;
+  o.lang_dir = "/nonexistent";
+  return o;
+}
+
+Json run(HeadlessHost& host, const std::string& command) {
+  const std::string reply = host.execute(command);
+  std::optional<Json> json = qvtest::parse_json(reply);
+  EXPECT_TRUE(json.has_value()) << command << " gave invalid JSON: " << reply;
+  return json ? *json : Json{};
+}
+
+bool timezone_database_available() {
+  // The real zone reader gives New York its summer offset; a stub reports UTC everywhere.
+  const std::optional<TimeZone> ny = TimeZone::load("America/New_York");
+  return ny && ny->offset_at(1783000000 /* July 2026 */) == -4 * 3600;
+}
+
+std::filesystem::path scratch_dir(const std::string& name) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("qv_headless_" + name + "_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  return dir;
+}
+
+// --- test components on a screen of their own -------------------------------------------
+
+struct Probe {
+  int presses = 0, releases = 0, app_ends = 0;
+  std::vector<uint64_t> back_downs;      // frames in which Back went down
+  std::vector<uint64_t> back_held_seen;  // frames whose update saw Back held
+};
+
+class Pad : public Component {
+ public:
+  Pad(Probe& probe, std::string role) : probe_(probe), role_(std::move(role)) {
+    pointer_events = kPointerPress | kPointerRelease;
+    set_touch_area({0, 0, 100, 50});
+    depth = 3;
+  }
+  void on_press() override { ++probe_.presses; }
+  void on_release() override { ++probe_.releases; }
+  const char* type_name() const override { return "Pad"; }
+  std::string role() const override { return role_; }
+
+ private:
+  Probe& probe_;
+  std::string role_;
+};
+
+// Answers Back the way the app does: asks, and on Yes ends the app.
+class Quitter : public Component {
+ public:
+  Quitter(Probe& probe, App& app) : probe_(probe), app_(app) {}
+  void on_update() override {
+    if (runtime().key_held(Key::Back)) probe_.back_held_seen.push_back(runtime().frame());
+  }
+  void on_key_down(Key k) override {
+    if (k != Key::Back) return;
+    probe_.back_downs.push_back(runtime().frame());
+    if (app_.svc.system->ask_question("Quit?")) app_.svc.system->end_app();
+  }
+  void on_app_end() override { ++probe_.app_ends; }
+  const char* type_name() const override { return "Quitter"; }
+
+ private:
+  Probe& probe_;
+  App& app_;
+};
+
+struct HeadlessTest : ::testing::Test {
+  Probe probe;
+  HeadlessHost host{options()};
+  std::vector<Pad*> pads;
+
+  void open_test_screen() {
+    host.runtime().register_screen("test_pad", [this](Runtime& rt) {
+      pads.clear();
+      for (int i = 0; i < 3; ++i) pads.push_back(rt.create<Pad>(200.0 * i, 100, probe, "pad" + std::to_string(i)));
+      rt.create<Quitter>(0, 0, probe, host.app());
+    });
+    host.runtime().goto_screen("test_pad");
+  }
+};
+
+// --- time --------------------------------------------------------------------------------
+
+TEST(FrameTime, OffsetsAreExactAtAnyLength) {
+  struct Row { uint64_t k; double fps; int64_t us; };
+  const Row rows[] = {
+      {0, 60, 0},
+      {1, 60, 16667},
+      {3, 60, 50000},
+      {60, 60, 1000000},
+      {1000000, 60, 16666666667},
+      {216000000, 60, 3600000000000},  // a thousand hours, still on the second
+      {7, 30, 233333},
+      {29970, 29.97, 1000000000},
+      {1, 29.97, 33367},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.k) + " frames at " + std::to_string(r.fps));
+    EXPECT_EQ(frame_offset_us(r.k, r.fps), r.us);
+  }
+}
+
+TEST_F(HeadlessTest, FramesAndWaitMoveTheClockExactly) {
+  EXPECT_EQ(run(host, "frames 7")["frame"].number, 7);
+  EXPECT_EQ(host.wall_us(), kStartUs + 116667);
+  run(host, "frames 53");
+  const Json state = run(host, "state");
+  EXPECT_EQ(state["frame"].number, 60);
+  EXPECT_EQ(state["wall_ms"].number, double(kStartUs / 1000 + 1000));
+  EXPECT_EQ(host.platform().calendar.elapsed_ms(), 1000);
+
+  // A wait moves wall and elapsed time with no frames; frames then go on from there.
+  EXPECT_EQ(run(host, "wait 2.5")["frame"].number, 60);
+  EXPECT_EQ(host.wall_us(), kStartUs + 3500000);
+  EXPECT_EQ(host.platform().calendar.elapsed_ms(), 3500);
+  run(host, "frames 3");
+  EXPECT_EQ(host.wall_us(), kStartUs + 3550000);
+}
+
+TEST(HeadlessJitter, ReadingsAreLateWithinTheBoundAndRepeatBySeed) {
+  HostOptions o = options();
+  o.jitter_ms = 5;
+  o.seed = 42;
+  HeadlessHost a(o), b(o);
+  bool any_late = false;
+  for (int i = 0; i < 50; ++i) {
+    a.run_frames(1);
+    b.run_frames(1);
+    const int64_t late = a.platform().calendar.reading_us() - a.wall_us();
+    EXPECT_GE(late, 0);
+    EXPECT_LE(late, 5000);
+    EXPECT_EQ(late, b.platform().calendar.reading_us() - b.wall_us());
+    any_late = any_late || late > 0;
+  }
+  EXPECT_TRUE(any_late);
+  // The true clock itself is not moved by the lateness.
+  EXPECT_EQ(a.wall_us(), kStartUs + frame_offset_us(50, 60));
+}
+
+TEST(HeadlessTime, ParsesLocalTimesAndRejectsBadOnes) {
+  const TimeZone utc;
+  struct Row { const char* text; int64_t us; };  // us < 0: rejected
+  const Row rows[] = {
+      {"2026-03-01 12:00:00+00:00", kStartUs},
+      {"2026-03-01 12:00:00.250Z", kStartUs + 250000},
+      {"2026-03-01T12:00:00.5+00:00", kStartUs + 500000},
+      {"2026-03-01 12:00:00.123456+00:00", kStartUs + 123456},
+      {"2026-03-01 12:00:00.1234567+00:00", -1},
+      {"2026-02-29 12:00:00", -1},
+      {"2026-13-01 00:00:00", -1},
+      {"2026-03-01 24:00:00", -1},
+      {"2026-03-01 12:00", -1},
+      {"2026-03-01 12:00:00.", -1},
+      {"2026-03-01 12:00:00+5", -1},
+      {"2026-03-01 12:00:00+05:00", -1},  // UTC never reads +05:00
+      {"soon", -1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    std::string error;
+    const std::optional<int64_t> us = parse_local_time(r.text, utc, &error);
+    if (r.us < 0) {
+      EXPECT_FALSE(us.has_value());
+      EXPECT_FALSE(error.empty());
+    } else {
+      ASSERT_TRUE(us.has_value()) << error;
+      EXPECT_EQ(*us, r.us);
+    }
+  }
+}
+
+TEST(HeadlessTime, OffsetPicksTheRepeatedHourInNewYork) {
+  if (!timezone_database_available()) GTEST_SKIP() << "needs the tz database reader";
+  // 2026-11-01 01:30 happens twice in New York: at 05:30 UTC (EDT) and at 06:30 UTC (EST).
+  const int64_t first_ms = (days_from_civil(2026, 11, 1) * 86400 + 5 * 3600 + 30 * 60) * 1000;
+  struct Row { const char* time; int64_t utc_ms; };
+  const Row rows[] = {
+      {"2026-11-01 01:30:00", first_ms},
+      {"2026-11-01 01:30:00-04:00", first_ms},
+      {"2026-11-01 01:30:00.750-05:00", first_ms + 3600000 + 750},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.time);
+    CommandLine cl;
+    ASSERT_EQ(parse_command_line({"--tz", "America/New_York", "--time", r.time}, cl), "");
+    HeadlessHost host(cl.host);
+    const Json state = run(host, "state");
+    EXPECT_EQ(state["wall_ms"].number, double(r.utc_ms));
+    EXPECT_EQ(state["wall"].string.substr(0, 19), "2026-11-01 01:30:00");
+  }
+  CommandLine cl;
+  EXPECT_NE(parse_command_line({"--tz", "America/New_York", "--time", "2026-11-01 01:30:00+02:00"}, cl), "");
+  EXPECT_NE(parse_command_line({"--tz", "Mars/Olympus_Mons"}, cl).find("time zone"), std::string::npos);
+}
+
+// --- command line ------------------------------------------------------------------------
+
+TEST(HeadlessCommandLine, ReadsOptionsAndRejectsBadOnes) {
+  CommandLine cl;
+  ASSERT_EQ(parse_command_line({"--data", "/tmp/x", "--fps=30", "--os", "ios", "--seed", "7", "--jitter", "2.5",
+                                "--locale", "bn_IN", "--lang-dir", "/l", "--script", "s.txt"},
+                               cl),
+            "");
+  EXPECT_EQ(cl.host.data_dir, "/tmp/x");
+  EXPECT_EQ(cl.host.fps, 30);
+  EXPECT_EQ(cl.host.os, OsType::Ios);
+  EXPECT_EQ(cl.host.seed, 7u);
+  EXPECT_EQ(cl.host.jitter_ms, 2.5);
+  EXPECT_EQ(cl.host.language, "bn_IN");
+  EXPECT_EQ(cl.host.region, "in");
+  EXPECT_EQ(cl.host.lang_dir, "/l");
+  EXPECT_EQ(cl.script, "s.txt");
+
+  const std::vector<std::vector<std::string>> bad = {
+      {"--fps", "0"},   {"--fps", "fast"}, {"--os", "palm"},    {"--locale", "e"}, {"--locale", "en_"},
+      {"--seed", "-1"}, {"--jitter", "-2"}, {"--bogus"},        {"--data"},        {"--time", "noon"},
+  };
+  for (const auto& args : bad) {
+    SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
+    CommandLine c;
+    EXPECT_NE(parse_command_line(args, c), "");
+  }
+}
+
+TEST(HeadlessCommandLine, LocaleKeepsTheCountryOnlyWhereTheTableDoes) {
+  struct Row { const char* locale; const char* language; const char* region; };
+  const Row rows[] = {
+      {"en", "en", ""},         {"en_GB", "en", "gb"},    {"bn_IN", "bn_IN", "in"}, {"bn_BD", "bn", "bd"},
+      {"km_KH", "km_KH", "kh"}, {"lo_LA", "lo_LA", "la"}, {"mn_MN", "mn_MN", "mn"}, {"zh_TW", "zh", "tw"},
+      {"fil_PH", "fil", "ph"},  {"FR-ca", "fr", "ca"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.locale);
+    std::string language, region;
+    ASSERT_TRUE(locale_codes(r.locale, language, region));
+    EXPECT_EQ(language, r.language);
+    EXPECT_EQ(region, r.region);
+  }
+}
+
+// --- protocol ----------------------------------------------------------------------------
+
+TEST_F(HeadlessTest, BadCommandsAnswerFalseAndChangeNothing) {
+  open_test_screen();
+  run(host, "state");  // takes the start-up events
+  const std::string before = host.execute("state");
+  const char* bad[] = {"frames -1", "frames x",   "frames",        "tap 1",         "press 1 nan",
+                       "key jump",  "key back sideways", "answer maybe", "reward maybe", "network sideways",
+                       "wait -1",   "wait 1e300", "tap-on Nope",   "tap-on Pad 3",  "state now",
+                       "fly 1 2"};
+  for (const char* command : bad) {
+    SCOPED_TRACE(command);
+    const Json reply = run(host, command);
+    EXPECT_FALSE(reply["ok"].boolean);
+    EXPECT_FALSE(reply["error"].string.empty());
+  }
+  EXPECT_EQ(host.execute("state"), before);
+  EXPECT_TRUE(host.platform().system.answers.empty());
+  EXPECT_TRUE(host.platform().rewarded.outcomes.empty());
+  EXPECT_EQ(host.execute("  # a comment"), "");
+  EXPECT_EQ(host.execute(""), "");
+  host.run_frames(1);
+  EXPECT_EQ(probe.presses + probe.releases, 0);
+}
+
+TEST_F(HeadlessTest, TapOnTapsTheCentreOfTheNthComponent) {
+  open_test_screen();
+  const Json reply = run(host, "tap-on Pad 1");
+  ASSERT_TRUE(reply["ok"].boolean) << reply["error"].string;
+  EXPECT_EQ(reply["x"].number, 250);
+  EXPECT_EQ(reply["y"].number, 125);
+  EXPECT_EQ(reply["frame"].number, 2);
+  EXPECT_EQ(probe.presses, 1);
+  EXPECT_EQ(probe.releases, 1);
+  EXPECT_EQ(run(host, "tap 5 105")["frame"].number, 4);
+  EXPECT_EQ(probe.presses, 2);
+}
+
+TEST_F(HeadlessTest, KeyWithoutDirectionIsDownForOneFrameThenUp) {
+  open_test_screen();
+  EXPECT_EQ(run(host, "key back")["frame"].number, 2);
+  EXPECT_EQ(probe.back_downs, std::vector<uint64_t>{1});
+  EXPECT_EQ(probe.back_held_seen, std::vector<uint64_t>{1});
+
+  run(host, "key back down");
+  EXPECT_EQ(probe.back_downs.size(), 1u);  // queued for the next frame only
+  run(host, "frames 2");
+  run(host, "key back up");
+  run(host, "frames 2");
+  EXPECT_EQ(probe.back_downs, (std::vector<uint64_t>{1, 3}));
+  EXPECT_EQ(probe.back_held_seen, (std::vector<uint64_t>{1, 3, 4}));
+}
+
+TEST_F(HeadlessTest, AnswerDecidesTheQuestionAndTheAppCanEndItself) {
+  open_test_screen();
+  // No answer queued: the question is answered No and the app goes on.
+  Json reply = run(host, "key back");
+  EXPECT_FALSE(reply.has("ended"));
+  run(host, "answer no");
+  run(host, "answer yes");
+  EXPECT_FALSE(run(host, "key back").has("ended"));  // takes the queued No
+
+  reply = run(host, "key back");  // takes the Yes
+  EXPECT_TRUE(reply["ok"].boolean);
+  EXPECT_TRUE(reply["ended"].boolean);
+  EXPECT_EQ(reply["frame"].number, 5);  // the app ended in the down frame; no up frame ran
+  EXPECT_TRUE(host.finished());
+  EXPECT_EQ(probe.app_ends, 1);
+  EXPECT_FALSE(run(host, "frames 1")["ok"].boolean);
+  host.finish();
+  EXPECT_EQ(probe.app_ends, 1);
+}
+
+TEST_F(HeadlessTest, QuitEndsTheAppLikeThePlatform) {
+  open_test_screen();
+  const Json reply = run(host, "quit");
+  EXPECT_TRUE(reply["ok"].boolean);
+  EXPECT_FALSE(reply.has("ended"));
+  EXPECT_TRUE(host.finished());
+  EXPECT_EQ(probe.app_ends, 1);
+}
+
+TEST_F(HeadlessTest, StateHasFieldsComponentsAndEventsOnce) {
+  Json state = run(host, "state");
+  EXPECT_EQ(state["screen"].string, kFirstScreen);
+  EXPECT_EQ(state["wall"].string.size(), 23u);
+  const Json& fields = state["fields"];
+  for (const char* name : {"new_ss", "rhfem", "time_on8", "vibrate_time_on24", "stop_ss_lap42"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(fields[name].type, Json::Type::Number);
+  }
+  EXPECT_EQ(fields["app_exit"].type, Json::Type::String);
+  EXPECT_EQ(fields["bannerId"].type, Json::Type::String);
+  bool startup_found = false;
+  for (const Json& c : state["components"].array) startup_found = startup_found || c["type"].string == "AppStartup";
+  EXPECT_TRUE(startup_found);
+
+  open_test_screen();
+  host.platform().sound.play(1);
+  host.platform().vibration.play(7);
+  host.platform().vibration.stop();
+  host.app().svc.system->ask_question("Leave \"now\"?\n");
+  host.app().svc.system->open_store_link("market://details?id=x");
+  state = run(host, "state");
+  const Json& events = state["events"];
+  ASSERT_GE(events.size(), 5u);
+  const Json* e = &events.array[events.size() - 5];
+  EXPECT_EQ(e[0]["kind"].string, "sound");
+  EXPECT_EQ(e[0]["id"].number, 1);
+  EXPECT_EQ(e[1]["kind"].string, "vibrate");
+  EXPECT_EQ(e[1]["effect"].number, 7);
+  EXPECT_EQ(e[2]["kind"].string, "vibrate_stop");
+  EXPECT_EQ(e[3]["kind"].string, "question");
+  EXPECT_EQ(e[3]["text"].string, "Leave \"now\"?\n");
+  EXPECT_EQ(e[4]["url"].string, "market://details?id=x");
+
+  const Json& pad = state["components"][1];
+  EXPECT_EQ(pad["type"].string, "Pad");
+  EXPECT_EQ(pad["role"].string, "pad1");
+  EXPECT_EQ(pad["x"].number, 200);
+  EXPECT_EQ(pad["left"].number, 200);
+  EXPECT_EQ(pad["top"].number, 100);
+  EXPECT_EQ(pad["w"].number, 100);
+  EXPECT_EQ(pad["h"].number, 50);
+  EXPECT_EQ(pad["depth"].number, 3);
+  EXPECT_EQ(pad["image"].number, -1);
+  EXPECT_EQ(pad["frame"].number, 0);
+  EXPECT_FALSE(state["components"][3].has("role"));  // the Quitter has none
+
+  EXPECT_EQ(run(host, "state")["events"].size(), 0u);
+}
+
+TEST(HeadlessJson, NumbersAndStringsAreValidJson) {
+  struct Row { double v; const char* text; };
+  const Row rows[] = {{1, "1"},       {-0.0, "0"},        {-12, "-12"}, {0.1, "0.1"},
+                      {1.0 / 3, "0.3333333333333333"}, {0.1 + 0.2, "0.30000000000000004"}, {1e20, "1e+20"}, {2761503, "2761503"},
+                      {NAN, "null"}, {INFINITY, "null"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    EXPECT_EQ(json_number(r.v), r.text);
+  }
+  EXPECT_EQ(json_string("a\"b\\c\x01\t"), "\"a\\\"b\\\\c\\u0001\\u0009\"");
+  EXPECT_EQ(json_string("Quitter ?\xC3\xA9"), "\"Quitter ?\xC3\xA9\"");
+  EXPECT_EQ(json_string("bad\xFF"), "\"bad\\ufffd\"");
+}
+
+TEST(HeadlessFiles, DataDirHoldsSettingsAndScreenshots) {
+  const auto dir = scratch_dir("files");
+  HostOptions o = options();
+  o.data_dir = dir.string();
+  HeadlessHost host(o);
+  ASSERT_TRUE(host.app().svc.files->write_atomic("probe.ini", "[a]\nb=1\n"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "probe.ini"));
+
+  host.run_frames(1);
+  const Json reply = run(host, "screenshot shot one.png");
+  if (reply["ok"].boolean) {
+    EXPECT_EQ(reply["path"].string, (dir / "shot one.png").string());
+    EXPECT_TRUE(std::filesystem::exists(dir / "shot one.png"));
+  } else {
+    EXPECT_NE(reply["error"].string.find((dir / "shot one.png").string()), std::string::npos);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// --- the binary --------------------------------------------------------------------------
+
+TEST(HeadlessBinary, RunsAScriptWithOneReplyPerCommand) {
+  const char* bin_dir = std::getenv("QV_BIN_DIR");
+  if (bin_dir == nullptr) GTEST_SKIP() << "QV_BIN_DIR is set by CTest";
+  const std::string bin = std::string(bin_dir) + "/quorvane-headless";
+  const auto dir = scratch_dir("binary");
+  std::filesystem::create_directories(dir);
+  const auto script = dir / "script.txt";
+  std::ofstream(script) << "# a scenario\n\nframes 30\nstate\n  \nwhat\nkey back\nwait 0.5\nanswer no\nquit\nframes 1\n";
+
+  const std::string cmd = "'" + bin + "' --data '" + (dir / "data").string() +
+                          "' --time '2026-03-01 12:00:00' --script '" + script.string() + "' 2>/dev/null";
+  FILE* out = ::popen(cmd.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::vector<Json> replies;
+  char buf[1 << 16];
+  std::string line;
+  while (std::fgets(buf, sizeof buf, out)) {
+    line += buf;
+    if (line.back() != '\n') continue;
+    std::optional<Json> json = qvtest::parse_json(line);
+    EXPECT_TRUE(json.has_value()) << line.substr(0, 200);
+    if (json) replies.push_back(*json);
+    line.clear();
+  }
+  const int status = ::pclose(out);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_EQ(replies.size(), 7u);  // the command after quit never runs
+  const bool expected_ok[] = {true, true, false, true, true, true, true};
+  for (size_t i = 0; i < replies.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(replies[i]["ok"].boolean, expected_ok[i]);
+  }
+  EXPECT_EQ(replies[1]["frame"].number, 30);
+  EXPECT_EQ(replies[1]["screen"].string, kFirstScreen);
+
+  const int bad = std::system(("'" + bin + "' --fps -3 </dev/null >/dev/null 2>&1").c_str());
+  ASSERT_TRUE(WIFEXITED(bad));
+  EXPECT_EQ(WEXITSTATUS(bad), 2);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace qv
