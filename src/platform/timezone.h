@@ -21,12 +21,21 @@ class TimeZone {
   static std::optional<TimeZone> load(const std::string& name,
                                       const std::string& zoneinfo_dir = "/usr/share/zoneinfo");
 
+  // Reads a TZif file at `path` and names the zone `name`. Nullopt when the file is missing,
+  // unreadable or malformed.
+  static std::optional<TimeZone> load_file(const std::string& path, std::string name);
+
+  // The zone the machine runs in: the TZ variable when it names a loadable zone (a zone
+  // name, a TZif path or a POSIX rule), else /etc/localtime, else UTC.
+  static TimeZone system_local();
+
   const std::string& name() const { return name_; }
 
   // Offset of local time from UTC at a UTC instant, in seconds.
   int offset_at(int64_t utc_seconds) const;
 
-  // The local calendar reading at a UTC instant given in milliseconds since 1970.
+  // The local calendar reading at a UTC instant given in milliseconds since 1970. Instants
+  // are clamped to about 300,000 years either side of 1970.
   LocalTime local_from_utc_ms(int64_t utc_ms) const;
 
   // The UTC instant of a local wall-clock reading. A reading that a daylight-saving change
@@ -46,6 +55,10 @@ class TimeZone {
   // Rule for instants after the last transition (the TZif footer), when present.
   struct PosixRule;
   std::shared_ptr<const PosixRule> rule_;
+
+  static std::optional<TimeZone> from_tzif(const std::string& bytes, std::string name);
+  // The offset in force at `lo`, then every instant in (lo, hi] where it may change.
+  std::vector<Transition> changes_between(int64_t lo, int64_t hi) const;
 };
 
 }  // namespace qv
