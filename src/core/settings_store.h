@@ -3,12 +3,38 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/services.h"
 
 namespace qv {
 
 struct AppState;
+
+// One stored setting: where it lives and how its value is kept. A stored value that cannot
+// be meant (not a number, infinite, or outside what its form allows) loads as the fallback.
+struct StoredSetting {
+  enum class Form {
+    Number,  // a finite number of magnitude up to 1e9 (knob positions, effect numbers)
+    Flag,    // an hour toggle, stored 0 or 1; any other number up to 1e9 loads by
+             // truthiness (above 0.5 is 1), so the schedules only ever hold 0 or 1
+    Colour,  // a 24-bit colour: a whole number 0..16777215
+    Base64,  // decimal integer text, base64-encoded, stored as a text value; anything that
+             // does not decode to a number loads as 0
+  };
+  std::string field;  // AppState field name ("time_on9")
+  std::string file;
+  std::string section;
+  std::string key;
+  double fallback = 0;
+  Form form = Form::Number;
+};
+
+// Every stored setting, in the order start-up loads them.
+const std::vector<StoredSetting>& stored_settings();
+// nullptr when `field` is not a stored setting.
+const StoredSetting* find_stored_setting(std::string_view field);
 
 class SettingsStore {
  public:
@@ -18,11 +44,17 @@ class SettingsStore {
                      double fallback) const;
   std::string read_text(const std::string& file, const std::string& section, const std::string& key,
                         const std::string& fallback) const;
+  // Several numbers of one section from a single read of the file: (key, fallback) each.
+  std::vector<double> read_numbers(const std::string& file, const std::string& section,
+                                   const std::vector<std::pair<std::string, double>>& keys) const;
   // Writes one key, keeping any other keys the file holds. Returns false on failure.
   bool write_number(const std::string& file, const std::string& section, const std::string& key,
                     double value);
   bool write_text(const std::string& file, const std::string& section, const std::string& key,
                   const std::string& value);
+  // Several keys of one section in one atomic replacement of the file.
+  bool write_numbers(const std::string& file, const std::string& section,
+                     const std::vector<std::pair<std::string, double>>& entries);
 
   // Loads every stored setting into `state`, in the start-up order.
   void load_all(AppState& state) const;
@@ -35,5 +67,10 @@ class SettingsStore {
  private:
   FileStore& files_;
 };
+
+// The stored text of a base64 setting: the value as decimal integer text, base64-encoded.
+std::string encode_base64_number(double value);
+// The number a stored base64 text stands for; 0 for anything that is not one.
+double decode_base64_number(const std::string& text);
 
 }  // namespace qv

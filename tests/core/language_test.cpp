@@ -1,0 +1,112 @@
+#include "core/language.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+
+#include "core_fixture.h"
+
+namespace qv::test {
+namespace {
+
+const std::string kLangDir = std::string(QV_SOURCE_DIR) + "/data/lang";
+
+const std::pair<const char*, const char*> kTable[] = {
+    {"af", "Afrikaans.ini"},   {"ar", "Arabic.ini"},      {"be", "Belarusian.ini"},  {"bg", "Bulgarian.ini"},
+    {"bn_IN", "Bengali.ini"},  {"ca", "Catalan.ini"},     {"cs", "Czech.ini"},       {"da", "Danish.ini"},
+    {"de", "German.ini"},      {"el", "Greek.ini"},       {"en", "English.ini"},     {"es", "Spanish.ini"},
+    {"et", "Estonian.ini"},    {"fa", "Persian.ini"},     {"fi", "Finnish.ini"},     {"fil", "Filipino.ini"},
+    {"fr", "French.ini"},      {"he", "Hebrew.ini"},      {"hi", "Hindi.ini"},       {"hr", "Croatian.ini"},
+    {"hu", "Hungarian.ini"},   {"id", "Indonesian.ini"},  {"it", "Italian.ini"},     {"ja", "Japanese.ini"},
+    {"km_KH", "Khmer.ini"},    {"ko", "Korean.ini"},      {"lo_LA", "Lao.ini"},      {"lt", "Lithuanian.ini"},
+    {"lv", "Latvian.ini"},     {"mn_MN", "Mongolian.ini"}, {"ms", "Malay.ini"},      {"nb", "Norwegian Bokmal.ini"},
+    {"nl", "Dutch.ini"},       {"no", "Norwegian.ini"},   {"pl", "Polish.ini"},      {"pt", "Portuguese.ini"},
+    {"ro", "Romanian.ini"},    {"ru", "Russian.ini"},     {"sk", "Slovak.ini"},      {"sl", "Slovenian.ini"},
+    {"sr", "Serbian.ini"},     {"sv", "Swedish.ini"},     {"sw", "Swahili.ini"},     {"th", "Thai.ini"},
+    {"tl", "Tagalog.ini"},     {"tr", "Turkish.ini"},     {"uk", "Ukrainian.ini"},   {"vi", "Vietnamese.ini"},
+    {"zh", "chinese.ini"},     {"zu", "Zulu.ini"},
+};
+
+TEST(LanguageTable, EveryCodePicksItsFile) {
+  ASSERT_EQ(std::size(kTable), 50u);
+  for (const auto& [code, file] : kTable) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(language_file_for(code, "us"), file);
+  }
+  const std::pair<const char*, const char*> regions[] = {
+      {"tw", "chinese_simplified.ini"}, {"hk", "chinese_simplified.ini"}, {"mo", "chinese_simplified.ini"},
+      {"cn", "chinese.ini"},            {"sg", "chinese.ini"},            {"", "chinese.ini"},
+  };
+  for (const auto& [region, file] : regions) {
+    SCOPED_TRACE(region);
+    EXPECT_EQ(language_file_for("zh", region), file);
+  }
+  // The platform reports "en" for en_GB, the table having no en_GB.
+  EXPECT_EQ(language_file_for("en", "gb"), "English.ini");
+  for (const char* other : {"bn", "km", "lo", "mn", "en_GB", "EN", "zh_TW", "xx", ""}) {
+    SCOPED_TRACE(other);
+    EXPECT_EQ(language_file_for(other, "tw"), "english.ini");
+  }
+}
+
+class LanguageFileTest : public CoreFixture {
+ protected:
+  std::string question_for(const std::string& lang, const std::string& region) {
+    platform.system.lang = lang;
+    platform.system.reg = region;
+    load_exit_question(*app);
+    return app->state.app_exit;
+  }
+};
+
+TEST_F(LanguageFileTest, EveryShippedFileHoldsAQuestion) {
+  platform.system.lang_dir = kLangDir;
+  std::set<std::string> wanted = {"english.ini", "chinese_simplified.ini"};
+  for (const auto& [code, file] : kTable) {
+    SCOPED_TRACE(code);
+    wanted.insert(file);
+    const std::string q = question_for(code, "us");
+    EXPECT_FALSE(q.empty());
+    EXPECT_NE(q, kDefaultExitQuestion) << "not read from " << file;
+  }
+  EXPECT_NE(question_for("xx", ""), kDefaultExitQuestion);
+  // Readers in Hong Kong, Macau and Taiwan get the traditional script, everyone else the
+  // simplified one, whatever the file names suggest.
+  EXPECT_NE(question_for("zh", "tw").find("現"), std::string::npos);
+  EXPECT_NE(question_for("zh", "cn").find("现"), std::string::npos);
+
+  std::set<std::string> shipped;
+  DIR* d = opendir(kLangDir.c_str());
+  ASSERT_NE(d, nullptr);
+  while (const dirent* e = readdir(d)) if (e->d_name[0] != '.') shipped.insert(e->d_name);
+  closedir(d);
+  EXPECT_EQ(shipped, wanted);
+}
+
+TEST_F(LanguageFileTest, MissingFileOrKeyGivesTheEnglishDefault) {
+  platform.system.lang_dir = "";
+  EXPECT_EQ(question_for("de", ""), kDefaultExitQuestion);
+  platform.system.lang_dir = "/nonexistent/lang";
+  EXPECT_EQ(question_for("de", ""), kDefaultExitQuestion);
+
+  char tmpl[] = "/tmp/qv_lang_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  platform.system.lang_dir = tmpl;
+  std::ofstream(std::string(tmpl) + "/German.ini") << "[lang]\nother = \"x\"\n";
+  std::ofstream(std::string(tmpl) + "/French.ini") << "[lang]\napp_exit = \"  \"\n";
+  std::ofstream(std::string(tmpl) + "/Italian.ini") << "\xEF\xBB\xBF[lang]\r\napp_exit = Vuoi uscire?\r\n";
+  EXPECT_EQ(question_for("de", ""), kDefaultExitQuestion);
+  EXPECT_EQ(question_for("fr", ""), kDefaultExitQuestion);
+  EXPECT_EQ(question_for("it", ""), "Vuoi uscire?");
+  for (const char* f : {"German.ini", "French.ini", "Italian.ini"}) std::remove((std::string(tmpl) + "/" + f).c_str());
+  rmdir(tmpl);
+}
+
+}  // namespace
+}  // namespace qv::test
