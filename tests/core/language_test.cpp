@@ -73,9 +73,12 @@ TEST_F(LanguageFileTest, EveryShippedFileHoldsAQuestion) {
     wanted.insert(file);
     const std::string q = question_for(code, "us");
     EXPECT_FALSE(q.empty());
-    EXPECT_NE(q, kDefaultExitQuestion) << "not read from " << file;
+    // The English files carry the built-in question word for word; every other file
+    // must differ from it, or it was not read.
+    if (file != "English.ini") EXPECT_NE(q, kDefaultExitQuestion) << "not read from " << file;
   }
-  EXPECT_NE(question_for("xx", ""), kDefaultExitQuestion);
+  EXPECT_EQ(question_for("en", "gb"), kDefaultExitQuestion);
+  EXPECT_EQ(question_for("xx", ""), kDefaultExitQuestion);
   // Readers in Hong Kong, Macau and Taiwan get the traditional script, everyone else the
   // simplified one, whatever the file names suggest.
   EXPECT_NE(question_for("zh", "tw").find("現"), std::string::npos);
