@@ -1,5 +1,6 @@
 // The analog face: dial, hands, centre cap, and the themed bezel ring that is drawn over
 // the hands through the digit shading (so it keeps to the two key colours).
+#include <algorithm>
 #include <cmath>
 #include <string>
 

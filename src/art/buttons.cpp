@@ -3,7 +3,9 @@
 // small return badge, since the next tap leads back to the plain clock.
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "art/builders.h"
 #include "art/geometry.h"

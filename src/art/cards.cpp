@@ -154,7 +154,7 @@ void build_cards(ImageLibrary& lib, double scale, const GlyphFace& face) {
   // Monday..Saturday, then Sunday, as the weekday table numbers them.
   const std::string names[7] = {"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"};
   const double ww = kWeekdayCardWidth;
-  const TextFit day_fit = fit_texts(face, names, 7, "H", kWeekdayGlyphHeight, 0.84 * ww, h / 2);
+  const TextFit day_fit = fit_texts(face, names, 7, "H", kWeekdayGlyphHeight, 0.78 * ww, h / 2);
   auto blank = make_set("", ww, h, 0, 0, scale, 1);
   Surface bs(blank->frames[0], scale);
   paint_card(bs, ww, h, Rounded::Both);
