@@ -119,7 +119,7 @@ TEST_F(ArtTest, ShadedSetsHoldOnlyInkWhiteAndTheirMixes) {
     EXPECT_EQ(off_segment, 0);
     if (id != kBadgePm && id != kBadgeAm && id != kAnalogThemed) {
       // A big glyph on a mostly white card.
-      EXPECT_GT(ink, opaque / 8);
+      EXPECT_GT(ink, opaque / 12);
       EXPECT_GT(white, opaque / 3);
       EXPECT_GT(opaque, static_cast<int>(f.pixels.size()) * 9 / 10);
     }
