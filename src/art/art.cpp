@@ -1,0 +1,61 @@
+#include "art/art.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "art/builders.h"
+
+namespace qv::art {
+
+std::shared_ptr<ImageSet> make_set(const std::string& name, double w, double h, double ox, double oy,
+                                   double scale, int frames) {
+  auto set = std::make_shared<ImageSet>();
+  set->name = name;
+  set->width = w;
+  set->height = h;
+  set->origin_x = ox;
+  set->origin_y = oy;
+  set->render_scale = scale;
+  const int pw = std::max(1, static_cast<int>(std::lround(w * scale)));
+  const int ph = std::max(1, static_cast<int>(std::lround(h * scale)));
+  set->frames.assign(frames, Bitmap(pw, ph));
+  return set;
+}
+
+std::string default_digit_font() {
+  // Condensed bold faces first: tall, wide-open digits that fill a narrow card the way
+  // split-flap numerals do. Debian packages: fonts-roboto-unhinted, fonts-dejavu-core,
+  // fonts-liberation.
+  static const char* const kCandidates[] = {
+      "/usr/share/fonts/truetype/roboto/unhinted/RobotoCondensed-Bold.ttf",
+      "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Bold.ttf",
+      "/usr/share/fonts/truetype/roboto/unhinted/Roboto-Bold.ttf",
+      "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf",
+      "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Bold.ttf",
+      "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+      "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf",
+  };
+  for (const char* path : kCandidates)
+    if (std::ifstream(path, std::ios::binary)) return path;
+  return "";
+}
+
+void build_all(ImageLibrary& lib, double render_scale, const std::string& digit_font_path) {
+  const double scale = std::isfinite(render_scale) ? std::clamp(render_scale, 0.05, 8.0) : 1.0;
+  GlyphFace face;
+  if (!face.load(digit_font_path)) {
+    static bool logged = false;
+    if (!logged) {
+      logged = true;
+      std::fprintf(stderr, "quorvane: digit font \"%s\" is missing or unreadable; cards are drawn without glyphs\n",
+                   digit_font_path.c_str());
+    }
+  }
+  build_cards(lib, scale, face);
+  build_analog(lib, scale, face);
+  build_buttons(lib, scale);
+}
+
+}  // namespace qv::art

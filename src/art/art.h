@@ -1,0 +1,21 @@
+// Every image set of the clock screens, drawn in code at any render scale.
+#pragma once
+#include <string>
+
+#include "art/geometry.h"
+#include "art/image_ids.h"
+#include "runtime/image.h"
+
+namespace qv::art {
+
+// The bold condensed face the digits are cut from: the first font of a preference list that
+// exists on this system, or "" when none does.
+std::string default_digit_font();
+
+// Fills every set of image_ids.h (digit, weekday and badge cards, the themed analog ring,
+// the mode-bar buttons and the analog face parts), replacing sets already there. Frames are
+// rendered at `render_scale` pixels per logical unit (clamped to 0.05..8). Without a usable
+// font the cards are drawn without glyphs and the fact is logged once.
+void build_all(ImageLibrary& lib, double render_scale, const std::string& digit_font_path = default_digit_font());
+
+}  // namespace qv::art

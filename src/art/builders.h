@@ -1,0 +1,19 @@
+// Internal: the art builders behind build_all, one per family of sets.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "art/glyphs.h"
+#include "runtime/image.h"
+
+namespace qv::art {
+
+// An empty (transparent) set with one blank frame per entry of `frames`.
+std::shared_ptr<ImageSet> make_set(const std::string& name, double w, double h, double ox, double oy,
+                                   double scale, int frames);
+
+void build_cards(ImageLibrary& lib, double scale, const GlyphFace& face);
+void build_analog(ImageLibrary& lib, double scale, const GlyphFace& face);
+void build_buttons(ImageLibrary& lib, double scale);
+
+}  // namespace qv::art

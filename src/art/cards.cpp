@@ -1,0 +1,173 @@
+// Flip cards: the digits, the weekday names and the 12-hour badge. Every pixel of these is
+// white, ink or a mix of the two (the digit shading recolours ink to the number colour and
+// white to the card colour, and mixes to the mix), with alpha only for the card's outline.
+#include <algorithm>
+#include <string>
+
+#include "art/builders.h"
+#include "art/geometry.h"
+#include "art/image_ids.h"
+
+namespace qv::art {
+namespace {
+
+constexpr Paint kInk = rgb(kInkR, kInkG, kInkB);
+constexpr Paint kWhite = rgb(255, 255, 255);
+
+enum class Rounded { Left, Right, Both };
+
+double smoothstep(double e0, double e1, double x) {
+  const double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
+  return t * t * (3 - 2 * t);
+}
+
+// A blank card with its flap shading, ready for a glyph.
+void paint_card(Surface& s, double w, double h, Rounded rounded) {
+  const double r = kCardCornerRadius;
+  const double left = rounded == Rounded::Right ? 0 : r, right = rounded == Rounded::Left ? 0 : r;
+  const Corners corners{left, right, right, left};
+  s.fill({0, 0, w, h}, [&](double x, double y) { return sd_round_rect(x, y, 0, 0, w, h, corners); }, kWhite);
+
+  // Light falls off towards the split on the upper flap; the lower flap lies in the upper
+  // one's shadow just below it. Ink mixes, so the shading follows the themed colours.
+  const double split = h / 2, gap = kSplitGap / 2;
+  const double upper_from = split - 0.17 * h, lower_to = split + 0.1 * h;
+  s.fill_with(
+      {0, upper_from, w, lower_to}, [&](double, double y) { return y < upper_from || y > lower_to ? 1.0 : -1.0; },
+      [&](double, double y) {
+        const double t = y < split ? 0.06 * smoothstep(upper_from, split - gap, y)
+                                   : 0.15 * (1 - smoothstep(split + gap, lower_to, y));
+        return with_alpha(kInk, static_cast<float>(t));
+      },
+      Op::Atop);
+}
+
+// The gap between the flaps and the hinge pins at the card's outer ends.
+void cut_split(Surface& s, double w, double h, Rounded rounded) {
+  const double split = h / 2, gap = kSplitGap / 2;
+  s.fill({0, split - gap - 1, w, split + gap + 1},
+         [&](double, double y) { return std::abs(y - split) - gap; }, kWhite, Op::Erase);
+  const Paint pin = mix(kWhite, kInk, 0.8f);
+  const double hh = kHingeHeight / 2;
+  // Pins flush with the edge: their outer corners are square where they meet the edge.
+  if (rounded != Rounded::Right)
+    s.fill({0, split - hh, kHingeWidth, split + hh},
+           [&](double x, double y) {
+             return sd_round_rect(x, y, -4, split - hh, kHingeWidth, split + hh, {0, 2.5, 2.5, 0});
+           },
+           pin);
+  if (rounded != Rounded::Left)
+    s.fill({w - kHingeWidth, split - hh, w, split + hh},
+           [&](double x, double y) {
+             return sd_round_rect(x, y, w - kHingeWidth, split - hh, w + 4, split + hh, {2.5, 0, 0, 2.5});
+           },
+           pin);
+}
+
+// Where a tens card meets its ones card: a faint line, half on each card.
+void paint_divider(Surface& s, double w, double h, Rounded rounded) {
+  const double x0 = rounded == Rounded::Left ? w - 1 : 0, x1 = x0 + 1;
+  s.fill({x0, 0, x1, h}, [&](double x, double) { return std::max(x0 - x, x - x1); }, with_alpha(kInk, 0.16f),
+         Op::Atop);
+}
+
+struct TextFit {
+  double units = 0;  // logical units per font unit
+  double baseline = 0;
+};
+
+// One size for a family of texts: `height` logical units for the reference ink height,
+// shrunk when the widest text would not fit `max_width`; the baseline centres the
+// reference ink on `centre_y`.
+TextFit fit_texts(const GlyphFace& face, const std::string* texts, int n, const std::string& reference,
+                  double height, double max_width, double centre_y) {
+  TextFit fit;
+  const Box ref = face.measure(reference);
+  if (ref.y1 <= ref.y0) return fit;
+  fit.units = height / (ref.y1 - ref.y0);
+  double widest = 0;
+  for (int i = 0; i < n; ++i) {
+    const Box b = face.measure(texts[i]);
+    widest = std::max(widest, b.x1 - b.x0);
+  }
+  if (widest * fit.units > max_width) fit.units = max_width / widest;
+  fit.baseline = centre_y - (ref.y0 + ref.y1) * 0.5 * fit.units;
+  return fit;
+}
+
+void draw_text_centred_x(Surface& s, const GlyphFace& face, const std::string& text, const TextFit& fit, double cx,
+                         Paint paint) {
+  if (fit.units <= 0) return;
+  const Box b = face.measure(text);
+  face.draw(s, text, fit.units, cx - (b.x0 + b.x1) * 0.5 * fit.units, fit.baseline, paint, Op::Atop);
+}
+
+void build_badges(ImageLibrary& lib, double scale, const GlyphFace& face) {
+  const double w = kBadgeWidth, h = kBadgeHeight, inset = 6, border = 18;
+  const std::string text = "12H";
+  const TextFit fit = fit_texts(face, &text, 1, text, 0.58 * h, 0.72 * w, h / 2);
+  auto pill = [&](Surface& s, double in, Paint p) {
+    const double r = h / 2 - in;
+    s.fill({in, in, w - in, h - in},
+           [&](double x, double y) { return sd_round_rect(x, y, in, in, w - in, h - in, {r, r, r, r}); }, p);
+  };
+
+  auto solid = make_set("badge_12h", w, h, 0, 0, scale, 1);
+  Surface s0(solid->frames[0], scale);
+  pill(s0, inset, kWhite);
+  draw_text_centred_x(s0, face, text, fit, w / 2, kInk);
+  lib.put(kBadgePm, solid);
+
+  auto outline = make_set("badge_12h_outline", w, h, 0, 0, scale, 1);
+  Surface s1(outline->frames[0], scale);
+  pill(s1, inset, kInk);
+  pill(s1, inset + border, kWhite);
+  draw_text_centred_x(s1, face, text, fit, w / 2, with_alpha(kInk, 0.45f));
+  lib.put(kBadgeAm, outline);
+}
+
+}  // namespace
+
+void build_cards(ImageLibrary& lib, double scale, const GlyphFace& face) {
+  const double w = kDigitCardWidth, h = kDigitCardHeight;
+  std::string digits[10];
+  for (int d = 0; d < 10; ++d) digits[d] = std::string(1, static_cast<char>('0' + d));
+  const TextFit digit_fit = fit_texts(face, digits, 10, "0", kDigitGlyphHeight, 0.84 * w, h / 2);
+
+  // Cards of a kind share everything but the glyph: paint the blank once and copy it.
+  for (int place = 0; place < 2; ++place) {
+    const Rounded rounded = place == 0 ? Rounded::Left : Rounded::Right;
+    auto blank = make_set("", w, h, 0, 0, scale, 1);
+    Surface bs(blank->frames[0], scale);
+    paint_card(bs, w, h, rounded);
+    paint_divider(bs, w, h, rounded);
+    for (int d = 0; d < 10; ++d) {
+      auto set = make_set((place == 0 ? "digit_tens_" : "digit_ones_") + digits[d], w, h, 0, 0, scale, 0);
+      set->frames.push_back(blank->frames[0]);
+      Surface s(set->frames[0], scale);
+      draw_text_centred_x(s, face, digits[d], digit_fit, w / 2, kInk);
+      cut_split(s, w, h, rounded);
+      lib.put((place == 0 ? kTensDigit0 : kOnesDigit0) + d, set);
+    }
+  }
+
+  // Monday..Saturday, then Sunday, as the weekday table numbers them.
+  const std::string names[7] = {"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"};
+  const double ww = kWeekdayCardWidth;
+  const TextFit day_fit = fit_texts(face, names, 7, "H", kWeekdayGlyphHeight, 0.78 * ww, h / 2);
+  auto blank = make_set("", ww, h, 0, 0, scale, 1);
+  Surface bs(blank->frames[0], scale);
+  paint_card(bs, ww, h, Rounded::Both);
+  for (int i = 0; i < 7; ++i) {
+    auto set = make_set("weekday_" + names[i], ww, h, 0, 0, scale, 0);
+    set->frames.push_back(blank->frames[0]);
+    Surface s(set->frames[0], scale);
+    draw_text_centred_x(s, face, names[i], day_fit, ww / 2, kInk);
+    cut_split(s, ww, h, Rounded::Both);
+    lib.put(i < 6 ? kWeekdayMonday + i : kWeekdaySunday, set);
+  }
+
+  build_badges(lib, scale, face);
+}
+
+}  // namespace qv::art

@@ -1,0 +1,216 @@
+#include "art/art.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace qv::art {
+namespace {
+
+struct SetShape {
+  ImageSetId id;
+  double w, h, ox, oy;
+  int frames;
+};
+
+std::vector<SetShape> expected_sets() {
+  std::vector<SetShape> rows;
+  for (int i = 0; i < 20; ++i) rows.push_back({i, 230, 340, 0, 0, 1});
+  for (int i = kWeekdayMonday; i <= kWeekdaySunday; ++i) rows.push_back({i, 460, 340, 0, 0, 1});
+  rows.push_back({kBadgePm, 400, 200, 0, 0, 1});
+  rows.push_back({kBadgeAm, 400, 200, 0, 0, 1});
+  rows.push_back({kAnalogThemed, 560, 560, 280, 280, 1});
+  for (int i = kButtonAlertMode; i <= kButtonAnalog; ++i) rows.push_back({i, 84, 84, 42, 42, 3});
+  rows.push_back({kDial, 560, 560, 280, 280, 1});
+  rows.push_back({kHourHand, 24, 190, 12, 160, 1});
+  rows.push_back({kMinuteHand, 16, 260, 8, 230, 1});
+  rows.push_back({kSecondHand, 6, 280, 3, 230, 1});
+  rows.push_back({kCentreCap, 36, 36, 18, 18, 2});
+  return rows;
+}
+
+// The sets that go through the digit shading and so may hold only the two key colours.
+std::vector<ImageSetId> shaded_sets() {
+  std::vector<ImageSetId> ids;
+  for (int i = 0; i <= kWeekdaySunday; ++i) ids.push_back(i);
+  ids.push_back(kAnalogThemed);
+  return ids;
+}
+
+// Position of a colour along ink (0) .. white (1), and its distance from that segment.
+struct KeyMix {
+  double t, off;
+};
+KeyMix key_mix(Rgba c) {
+  const double ink[3] = {31, 35, 42}, d[3] = {255 - ink[0], 255 - ink[1], 255 - ink[2]};
+  const double v[3] = {c.r - ink[0], c.g - ink[1], c.b - ink[2]};
+  const double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+  const double t = (v[0] * d[0] + v[1] * d[1] + v[2] * d[2]) / dd;
+  double off = 0;
+  for (int k = 0; k < 3; ++k) off += (v[k] - t * d[k]) * (v[k] - t * d[k]);
+  return {t, std::sqrt(off)};
+}
+
+class ArtTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_FALSE(default_digit_font().empty()) << "no digit font installed";
+    lib1_ = new ImageLibrary;
+    build_all(*lib1_, 1.0);
+  }
+  static void TearDownTestSuite() {
+    delete lib1_;
+    lib1_ = nullptr;
+  }
+  static const ImageSet& set(ImageSetId id) {
+    const ImageSet* s = lib1_->get(id);
+    EXPECT_NE(s, nullptr) << "set " << id;
+    static const ImageSet empty;
+    return s ? *s : empty;
+  }
+  static ImageLibrary* lib1_;
+};
+ImageLibrary* ArtTest::lib1_ = nullptr;
+
+TEST_F(ArtTest, EverySetHasItsSizeOriginAndFramesAtScalesOneAndTwo) {
+  ImageLibrary lib2;
+  build_all(lib2, 2.0);
+  for (const ImageLibrary* lib : {lib1_, &lib2}) {
+    const double scale = lib == lib1_ ? 1 : 2;
+    for (const SetShape& row : expected_sets()) {
+      SCOPED_TRACE("scale " + std::to_string(scale) + " set " + std::to_string(row.id));
+      const ImageSet* s = lib->get(row.id);
+      ASSERT_NE(s, nullptr);
+      EXPECT_EQ(s->width, row.w);
+      EXPECT_EQ(s->height, row.h);
+      EXPECT_EQ(s->origin_x, row.ox);
+      EXPECT_EQ(s->origin_y, row.oy);
+      EXPECT_EQ(s->render_scale, scale);
+      ASSERT_EQ(s->frame_count(), row.frames);
+      for (const Bitmap& f : s->frames) {
+        EXPECT_EQ(f.width, std::lround(row.w * scale));
+        EXPECT_EQ(f.height, std::lround(row.h * scale));
+        EXPECT_EQ(f.pixels.size(), size_t(f.width) * f.height);
+      }
+    }
+  }
+}
+
+TEST_F(ArtTest, ShadedSetsHoldOnlyInkWhiteAndTheirMixes) {
+  for (ImageSetId id : shaded_sets()) {
+    SCOPED_TRACE("set " + std::to_string(id));
+    const Bitmap& f = set(id).frames.at(0);
+    int ink = 0, white = 0, off_segment = 0, opaque = 0;
+    for (const Rgba& c : f.pixels) {
+      if (c.a == 0) continue;
+      const KeyMix m = key_mix(c);
+      if (m.off > 3 || m.t < -0.01 || m.t > 1.01) ++off_segment;
+      if (c.a == 255) {
+        ++opaque;
+        ink += m.t < 0.05;
+        white += m.t > 0.95;
+      }
+    }
+    EXPECT_EQ(off_segment, 0);
+    if (id != kBadgePm && id != kBadgeAm && id != kAnalogThemed) {
+      // A big glyph on a mostly white card.
+      EXPECT_GT(ink, opaque / 12);
+      EXPECT_GT(white, opaque / 3);
+      EXPECT_GT(opaque, static_cast<int>(f.pixels.size()) * 9 / 10);
+    }
+  }
+}
+
+TEST_F(ArtTest, TensAndOnesCardsAbutIntoOneCard) {
+  for (int d = 0; d < 10; ++d) {
+    SCOPED_TRACE("digit " + std::to_string(d));
+    const Bitmap& tens = set(kTensDigit0 + d).frames.at(0);
+    const Bitmap& ones = set(kOnesDigit0 + d).frames.at(0);
+    const int w = tens.width, h = tens.height;
+    for (int y : {h / 4, h / 2 - 20, h / 2 + 20, 3 * h / 4}) {
+      EXPECT_EQ(tens.at(w - 1, y).a, 255) << "row " << y;
+      EXPECT_EQ(ones.at(0, y).a, 255) << "row " << y;
+    }
+    // Rounded only on the outer side.
+    EXPECT_EQ(tens.at(0, 0).a, 0);
+    EXPECT_EQ(tens.at(w - 1, 0).a, 255);
+    EXPECT_EQ(ones.at(0, h - 1).a, 255);
+    EXPECT_EQ(ones.at(w - 1, h - 1).a, 0);
+    // The split runs across the card.
+    EXPECT_LT(tens.at(w / 2, h / 2).a, 255);
+  }
+  EXPECT_NE(set(kTensDigit0).frames[0].pixels, set(kTensDigit0 + 8).frames[0].pixels);
+}
+
+TEST_F(ArtTest, ThemedRingIsTransparentInsideAndDrawnOutside) {
+  const ImageSet& ring = set(kAnalogThemed);
+  const Bitmap& f = ring.frames.at(0);
+  int inside_visible = 0, ring_opaque = 0;
+  for (int y = 0; y < f.height; ++y)
+    for (int x = 0; x < f.width; ++x) {
+      const double r = std::hypot(x + 0.5 - ring.origin_x, y + 0.5 - ring.origin_y);
+      if (r < 230) inside_visible += f.at(x, y).a != 0;
+      if (r > 240 && r < 270) ring_opaque += f.at(x, y).a == 255;
+    }
+  EXPECT_EQ(inside_visible, 0);
+  EXPECT_GT(ring_opaque, 30000);
+}
+
+TEST_F(ArtTest, ButtonFramesDifferFromEachOther) {
+  for (ImageSetId id = kButtonAlertMode; id <= kButtonAnalog; ++id) {
+    SCOPED_TRACE("set " + std::to_string(id));
+    const ImageSet& s = set(id);
+    ASSERT_EQ(s.frame_count(), 3);
+    EXPECT_NE(s.frames[0].pixels, s.frames[1].pixels);
+    EXPECT_NE(s.frames[0].pixels, s.frames[2].pixels);
+    EXPECT_NE(s.frames[1].pixels, s.frames[2].pixels);
+  }
+}
+
+TEST(ArtFallback, MissingOrCorruptFontAndAbsurdScalesStillGiveEverySet) {
+  const auto junk = std::filesystem::temp_directory_path() / "quorvane_art_test_junk.ttf";
+  {
+    std::ofstream out(junk, std::ios::binary);
+    out << std::string(4096, '\x5a');
+  }
+  struct Row {
+    const char* name;
+    std::string font;
+    double scale, expected_scale;
+  };
+  const Row rows[] = {
+      {"missing font", "/nonexistent/quorvane.ttf", 0.5, 0.5},
+      {"corrupt font", junk.string(), 0.5, 0.5},
+      {"negative scale", default_digit_font(), -3, 0.05},
+      {"not a number", default_digit_font(), std::numeric_limits<double>::quiet_NaN(), 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ImageLibrary lib;
+    build_all(lib, row.scale, row.font);
+    for (const SetShape& shape : expected_sets()) {
+      const ImageSet* s = lib.get(shape.id);
+      ASSERT_NE(s, nullptr) << "set " << shape.id;
+      EXPECT_EQ(s->render_scale, row.expected_scale);
+      EXPECT_EQ(s->frame_count(), shape.frames);
+    }
+  }
+  std::filesystem::remove(junk);
+}
+
+TEST(ArtFallback, CardsWithoutFontAreBlankCards) {
+  ImageLibrary lib;
+  build_all(lib, 0.5, "/nonexistent/quorvane.ttf");
+  EXPECT_EQ(lib.get(kOnesDigit0 + 1)->frames[0].pixels, lib.get(kOnesDigit0 + 8)->frames[0].pixels);
+  int white = 0;
+  for (const Rgba& c : lib.get(kOnesDigit0)->frames[0].pixels) white += c.a == 255 && key_mix(c).t > 0.95;
+  EXPECT_GT(white, static_cast<int>(lib.get(kOnesDigit0)->frames[0].pixels.size()) / 2);
+}
+
+}  // namespace
+}  // namespace qv::art
