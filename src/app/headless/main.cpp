@@ -9,6 +9,7 @@
 
 #include "app/headless/host.h"
 #include "app/headless/options.h"
+#include "art/art.h"
 
 int main(int argc, char** argv) {
   qv::CommandLine command_line;
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
     in = &script;
   }
 
+  // The driver draws the real art so screenshots show what a phone shows.
+  command_line.host.load_art = [](qv::ImageLibrary& images, double scale) { qv::art::build_all(images, scale); };
   qv::HeadlessHost host(std::move(command_line.host));
   std::string line;
   while (std::getline(*in, line)) {
