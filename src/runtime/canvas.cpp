@@ -5,8 +5,10 @@
 #include "runtime/canvas.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "runtime/font.h"
@@ -149,6 +151,46 @@ inline void put(Rgba& d, uint32_t r, uint32_t g, uint32_t b, uint32_t a, const M
   over(d, r, g, b, a);
 }
 
+// Texels as little-endian words (r in the low byte), lerped two channels per multiply.
+static_assert(std::endian::native == std::endian::little, "packed texel arithmetic assumes little-endian words");
+inline uint32_t word(const Rgba* p) {
+  uint32_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+inline uint32_t lerp_word(uint32_t a, uint32_t b, uint32_t f) {
+  const uint32_t g = 256 - f;
+  const uint32_t rb = (((a & 0x00ff00ffu) * g + (b & 0x00ff00ffu) * f + 0x00800080u) >> 8) & 0x00ff00ffu;
+  const uint32_t ga = ((((a >> 8) & 0x00ff00ffu) * g + ((b >> 8) & 0x00ff00ffu) * f + 0x00800080u) >> 8) & 0x00ff00ffu;
+  return rb | (ga << 8);
+}
+inline uint32_t bilinear(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t fx, uint32_t fy) {
+  // Flat areas (most of a card) need no arithmetic.
+  if (((p00 ^ p10) | (p01 ^ p11) | (p00 ^ p01)) == 0) return p00;
+  return lerp_word(lerp_word(p00, p10, fx), lerp_word(p01, p11, fx), fy);
+}
+// "Over" on whole words. No lane can carry: premultiplied channels never exceed alpha
+// (every step here is monotonic), so s + d * (255 - a) / 255 stays within 255.
+inline uint32_t over_word(uint32_t d, uint32_t s) {
+  const uint32_t ia = 255 - (s >> 24);
+  uint32_t rb = (d & 0x00ff00ffu) * ia + 0x00800080u;
+  rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+  uint32_t g = ((d >> 8) & 255) * ia + 128;
+  g = ((g + (g >> 8)) >> 8) & 255;
+  return (s + (rb | (g << 8))) | 0xff000000u;
+}
+template <bool kModulate>
+inline void put_word(Rgba& d, uint32_t w, const Modulation& m) {
+  if constexpr (kModulate) {
+    put<true>(d, w & 255, (w >> 8) & 255, (w >> 16) & 255, w >> 24, m);
+  } else {
+    const uint32_t a = w >> 24;
+    if (a == 0) return;
+    if (a != 255) w = over_word(word(&d), w);
+    std::memcpy(static_cast<void*>(&d), &w, sizeof w);
+  }
+}
+
 // One texel to one pixel at a whole-pixel offset.
 template <bool kModulate>
 void blit(Bitmap& fb, const PixelBox& clip, const Texture& tex, const PixelBox& src, int dx, int dy,
@@ -158,13 +200,8 @@ void blit(Bitmap& fb, const PixelBox& clip, const Texture& tex, const PixelBox& 
   for (int y = dst.y0; y < dst.y1; ++y) {
     const Rgba* s = tex.px.data() + size_t(y - dy) * tex.w + (dst.x0 - dx);
     Rgba* d = fb.pixels.data() + size_t(y) * fb.width + dst.x0;
-    for (int n = dst.x1 - dst.x0; n > 0; --n, ++s, ++d) put<kModulate>(*d, s->r, s->g, s->b, s->a, m);
+    for (int n = dst.x1 - dst.x0; n > 0; --n, ++s, ++d) put_word<kModulate>(*d, word(s), m);
   }
-}
-
-inline uint32_t lerp2(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t fx, uint32_t fy) {
-  const uint32_t top = p00 * (256 - fx) + p10 * fx, bottom = p01 * (256 - fx) + p11 * fx;
-  return (top * (256 - fy) + bottom * fy + 32768) >> 16;
 }
 
 // Narrows [lo, hi) of pixel-centre x to where lo_v <= p*x + q < hi_v.
@@ -177,6 +214,37 @@ void restrict_span(double p, double q, double lo_v, double hi_v, double& lo, dou
   if (a > b) std::swap(a, b);
   lo = std::max(lo, a);
   hi = std::min(hi, b);
+}
+
+// Bilinear sampling along one row. kAxis: the row keeps one texel row (no rotation), so
+// the vertical taps are fixed for the whole row.
+template <bool kModulate, bool kAxis>
+void sample_row(Rgba* d, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const Texture& tex, int cu0, int cu1,
+                int cv0, int cv1, const Modulation& mod) {
+  const Rgba* texels = tex.px.data();
+  const Rgba* ra = nullptr;
+  const Rgba* rb = nullptr;
+  uint32_t fy = 0;
+  if constexpr (kAxis) {
+    const int ty = static_cast<int>(v >> 16);
+    ra = texels + size_t(std::clamp(ty, cv0, cv1)) * tex.w;
+    rb = texels + size_t(std::clamp(ty + 1, cv0, cv1)) * tex.w;
+    fy = static_cast<uint32_t>(v >> 8) & 255;
+  }
+  for (; n > 0; --n, ++d, u += du) {
+    if constexpr (!kAxis) {
+      const int ty = static_cast<int>(v >> 16);
+      ra = texels + size_t(std::clamp(ty, cv0, cv1)) * tex.w;
+      rb = texels + size_t(std::clamp(ty + 1, cv0, cv1)) * tex.w;
+      fy = static_cast<uint32_t>(v >> 8) & 255;
+      v += dv;
+    }
+    const int tx = static_cast<int>(u >> 16);
+    const uint32_t fx = static_cast<uint32_t>(u >> 8) & 255;
+    const int xa = std::clamp(tx, cu0, cu1), xb = std::clamp(tx + 1, cu0, cu1);
+    const uint32_t p00 = word(ra + xa), p10 = word(ra + xb), p01 = word(rb + xa), p11 = word(rb + xb);
+    put_word<kModulate>(*d, bilinear(p00, p10, p01, p11, fx, fy), mod);
+  }
 }
 
 template <bool kModulate>
@@ -194,7 +262,6 @@ void sample_affine(Bitmap& fb, const PixelBox& clip, const Texture& tex, double 
   const int cv0 = std::clamp(to_int(std::floor(v0)), 0, tex.h - 1);
   const int cv1 = std::clamp(to_int(std::ceil(v1)) - 1, cv0, tex.h - 1);
   const int64_t du = std::llround(iux * 65536), dv = std::llround(ivx * 65536);
-  const Rgba* texels = tex.px.data();
   constexpr double kEps = 1e-6;
   for (int y = area.y0; y < area.y1; ++y) {
     const double yc = y + 0.5 - m.f;
@@ -214,18 +281,8 @@ void sample_affine(Bitmap& fb, const PixelBox& clip, const Texture& tex, double 
     u += du * (x0 - start);
     v += dv * (x0 - start);
     Rgba* d = fb.pixels.data() + size_t(y) * fb.width + x0;
-    for (int n = x1 - x0; n > 0; --n, ++d, u += du, v += dv) {
-      const int tx = static_cast<int>(u >> 16), ty = static_cast<int>(v >> 16);
-      const uint32_t fx = static_cast<uint32_t>(u >> 8) & 255, fy = static_cast<uint32_t>(v >> 8) & 255;
-      const int xa = std::clamp(tx, cu0, cu1), xb = std::clamp(tx + 1, cu0, cu1);
-      const int ya = std::clamp(ty, cv0, cv1), yb = std::clamp(ty + 1, cv0, cv1);
-      const Rgba* ra = texels + size_t(ya) * tex.w;
-      const Rgba* rb = texels + size_t(yb) * tex.w;
-      const Rgba p00 = ra[xa], p10 = ra[xb], p01 = rb[xa], p11 = rb[xb];
-      if ((p00.a | p10.a | p01.a | p11.a) == 0) continue;
-      put<kModulate>(*d, lerp2(p00.r, p10.r, p01.r, p11.r, fx, fy), lerp2(p00.g, p10.g, p01.g, p11.g, fx, fy),
-                     lerp2(p00.b, p10.b, p01.b, p11.b, fx, fy), lerp2(p00.a, p10.a, p01.a, p11.a, fx, fy), mod);
-    }
+    if (dv == 0) sample_row<kModulate, true>(d, x1 - x0, u, v, du, dv, tex, cu0, cu1, cv0, cv1, mod);
+    else sample_row<kModulate, false>(d, x1 - x0, u, v, du, dv, tex, cu0, cu1, cv0, cv1, mod);
   }
 }
 
@@ -745,10 +802,11 @@ void Canvas::rasterise(const Rect& pixel_clip) {
   const PixelBox clip = intersect(box_of(pixel_clip), {0, 0, framebuffer_.width, framebuffer_.height});
   if (clip.empty()) return;
   const Rgba bg = rgba_from_bgr24(background_);
-  for (int y = clip.y0; y < clip.y1; ++y) {
-    Rgba* row = framebuffer_.pixels.data() + size_t(y) * framebuffer_.width;
-    std::fill(row + clip.x0, row + clip.x1, bg);
-  }
+  Rgba* first = framebuffer_.pixels.data() + size_t(clip.y0) * framebuffer_.width + clip.x0;
+  std::fill(first, first + (clip.x1 - clip.x0), bg);
+  for (int y = clip.y0 + 1; y < clip.y1; ++y)
+    std::memcpy(static_cast<void*>(first + size_t(y - clip.y0) * framebuffer_.width), first,
+                size_t(clip.x1 - clip.x0) * sizeof(Rgba));
   for (size_t i = 0; i < current_.size(); ++i) {
     const PixelBox part = intersect(current_bounds_[i], clip);
     if (!part.empty()) paint(current_[i], rect_of(part));
