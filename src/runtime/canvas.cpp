@@ -509,17 +509,21 @@ double texel_scale(const ImageSet& set) {
   return set.render_scale > 0 && std::isfinite(set.render_scale) ? set.render_scale : 1.0;
 }
 
-// Mapping and texel rectangle of an image command at `out_scale` output units per logical unit.
-Affine image_mapping(const DrawCommand& c, double out_scale, double& u0, double& v0, double& u1, double& v1) {
+// Mapping and texel rectangle of an image command at `out_scale` output units per logical
+// unit, for the frame reduced `level` times by halving.
+Affine image_mapping(const DrawCommand& c, double out_scale, int level, double& u0, double& v0, double& u1,
+                     double& v1) {
   const ImageSet& set = *c.image;
   const Bitmap& frame = set.frames[size_t(c.frame)];
-  const double ts = texel_scale(set);
+  const double reduce = double(1 << level);
+  const double ts = texel_scale(set) / reduce;
+  const double w = frame.width / reduce, h = frame.height / reduce;
   if (c.kind == DrawCommand::Kind::ImagePart) {
     u0 = std::max(0.0, c.src.left * ts), v0 = std::max(0.0, c.src.top * ts);
-    u1 = std::min(double(frame.width), c.src.right() * ts), v1 = std::min(double(frame.height), c.src.bottom() * ts);
+    u1 = std::min(w, c.src.right() * ts), v1 = std::min(h, c.src.bottom() * ts);
     return place(out_scale, ts, c.x, c.y, c.xscale, c.yscale, 0, c.src.left, c.src.top);
   }
-  u0 = 0, v0 = 0, u1 = frame.width, v1 = frame.height;
+  u0 = 0, v0 = 0, u1 = w, v1 = h;
   return place(out_scale, ts, c.x, c.y, c.xscale, c.yscale, c.rotation, set.origin_x, set.origin_y);
 }
 
@@ -539,7 +543,7 @@ Rect raw_bounds(const DrawCommand& c) {
     case DrawCommand::Kind::ImagePart: {
       if (!drawable_frame(c)) return {};
       double u0, v0, u1, v1;
-      const Affine m = image_mapping(c, 1.0, u0, v0, u1, v1);
+      const Affine m = image_mapping(c, 1.0, 0, u0, v0, u1, v1);
       if (u1 <= u0 || v1 <= v0) return {};
       return mapped_bounds(m, u0, v0, u1, v1);
     }
@@ -854,23 +858,14 @@ void Canvas::paint_image(const DrawCommand& cmd, const PixelBox& clip) {
   const Modulation mod = modulation(cmd.tint, cmd.alpha);
   if (mod.a == 0) return;
   double u0, v0, u1, v1;
-  Affine m = image_mapping(cmd, render_scale_, u0, v0, u1, v1);
+  Affine m = image_mapping(cmd, render_scale_, 0, u0, v0, u1, v1);
   if (!m.finite() || u1 <= u0 || v1 <= v0) return;
   // Strong minification samples a halved copy, so small draws of big art do not alias.
   const double stretch = std::max(std::hypot(m.a, m.c), std::hypot(m.b, m.d));
   int level = 0;
   while (level < 8 && stretch * double(1 << (level + 1)) < 1.0 + 1e-9) ++level;
   const Texture& tex = textures_->get(*cmd.image, cmd.frame, cmd.shader, cmd.shader_params, level);
-  if (level > 0) {
-    const double k = double(1 << level);
-    const DrawCommand& c = cmd;
-    const ImageSet& set = *c.image;
-    const double ts = texel_scale(set) / k;
-    m = c.kind == DrawCommand::Kind::ImagePart
-            ? place(render_scale_, ts, c.x, c.y, c.xscale, c.yscale, 0, c.src.left, c.src.top)
-            : place(render_scale_, ts, c.x, c.y, c.xscale, c.yscale, c.rotation, set.origin_x, set.origin_y);
-    u0 /= k, v0 /= k, u1 /= k, v1 /= k;
-  }
+  if (level > 0) m = image_mapping(cmd, render_scale_, level, u0, v0, u1, v1);
   draw_texture(framebuffer_, clip, tex, u0, v0, u1, v1, m, mod);
 }
 

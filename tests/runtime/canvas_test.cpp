@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <string>
 
+#include "runtime/font.h"
 #include "runtime/png.h"
 
 namespace qv {
@@ -92,6 +95,38 @@ TEST(CanvasImage, OriginLandsOnThePositionAndPixelsMapOneToOne) {
   auto set = solid(10, 10, kRed, 2.0, 5, 5);
   frame(c, [&](Canvas& cv) { cv.draw_image(set.get(), 0, 100, 100); });
   EXPECT_EQ(ink_box(c, kBlack), (PixelBox{190, 190, 210, 210}));
+  // Art made at another scale keeps its logical size.
+  auto coarse = solid(10, 10, kRed, 1.0, 5, 5);
+  frame(c, [&](Canvas& cv) { cv.draw_image(coarse.get(), 0, 100, 100); });
+  EXPECT_EQ(ink_box(c, kBlack), (PixelBox{190, 190, 210, 210}));
+}
+
+TEST(CanvasImage, AbsurdValuesDrawSafely) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  Canvas c(1.0);
+  ASSERT_TRUE(c.set_font_file(kRoboto));
+  auto set = solid(10, 10, kRed);
+  auto empty = std::make_shared<ImageSet>();
+  frame(c, [&](Canvas& cv) {
+    for (double v : {nan, inf, -inf, 1e300, -1e300, 0.0}) {
+      cv.draw_image(set.get(), 0, v, 10, 1, 1, 0);
+      cv.draw_image(set.get(), 0, 10, 10, v, 1, v);
+      cv.draw_image(set.get(), 0, 10, 10, 1, 1, 0, {255, 255, 255, 255}, v);
+      cv.draw_image_part(set.get(), 0, {v, 0, v, 5}, 10, 10, 1, v);
+      cv.fill_rect({v, 0, 10, v}, kBlue);
+      cv.outline_rect({0, 0, 50, 50}, kBlue, v);
+      cv.set_font_size(v);
+      cv.draw_text(v, 10, "text", v, v);
+      cv.set_font_size(20);
+      cv.draw_text(10, 10, "text", v, v);
+    }
+    cv.draw_image(set.get(), 5, 10, 10);
+    cv.draw_image(set.get(), -1, 10, 10);
+    cv.draw_image(empty.get(), 0, 10, 10);
+    cv.draw_image(nullptr, 0, 10, 10);
+    cv.draw_text(10, 10, "\xff\xfe broken \xe2\x82", 0.001);
+  });
+  SUCCEED();
 }
 
 TEST(CanvasImage, AlphaTintAndPartialDraws) {
@@ -199,6 +234,24 @@ TEST_F(CanvasText, WrappingAddsLinesAndTurningStandsTheTextUp) {
   const PixelBox turned = ink_box(c, kWhite);
   EXPECT_NEAR(turned.y1 - turned.y0, flat.x1 - flat.x0, 4);
   EXPECT_LE(turned.y1, 502);  // the text runs upwards from its anchor
+}
+
+TEST(CanvasFont, Utf8DecodingReplacesMalformedBytes) {
+  struct Row {
+    const char* bytes;
+    std::u32string expected;
+  };
+  const Row rows[] = {
+      {"a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", U"a\u00e9\u20ac\U0001F600"},
+      {"\xff", U"\uFFFD"},
+      {"x\xe2\x82", U"x\uFFFD\uFFFD"},        // truncated
+      {"\xc0\xaf", U"\uFFFD\uFFFD"},          // overlong
+      {"\xed\xa0\x80", U"\uFFFD\uFFFD\uFFFD"},  // surrogate
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.bytes);
+    EXPECT_EQ(decode_utf8(row.bytes), row.expected);
+  }
 }
 
 TEST(CanvasFont, MissingOrBadFontDrawsNothingAndKeepsTheOldOne) {
