@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/geometry.h"
@@ -45,6 +46,14 @@ struct ShaderParam {
 inline constexpr int kMaxShaderFloats = 32;
 
 enum class TextAlign { Left, Center };
+
+// Half-open rectangle of whole pixels.
+struct PixelBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  long long area() const { return empty() ? 0 : (long long)(x1 - x0) * (y1 - y0); }
+  bool operator==(const PixelBox&) const = default;
+};
 
 // One recorded draw call. Public so the diff and tests can inspect lists.
 struct DrawCommand {
@@ -138,11 +147,20 @@ class Canvas {
   bool save_png(const std::string& path) const;
 
   // Forces the next finish_frame to repaint everything (after a resize, for example).
+  // The diff and the texture cache know image sets by address: whoever replaces or
+  // edits the art of a set that is drawn calls this too.
   void invalidate() { force_full_ = true; }
 
+  // Text sizes are em sizes; glyphs above this many pixels per em are not drawn.
+  static constexpr double kMaxGlyphPixels = 1024;
+
  private:
+  struct TextureCache;
   void rasterise(const Rect& pixel_clip);
   void paint(const DrawCommand& cmd, const Rect& pixel_clip);
+  void paint_image(const DrawCommand& cmd, const PixelBox& clip);
+  void paint_text(const DrawCommand& cmd, const PixelBox& clip);
+  PixelBox pixel_bounds(const DrawCommand& cmd) const;
 
   double render_scale_;
   Bitmap framebuffer_;
@@ -156,6 +174,12 @@ class Canvas {
   const ShaderProgram* active_shader_ = nullptr;
   std::array<float, kMaxShaderFloats> active_params_{};
   std::vector<DrawCommand> current_, previous_;
+  // Pixel bounds of each command of current_ / previous_, so old commands are never
+  // looked into (their image sets may be gone).
+  std::vector<PixelBox> current_bounds_, previous_bounds_;
+  // Every font ever loaded stays alive: recorded commands point at them.
+  std::vector<std::pair<std::string, std::shared_ptr<Font>>> fonts_;
+  std::unique_ptr<TextureCache> textures_;
   std::vector<Rect> dirty_;
   bool force_full_ = true;
   uint64_t rasterised_frames_ = 0;

@@ -1,0 +1,396 @@
+#include "runtime/canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "runtime/font.h"
+#include "runtime/png.h"
+
+namespace qv {
+namespace {
+
+constexpr Rgba kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255};
+constexpr uint32_t kWhiteBg = 0xffffff;
+const char* const kRoboto = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf";
+
+// A one-frame set of logical size w x h at `scale` pixels per unit; `paint` colours it by
+// logical position.
+std::shared_ptr<ImageSet> make_set(double w, double h, double scale, double ox, double oy,
+                                   const std::function<Rgba(double, double)>& paint) {
+  auto set = std::make_shared<ImageSet>();
+  set->width = w, set->height = h, set->origin_x = ox, set->origin_y = oy, set->render_scale = scale;
+  Bitmap b(int(w * scale), int(h * scale));
+  for (int y = 0; y < b.height; ++y)
+    for (int x = 0; x < b.width; ++x) b.at(x, y) = paint((x + 0.5) / scale, (y + 0.5) / scale);
+  set->frames.push_back(std::move(b));
+  return set;
+}
+std::shared_ptr<ImageSet> solid(double w, double h, Rgba c, double scale = 1, double ox = 0, double oy = 0) {
+  return make_set(w, h, scale, ox, oy, [c](double, double) { return c; });
+}
+
+std::string show(Rgba c) {
+  return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+}
+::testing::AssertionResult near_color(Rgba a, Rgba b) {
+  constexpr int kTol = 2;
+  if (std::abs(a.r - b.r) <= kTol && std::abs(a.g - b.g) <= kTol && std::abs(a.b - b.b) <= kTol)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "got " << show(a) << ", expected " << show(b);
+}
+#define EXPECT_COLOR(actual, expected) EXPECT_TRUE(near_color(actual, expected))
+
+// Box of pixels that differ from the background, in pixels; empty when none do.
+PixelBox ink_box(const Canvas& c, Rgba bg) {
+  PixelBox b{c.pixel_width(), c.pixel_height(), 0, 0};
+  for (int y = 0; y < c.pixel_height(); ++y)
+    for (int x = 0; x < c.pixel_width(); ++x)
+      if (!(c.pixels().at(x, y) == bg)) b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x + 1), std::max(b.y1, y + 1)};
+  return b.empty() ? PixelBox{} : b;
+}
+
+void frame(Canvas& c, const std::function<void(Canvas&)>& draw) {
+  c.begin_frame();
+  draw(c);
+  c.finish_frame();
+}
+
+TEST(CanvasImage, PlacementScaleRotationMirrorAtEveryRenderScale) {
+  // Left half red, right half blue, 20 x 10 logical, origin at its top-left.
+  struct Row {
+    const char* name;
+    double xs, ys, rot;
+    double red_x, red_y, blue_x, blue_y, empty_x, empty_y;
+  };
+  const Row rows[] = {
+      {"plain", 1, 1, 0, 105, 205, 115, 205, 121, 205},
+      {"scaled", 2, 2, 0, 110, 215, 130, 215, 141, 205},
+      {"mirrored", -1, 1, 0, 95, 205, 85, 205, 101, 205},
+      {"turned 90 ccw", 1, 1, 90, 105, 195, 105, 185, 105, 205},
+      {"turned 180", 1, 1, 180, 95, 195, 85, 195, 105, 205},
+  };
+  for (double scale : {1.0, 2.0}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.name) + " at render scale " + std::to_string(scale));
+      Canvas c(scale);
+      c.set_background(kWhiteBg);
+      auto set = make_set(20, 10, scale, 0, 0, [](double x, double) { return x < 10 ? kRed : kBlue; });
+      frame(c, [&](Canvas& cv) { cv.draw_image(set.get(), 0, 100, 200, row.xs, row.ys, row.rot); });
+      EXPECT_COLOR(c.pixel(row.red_x, row.red_y), kRed);
+      EXPECT_COLOR(c.pixel(row.blue_x, row.blue_y), kBlue);
+      EXPECT_COLOR(c.pixel(row.empty_x, row.empty_y), kWhite);
+    }
+  }
+}
+
+TEST(CanvasImage, OriginLandsOnThePositionAndPixelsMapOneToOne) {
+  Canvas c(2.0);
+  c.set_background(0);
+  auto set = solid(10, 10, kRed, 2.0, 5, 5);
+  frame(c, [&](Canvas& cv) { cv.draw_image(set.get(), 0, 100, 100); });
+  EXPECT_EQ(ink_box(c, kBlack), (PixelBox{190, 190, 210, 210}));
+  // Art made at another scale keeps its logical size.
+  auto coarse = solid(10, 10, kRed, 1.0, 5, 5);
+  frame(c, [&](Canvas& cv) { cv.draw_image(coarse.get(), 0, 100, 100); });
+  EXPECT_EQ(ink_box(c, kBlack), (PixelBox{190, 190, 210, 210}));
+}
+
+TEST(CanvasImage, AbsurdValuesDrawSafely) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  Canvas c(1.0);
+  ASSERT_TRUE(c.set_font_file(kRoboto));
+  auto set = solid(10, 10, kRed);
+  auto empty = std::make_shared<ImageSet>();
+  frame(c, [&](Canvas& cv) {
+    for (double v : {nan, inf, -inf, 1e300, -1e300, 0.0}) {
+      cv.draw_image(set.get(), 0, v, 10, 1, 1, 0);
+      cv.draw_image(set.get(), 0, 10, 10, v, 1, v);
+      cv.draw_image(set.get(), 0, 10, 10, 1, 1, 0, {255, 255, 255, 255}, v);
+      cv.draw_image_part(set.get(), 0, {v, 0, v, 5}, 10, 10, 1, v);
+      cv.fill_rect({v, 0, 10, v}, kBlue);
+      cv.outline_rect({0, 0, 50, 50}, kBlue, v);
+      cv.set_font_size(v);
+      cv.draw_text(v, 10, "text", v, v);
+      cv.set_font_size(20);
+      cv.draw_text(10, 10, "text", v, v);
+    }
+    cv.draw_image(set.get(), 5, 10, 10);
+    cv.draw_image(set.get(), -1, 10, 10);
+    cv.draw_image(empty.get(), 0, 10, 10);
+    cv.draw_image(nullptr, 0, 10, 10);
+    cv.draw_text(10, 10, "\xff\xfe broken \xe2\x82", 0.001);
+  });
+  SUCCEED();
+}
+
+TEST(CanvasImage, AlphaTintAndPartialDraws) {
+  Canvas c(1.0);
+  c.set_background(kWhiteBg);
+  auto white = solid(10, 10, kWhite);
+  auto halves = make_set(10, 20, 1, 0, 0, [](double, double y) { return y < 10 ? kRed : kBlue; });
+  frame(c, [&](Canvas& cv) {
+    cv.draw_image(halves.get(), 0, 0, 0, 1, 1, 0, {255, 255, 255, 255}, 0.5);
+    cv.draw_image(white.get(), 0, 20, 0, 1, 1, 0, {0, 255, 0, 255});
+    // The lower half, squashed to half its height.
+    cv.draw_image_part(halves.get(), 0, {0, 10, 10, 10}, 40, 0, 1, 0.5);
+  });
+  EXPECT_COLOR(c.pixel(5, 5), (Rgba{255, 128, 128, 255}));
+  EXPECT_COLOR(c.pixel(5, 15), (Rgba{128, 128, 255, 255}));
+  EXPECT_COLOR(c.pixel(25, 5), (Rgba{0, 255, 0, 255}));
+  EXPECT_COLOR(c.pixel(45, 2), kBlue);
+  EXPECT_COLOR(c.pixel(45, 6), kWhite);
+}
+
+Rgba red_to_param(Rgba texel, const float* params) {
+  if (texel.r == 255 && texel.g == 0) return {0, static_cast<uint8_t>(params[0] * 255), 0, texel.a};
+  return texel;
+}
+
+TEST(CanvasImage, ShaderRecoloursEachTexelWithTheParametersOfItsDraw) {
+  Canvas c(1.0);
+  c.set_background(kWhiteBg);
+  c.register_shader({"swap", {{"level", 1}, {"unused", 3}}, &red_to_param});
+  const ShaderProgram* sh = c.find_shader("swap");
+  ASSERT_NE(sh, nullptr);
+  const ShaderParam level = c.shader_param(sh, "level");
+  ASSERT_TRUE(level.valid());
+  auto red = solid(10, 10, kRed);
+  frame(c, [&](Canvas& cv) {
+    cv.set_shader(sh);
+    const float full = 1.0f, half = 0.5f;
+    cv.set_shader_param(level, &full, 1);
+    cv.draw_image(red.get(), 0, 0, 0, 2, 2);  // scaled: sampled path
+    cv.set_shader_param(level, &half, 1);
+    cv.draw_image(red.get(), 0, 40, 0);
+    cv.set_shader(nullptr);
+    cv.draw_image(red.get(), 0, 60, 0);
+  });
+  EXPECT_COLOR(c.pixel(10, 10), (Rgba{0, 255, 0, 255}));
+  EXPECT_COLOR(c.pixel(45, 5), (Rgba{0, 128, 0, 255}));
+  EXPECT_COLOR(c.pixel(65, 5), kRed);
+}
+
+TEST(CanvasRect, FillOutlineAlphaAndFractionalEdges) {
+  Canvas c(1.0);
+  c.set_background(kWhiteBg);
+  frame(c, [&](Canvas& cv) {
+    cv.fill_rect({10, 10, 20, 20}, kBlue);
+    cv.outline_rect({50, 10, 20, 20}, kRed, 2);
+    cv.fill_rect({100, 10, 10, 10}, {0, 0, 0, 128});
+    cv.fill_rect({120.5, 10, 10, 10}, kBlack);
+  });
+  EXPECT_COLOR(c.pixel(10, 10), kBlue);
+  EXPECT_COLOR(c.pixel(29, 29), kBlue);
+  EXPECT_COLOR(c.pixel(30, 30), kWhite);
+  EXPECT_COLOR(c.pixel(51, 20), kRed);
+  EXPECT_COLOR(c.pixel(68, 28), kRed);
+  EXPECT_COLOR(c.pixel(60, 20), kWhite);
+  EXPECT_COLOR(c.pixel(105, 15), (Rgba{127, 127, 127, 255}));
+  EXPECT_COLOR(c.pixel(120, 15), (Rgba{128, 128, 128, 255}));
+  EXPECT_COLOR(c.pixel(125, 15), kBlack);
+  EXPECT_COLOR(c.pixel(130, 15), (Rgba{128, 128, 128, 255}));
+}
+
+struct CanvasText : ::testing::Test {
+  Canvas c{1.0};
+  void SetUp() override {
+    c.set_background(kWhiteBg);
+    ASSERT_TRUE(c.set_font_file(kRoboto));
+    c.set_text_color(kRed);
+    c.set_font_size(40);
+  }
+};
+
+TEST_F(CanvasText, CentredTextInksInItsColourAroundX) {
+  c.set_text_align(TextAlign::Center);
+  frame(c, [](Canvas& cv) { cv.draw_text(640, 300, "Hello"); });
+  const PixelBox ink = ink_box(c, kWhite);
+  ASSERT_FALSE(ink.empty());
+  EXPECT_NEAR((ink.x0 + ink.x1) / 2.0, 640, 3);
+  EXPECT_NEAR(ink.x1 - ink.x0, c.text_width("Hello"), 6);
+  EXPECT_GE(ink.y0, 300);
+  EXPECT_LE(ink.y1, 350);
+  int solid_ink = 0;
+  for (int y = ink.y0; y < ink.y1; ++y)
+    for (int x = ink.x0; x < ink.x1; ++x) solid_ink += c.pixels().at(x, y) == kRed;
+  EXPECT_GT(solid_ink, 50);
+}
+
+TEST_F(CanvasText, WrappingAddsLinesAndTurningStandsTheTextUp) {
+  const std::string text = "wrap these words please";
+  frame(c, [&](Canvas& cv) { cv.draw_text(100, 100, text); });
+  const PixelBox flat = ink_box(c, kWhite);
+  frame(c, [&](Canvas& cv) { cv.draw_text(100, 100, text, 150); });
+  const PixelBox wrapped = ink_box(c, kWhite);
+  EXPECT_GT(wrapped.y1 - wrapped.y0, 2 * (flat.y1 - flat.y0));
+  EXPECT_LE(wrapped.x1 - wrapped.x0, 152);
+  frame(c, [&](Canvas& cv) { cv.draw_text(300, 500, text, -1, 90); });
+  const PixelBox turned = ink_box(c, kWhite);
+  EXPECT_NEAR(turned.y1 - turned.y0, flat.x1 - flat.x0, 4);
+  EXPECT_LE(turned.y1, 502);  // the text runs upwards from its anchor
+}
+
+TEST(CanvasFont, Utf8DecodingReplacesMalformedBytes) {
+  struct Row {
+    const char* bytes;
+    std::u32string expected;
+  };
+  const Row rows[] = {
+      {"a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", U"a\u00e9\u20ac\U0001F600"},
+      {"\xff", U"\uFFFD"},
+      {"x\xe2\x82", U"x\uFFFD\uFFFD"},        // truncated
+      {"\xc0\xaf", U"\uFFFD\uFFFD"},          // overlong
+      {"\xed\xa0\x80", U"\uFFFD\uFFFD\uFFFD"},  // surrogate
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.bytes);
+    EXPECT_EQ(decode_utf8(row.bytes), row.expected);
+  }
+}
+
+TEST(CanvasFont, MissingOrBadFontDrawsNothingAndKeepsTheOldOne) {
+  Canvas c(1.0);
+  c.set_background(kWhiteBg);
+  frame(c, [](Canvas& cv) { cv.draw_text(10, 10, "no font yet"); });
+  EXPECT_TRUE(ink_box(c, kWhite).empty());
+  EXPECT_EQ(c.text_width("abc"), 0);
+  const std::string junk = ::testing::TempDir() + "/junk.ttf";
+  std::ofstream(junk) << "definitely not a font file, only some bytes of text";
+  EXPECT_FALSE(c.set_font_file(junk));
+  EXPECT_FALSE(c.set_font_file("/nonexistent/font.ttf"));
+  ASSERT_TRUE(c.set_font_file(kRoboto));
+  const double w = c.text_width("abc");
+  EXPECT_GT(w, 0);
+  EXPECT_FALSE(c.set_font_file(junk));
+  EXPECT_EQ(c.text_width("abc"), w);
+  std::remove(junk.c_str());
+}
+
+TEST(CanvasDiff, UnchangedListCostsNothing) {
+  Canvas c(1.0);
+  auto set = solid(10, 10, kRed);
+  auto draw = [&](Canvas& cv) {
+    cv.draw_image(set.get(), 0, 10, 10);
+    cv.fill_rect({50, 50, 5, 5}, kBlue);
+  };
+  c.begin_frame();
+  draw(c);
+  EXPECT_TRUE(c.finish_frame());
+  const uint64_t frames = c.rasterised_frames();
+  c.begin_frame();
+  draw(c);
+  EXPECT_FALSE(c.finish_frame());
+  EXPECT_TRUE(c.dirty_rects().empty());
+  EXPECT_EQ(c.rasterised_frames(), frames);
+}
+
+TEST(CanvasDiff, OnlyTheChangedCommandsAreaIsRepainted) {
+  auto set = solid(10, 10, kRed);
+  const std::function<void(Canvas&)> before = [&](Canvas& cv) {
+    cv.draw_image(set.get(), 0, 100, 100);
+    cv.draw_image(set.get(), 0, 600, 300);
+    cv.draw_image(set.get(), 0, 1100, 600);
+  };
+  struct Row {
+    const char* name;
+    std::function<void(Canvas&)> after;
+    Rect must_cover;  // logical
+  };
+  const Row rows[] = {
+      {"moved in the middle",
+       [&](Canvas& cv) {
+         cv.draw_image(set.get(), 0, 100, 100);
+         cv.draw_image(set.get(), 0, 620, 300);
+         cv.draw_image(set.get(), 0, 1100, 600);
+       },
+       {600, 300, 30, 10}},
+      {"grown at the end", [&](Canvas& cv) { before(cv), cv.fill_rect({640, 10, 10, 10}, kBlue); }, {640, 10, 10, 10}},
+      {"inserted in the middle",
+       [&](Canvas& cv) {
+         cv.draw_image(set.get(), 0, 100, 100);
+         cv.fill_rect({640, 10, 10, 10}, kBlue);
+         cv.draw_image(set.get(), 0, 600, 300);
+         cv.draw_image(set.get(), 0, 1100, 600);
+       },
+       {640, 10, 10, 10}},
+      {"shrunk at the end",
+       [&](Canvas& cv) {
+         cv.draw_image(set.get(), 0, 100, 100);
+         cv.draw_image(set.get(), 0, 600, 300);
+       },
+       {1100, 600, 10, 10}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Canvas c(1.0);
+    frame(c, before);
+    c.begin_frame();
+    row.after(c);
+    EXPECT_TRUE(c.finish_frame());
+    Rect all;
+    for (const Rect& r : c.dirty_rects()) all = united(all, r);
+    EXPECT_EQ(intersected(all, row.must_cover), row.must_cover);
+    EXPECT_LT(all.w * all.h, 60 * 30);
+    Canvas fresh(1.0);
+    frame(fresh, row.after);
+    EXPECT_EQ(c.pixels().pixels, fresh.pixels().pixels);
+  }
+}
+
+TEST(CanvasDiff, IncrementalFramesMatchAFullRepaint) {
+  auto set = make_set(40, 30, 1, 20, 15, [](double x, double y) { return Rgba{uint8_t(x * 6), uint8_t(y * 8), 90, 200}; });
+  Canvas c(1.0);
+  c.set_background(0x203040);
+  for (int f = 0; f < 12; ++f) {
+    SCOPED_TRACE(f);
+    auto draw = [&](Canvas& cv) {
+      cv.fill_rect({0, 0, 200, 200}, {10, 200, 10, 255});
+      for (int i = 0; i < 5; ++i) {
+        const double x = 100 + i * 150 + (i == f % 5 ? f * 7 : 0);
+        cv.draw_image(set.get(), 0, x, 300 + i * 20, 1 + 0.1 * i, 1, f * 10.0 * (i % 2));
+      }
+      if (f % 3 == 0) cv.outline_rect({300, 100, 50.0 + f, 40}, kRed, 3);
+    };
+    frame(c, draw);
+    Canvas fresh(1.0);
+    fresh.set_background(0x203040);
+    frame(fresh, draw);
+    ASSERT_EQ(c.pixels().pixels, fresh.pixels().pixels);
+  }
+}
+
+TEST(CanvasDiff, BackgroundChangeRepaintsEverything) {
+  Canvas c(1.0);
+  frame(c, [](Canvas&) {});
+  c.set_background(0x0000ff);
+  c.begin_frame();
+  EXPECT_TRUE(c.finish_frame());
+  ASSERT_EQ(c.dirty_rects().size(), 1u);
+  EXPECT_EQ(c.dirty_rects()[0], (Rect{0, 0, 1280, 720}));
+  EXPECT_EQ(c.pixel(1279, 719), kRed);
+}
+
+TEST(CanvasPng, SaveThenLoadRoundTrips) {
+  Canvas c(0.5);
+  c.set_background(0x123456);
+  frame(c, [](Canvas& cv) { cv.fill_rect({100, 100, 50, 50}, {1, 2, 3, 255}); });
+  const std::string path = ::testing::TempDir() + "/canvas_roundtrip.png";
+  ASSERT_TRUE(c.save_png(path));
+  Bitmap back;
+  ASSERT_TRUE(load_png(path, back));
+  EXPECT_EQ(back.width, 640);
+  EXPECT_EQ(back.height, 360);
+  EXPECT_EQ(back.pixels, c.pixels().pixels);
+  std::remove(path.c_str());
+  EXPECT_FALSE(load_png(path, back));
+  EXPECT_FALSE(c.save_png("/nonexistent/dir/x.png"));
+}
+
+}  // namespace
+}  // namespace qv
