@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+// The one place the TrueType rasteriser is compiled; the art code uses it too.
 #define STB_TRUETYPE_IMPLEMENTATION
-#define STBTT_STATIC
 #include <stb_truetype.h>
 
 namespace qv {
