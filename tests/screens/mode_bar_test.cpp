@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -174,9 +175,12 @@ struct Spy : Component {
   explicit Spy(std::vector<std::string>& log) : log_(log) {}
   void on_update() override {
     for (ModeButton* b : runtime().all<ModeButton>())
-      if (b->role() == "hour format")
-        log_.push_back("frame " + std::to_string(int(b->image_index)) + (b->resets_ampm() ? " resets" : " keeps") +
-                       " scale " + std::to_string(b->xscale).substr(0, 3));
+      if (b->role() == "hour format") {
+        char line[64];
+        std::snprintf(line, sizeof line, "frame %d %s scale %.1f", int(b->image_index),
+                      b->resets_ampm() ? "resets" : "keeps", b->xscale);
+        log_.push_back(line);
+      }
   }
   const char* type_name() const override { return "Spy"; }
   std::vector<std::string>& log_;

@@ -223,12 +223,15 @@ TEST_F(ScreensTest, HomeSavesTheSuspensionRecordAndBackAsksToQuit) {
 
 double clockwise(double rotation) { return std::fmod(std::fmod(-rotation, 360) + 360, 360); }
 
-TEST_F(ScreensTest, AnalogHandsTurnClockwiseFromTwelve) {
+TEST(AnalogFace, HandsTurnClockwiseFromTwelve) {
   const HandAngles a = hand_angles(15, 30, 45);
   EXPECT_DOUBLE_EQ(clockwise(a.hour), 105);
   EXPECT_DOUBLE_EQ(clockwise(a.minute), 180);
   EXPECT_DOUBLE_EQ(clockwise(a.second), 270);
   EXPECT_DOUBLE_EQ(a.hour, -465);  // the hour of the day, not of the dial
+}
+
+TEST_F(ScreensTest, AnalogFaceDrawsDialHandsCapThenItsThemedImage) {
   if (!calendar_works()) GTEST_SKIP() << "the calendar's time-zone reader is not in this tree";
 
   set_clock(15, 30, 45);
