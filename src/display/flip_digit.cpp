@@ -1,5 +1,6 @@
 #include "display/flip_digit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -75,7 +76,8 @@ int frame_of(const ImageSet& set, double image_index) {
 
 // Splits the applied card colour into the channels the shading reads.
 void split_flip_colour(AppState& st) {
-  const Rgba c = rgba_from_bgr24(static_cast<uint32_t>(std::fmax(0.0, st.test_flip_color)) & 0xffffffu);
+  const double v = std::isfinite(st.test_flip_color) ? std::clamp(st.test_flip_color, 0.0, 16777215.0) : 0.0;
+  const Rgba c = rgba_from_bgr24(static_cast<uint32_t>(v));
   st.test_red = c.r;
   st.test_green = c.g;
   st.test_blue = c.b;
