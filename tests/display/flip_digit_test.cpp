@@ -1,0 +1,250 @@
+#include "display/flip_digit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "display/clock_fixture.h"
+
+namespace qv {
+namespace {
+
+using M = DigitMember;
+
+struct FlipDigitTest : testing::ClockFixture {
+  std::vector<FlipDigit*> digits;
+  // A screen holding just these members, side by side.
+  void show_digits(std::vector<M> members) {
+    digits.clear();
+    show([this, members](Runtime& r) {
+      double x = 0;
+      for (M m : members) {
+        digits.push_back(r.create<FlipDigit>(x, 10, app, m));
+        x += 240;
+      }
+    });
+  }
+  std::vector<ImageSetId> images_now() const {
+    std::vector<ImageSetId> out;
+    for (const FlipDigit* d : digits) out.push_back(d->image);
+    return out;
+  }
+  int parts_in_list() const {
+    int n = 0;
+    for (const DrawCommand& c : canvas.display_list()) n += c.kind == DrawCommand::Kind::ImagePart;
+    return n;
+  }
+};
+
+TEST_F(FlipDigitTest, ClockMembersShowTheTensAndOnesOfTheirFields) {
+  set_clock(9, 5, 7);
+  show_digits({M::ClockHourTens, M::ClockHourOnes, M::ClockMinuteTens, M::ClockMinuteOnes, M::ClockSecondsTens,
+               M::ClockSecondsOnes});
+  const std::vector<ImageSetId> expected = {0, 19, 0, 15, 0, 17};
+  EXPECT_EQ(images_now(), expected);
+  frames(2);
+  EXPECT_EQ(images_now(), expected);
+  for (size_t i = 0; i < digits.size(); ++i) {
+    SCOPED_TRACE(digits[i]->role());
+    ASSERT_EQ(commands_of(expected[i]).size(), i % 2 ? 1u : 3u);  // the three tens share set 0
+    EXPECT_EQ(digits[i]->xscale, 0.8);
+    EXPECT_EQ(digits[i]->image_speed, 0.1);
+  }
+  EXPECT_EQ(digits[0]->role(), "clock hour tens");
+}
+
+TEST_F(FlipDigitTest, HourMembersShowTheDisplayHour) {
+  struct Row {
+    int h, m, count_hour24;
+    ImageSetId tens, ones;
+  } rows[] = {{15, 30, 1, 0, 13}, {0, 30, 1, 0, 10}, {12, 30, 1, 1, 12}, {15, 30, 0, 1, 15}, {23, 59, 1, 1, 11}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.h) + ":" + std::to_string(row.m) + " state " + std::to_string(row.count_hour24));
+    app.state = AppState{};
+    set_clock(row.h, row.m, 0);
+    app.state.count_hour24 = row.count_hour24;
+    show_digits({M::LargeHourTens, M::LargeHourOnes, M::ClockHourTens, M::ClockHourOnes});
+    EXPECT_EQ(images_now(), (std::vector<ImageSetId>{row.tens, row.ones, row.tens, row.ones}));
+    frames(1);
+    EXPECT_EQ(images_now(), (std::vector<ImageSetId>{row.tens, row.ones, row.tens, row.ones}));
+  }
+}
+
+TEST_F(FlipDigitTest, DateMembersReadTheCalendarOnceAtCreation) {
+  if (!calendar_works()) GTEST_SKIP() << "the calendar's time-zone reader is not in this tree";
+  struct Row {
+    int day;
+    ImageSetId weekday;
+  } rows[] = {{10, 28}, {11, 22}, {16, 27}};  // March 2024: Sunday, Monday, Saturday
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.day);
+    set_clock(2024, 3, row.day, 23, 59, 59);
+    show_digits({M::Weekday, M::MonthTens, M::MonthOnes, M::DayTens, M::DayOnes});
+    frames(1);
+    const std::vector<ImageSetId> expected = {row.weekday, 0, 13, 1, ImageSetId(10 + row.day % 10)};
+    EXPECT_EQ(images_now(), expected);
+    // Past midnight the screen keeps the date it was created with.
+    platform.calendar.advance_us(2'000'000);
+    frames(3);
+    EXPECT_EQ(images_now(), expected);
+  }
+  // The Space key makes the weekday read the calendar again (now the next day) and keep it.
+  rt.queue_key(Key::Space, true);
+  frames(2);
+  EXPECT_EQ(digits[0]->image, 28);  // Sunday 17 March
+}
+
+TEST_F(FlipDigitTest, SpaceShowsTheNextEntryForOneFrame) {
+  set_clock(10, 20, 5);
+  show_digits({M::ClockSecondsOnes, M::ClockSecondsTens});
+  frames(1);
+  auto press_space = [this] {
+    rt.queue_key(Key::Space, true);
+    rt.queue_key(Key::Space, false);
+    frames(1);
+  };
+  press_space();
+  // Drawn this frame: the stepped entries (6 and 1); selected for the next: the source again.
+  EXPECT_EQ(commands_of(16).size(), 1u);
+  EXPECT_EQ(commands_of(1).size(), 1u);
+  EXPECT_EQ(images_now(), (std::vector<ImageSetId>{15, 0}));
+  frames(1);
+  EXPECT_EQ(commands_of(15).size(), 1u);
+  EXPECT_EQ(commands_of(0).size(), 1u);
+  EXPECT_EQ(parts_in_list(), 0);  // no flip into or out of a test step
+  press_space();  // the step counter goes on from where it was
+  EXPECT_EQ(commands_of(17).size(), 1u);
+  EXPECT_EQ(commands_of(2).size(), 1u);
+}
+
+TEST_F(FlipDigitTest, TimerAndStopwatchMembersStartAtZero) {
+  app.state.cF_timer_ss = 37;
+  app.state.cF_stop_mm = 42;
+  show_digits({M::TimerSecondsTens, M::TimerSecondsOnes, M::StopwatchMinuteTens, M::StopwatchMinuteOnes});
+  EXPECT_EQ(images_now(), (std::vector<ImageSetId>{0, 10, 0, 10}));
+  frames(1);
+  EXPECT_EQ(images_now(), (std::vector<ImageSetId>{3, 17, 4, 12}));
+  // An unchanged source keeps its image; only the animation runs on.
+  frames(30);
+  const double index = digits[0]->image_index;
+  frames(10);
+  EXPECT_EQ(images_now(), (std::vector<ImageSetId>{3, 17, 4, 12}));
+  EXPECT_NEAR(digits[0]->image_index - index, 1.0, 1e-9);
+}
+
+TEST_F(FlipDigitTest, AChangedCardFlipsOverAQuarterSecond) {
+  set_clock(10, 20, 5);
+  show_digits({M::ClockSecondsOnes});
+  frames(2);
+  ASSERT_EQ(parts_in_list(), 0);
+  app.state.cF_ss = 6;
+  frames(1);  // this draw still shows 5 and selects 6
+  const int total = flap_frames(testing::kTestFps);
+  ASSERT_EQ(total, 15);
+  const ShaderProgram* shader = digit_shader(canvas);
+  double last_old_top = 2, last_new_bottom = -1;
+  int flip_frames = 0;
+  for (int i = 0; i < total; ++i) {
+    frames(1);
+    if (parts_in_list() == 0) break;
+    ++flip_frames;
+    for (const DrawCommand& c : canvas.display_list()) {
+      EXPECT_EQ(c.shader, shader);
+      const bool top_half = c.src.top == 0;
+      if (c.image == images.get(15) && top_half) {  // the old top folding down
+        EXPECT_LT(c.yscale, last_old_top);
+        last_old_top = c.yscale;
+        EXPECT_NEAR(c.y + c.src.h * c.yscale, 10 + 170 * 0.8, 1e-9);  // hinged on the middle line
+      }
+      if (c.image == images.get(16) && !top_half) {  // the new bottom coming down
+        EXPECT_GT(c.yscale, last_new_bottom);
+        last_new_bottom = c.yscale;
+        EXPECT_NEAR(c.y, 10 + 170 * 0.8, 1e-9);
+      }
+    }
+  }
+  EXPECT_EQ(flip_frames, total - 1);
+  EXPECT_GT(last_new_bottom, 0);
+  ASSERT_EQ(commands_of(16).size(), 1u);
+  EXPECT_EQ(commands_of(16)[0].kind, DrawCommand::Kind::Image);
+  EXPECT_EQ(digits[0]->shown_image(), 16);
+}
+
+TEST_F(FlipDigitTest, ShadedDrawHandsOverTheSetAndPutsTheDigitBack) {
+  set_clock(10, 20, 5);
+  show_digits({M::ClockSecondsOnes, M::PendingColourSecondsOnes});
+  frames(1);
+  digits[0]->x += 50;  // whatever moves a digit, its draw puts it back
+  app.state.test_red2 = 255;
+  app.state.original_red = 7;
+  frames(1);
+  EXPECT_EQ(digits[0]->x, digits[0]->placed_x());
+  const std::vector<DrawCommand>& list = canvas.display_list();
+  ASSERT_EQ(list.size(), 2u);
+  for (size_t i = 0; i < list.size(); ++i) {
+    SCOPED_TRACE(digits[i]->role());
+    const DigitShading& sh = digits[i]->shading();
+    EXPECT_EQ(list[i].shader, digit_shader(canvas));
+    for (int k = 0; k < 8; ++k) {
+      EXPECT_EQ(list[i].shader_params[k], sh.color_in[k]);
+      EXPECT_EQ(list[i].shader_params[8 + k], sh.color_out[k]);
+      EXPECT_EQ(list[i].shader_params[20 + k], sh.blend[k]);
+    }
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(list[i].shader_params[16 + k], sh.tolerance[k]);
+  }
+  EXPECT_FLOAT_EQ(list[0].shader_params[8], 1.0f);          // applied number red, changed this frame
+  EXPECT_FLOAT_EQ(list[1].shader_params[12], 7 / 255.0f);  // pending card red follows the picker
+}
+
+TEST_F(FlipDigitTest, ColourScreenMembers) {
+  app.state.test_flip_color = 0x336699;
+  show_digits({M::SmallSecondsTens, M::AlternativeSecondsOnes});
+  EXPECT_EQ(app.state.test_red, 0x99);
+  EXPECT_EQ(app.state.test_green, 0x66);
+  EXPECT_EQ(app.state.test_blue, 0x33);
+  EXPECT_EQ(digits[0]->xscale, 0.4);
+  app.state.test_flip_color = 0xffffff;
+  frames(1);
+  EXPECT_EQ(app.state.test_red, 255);
+
+  EXPECT_EQ(digits[1]->shading().blend[0], 0.0f);
+  rt.queue_pointer({PointerEvent::Kind::Press, digits[1]->x + 10, digits[1]->y + 10});
+  frames(1);
+  EXPECT_NEAR(digits[1]->yscale, 0.7, 1e-9);
+}
+
+TEST_F(FlipDigitTest, AmPmIndicatorDrawsOnlyInTheTwelveHourForm) {
+  struct Row {
+    double ampm, count_hour24;
+    ImageSetId drawn;  // -1: nothing drawn
+  } rows[] = {{0, 0, -1}, {1, 1, art::kBadgePm}, {1, 0, art::kBadgeAm}, {0, 1, -1}, {2, 2, -1}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.ampm) + "/" + std::to_string(row.count_hour24));
+    app.state.ampm = row.ampm;
+    app.state.count_hour24 = row.count_hour24;
+    show([&](Runtime& r) { r.create<AmPmIndicator>(600, 100, app); });
+    frames(2);
+    if (row.drawn < 0) {
+      EXPECT_TRUE(canvas.display_list().empty());
+    } else {
+      ASSERT_EQ(canvas.display_list().size(), 1u);
+      const DrawCommand& c = canvas.display_list()[0];
+      EXPECT_EQ(id_of(c), row.drawn);
+      EXPECT_EQ(c.xscale, 0.16);
+      EXPECT_EQ(c.shader_params[16 + 3], 1.0f);  // the badge tolerance
+    }
+  }
+  // Any state other than 0 and 1 keeps the entry it had.
+  app.state.ampm = 1;
+  app.state.count_hour24 = 1;
+  AmPmIndicator* badge = nullptr;
+  show([&](Runtime& r) { badge = r.create<AmPmIndicator>(600, 100, app); });
+  app.state.count_hour24 = 2;
+  frames(2);
+  EXPECT_EQ(badge->entry(), 1);
+  EXPECT_EQ(badge->image, art::kBadgePm);
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,49 @@
+// The catalogue's screens on the test app, with taps on the mode bar.
+#pragma once
+#include <string>
+
+#include "clock/master_clock.h"
+#include "display/clock_fixture.h"
+#include "screens/catalogue.h"
+#include "screens/layout.h"
+#include "screens/mode_bar.h"
+#include "screens/screen_ids.h"
+
+namespace qv::testing {
+
+struct ScreensFixture : ClockFixture {
+  void SetUp() override {
+    set_clock(15, 30, 20);
+    register_screens(app);
+  }
+
+  void open(const char* id) {
+    rt.goto_screen(id);
+    frames(1);
+  }
+
+  const BarMember& mode_bar() const {
+    for (const BarMember& m : app.bar_members)
+      if (m.name == kModeBarMember) return m;
+    ADD_FAILURE() << "no mode bar member";
+    return app.bar_members.at(0);
+  }
+
+  // Taps (press and release) a mode button, creating the bar at the screen's clock as the
+  // control bar does when it is not up yet.
+  void tap(const std::string& role) {
+    ModeButton* b = find<ModeButton>(role);
+    if (b == nullptr) {
+      const MasterClock* mc = rt.first<MasterClock>();
+      mode_bar().create(app, mc ? mc->x : layout::kClockX, mc ? mc->y : layout::kClockY);
+      frames(1);  // as in the app, the screen draws once with the bar up before a tap
+      b = find<ModeButton>(role);
+    }
+    ASSERT_NE(b, nullptr) << role;
+    rt.queue_pointer({PointerEvent::Kind::Press, b->x, b->y});
+    rt.queue_pointer({PointerEvent::Kind::Release, b->x, b->y});
+    frames(1);
+  }
+};
+
+}  // namespace qv::testing
