@@ -3,6 +3,7 @@
 #include <string>
 
 #include "clock/master_clock.h"
+#include "core/startup.h"
 #include "display/clock_fixture.h"
 #include "screens/catalogue.h"
 #include "screens/layout.h"
@@ -12,7 +13,11 @@
 namespace qv::testing {
 
 struct ScreensFixture : ClockFixture {
+  // Start-up runs here, once, so that opening main_room in a test does not reset the
+  // fields the test has just set.
   void SetUp() override {
+    run_startup(app);
+    app.started = true;
     set_clock(15, 30, 20);
     register_screens(app);
   }
