@@ -87,12 +87,16 @@ class ClockRig {
 
   // One frame at the next fixed step, the calendar read up to `max_late_us` late.
   void frame() {
+    step_time();
+    rt.run_frame();
+  }
+  // Moves the calendar on by one frame without running one (for driving the engine directly).
+  void step_time() {
     ++frame_index_;
     const int64_t step = frame_index_ * 1000000 / fps_ - (frame_index_ - 1) * 1000000 / fps_;
     platform.calendar.advance_us(step);
     std::uniform_int_distribution<int64_t> late(0, max_late_us);
     platform.calendar.set_lateness_us(max_late_us > 0 ? late(rng_) : 0);
-    rt.run_frame();
   }
   void run(int frames) { for (int i = 0; i < frames; ++i) frame(); }
   void run_seconds(double seconds) { run(static_cast<int>(seconds * fps_ + 0.5)); }
