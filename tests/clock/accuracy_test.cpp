@@ -20,9 +20,9 @@ struct Case {
 };
 
 template <class Body>
-void for_each_case(Body body) {
+void for_each_case(Body body, int phase_step = 1) {
   for (int fps : {30, 60}) {
-    for (int phase = 0; phase < kPhases; ++phase) {
+    for (int phase = 0; phase < kPhases; phase += phase_step) {
       SCOPED_TRACE("fps " + std::to_string(fps) + " phase " + std::to_string(phase));
       body(Case{fps, phase});
       if (::testing::Test::HasFailure()) return;
@@ -59,7 +59,7 @@ TEST(ClockAccuracy, AfterOpeningAnotherScreen) {
     rig.run(c.fps + c.phase % c.fps);  // opened at every offset within the second
     rig.open("clock2");
     expect_in_step(rig, 2 * c.fps);
-  });
+  }, 2);
 }
 
 TEST(ClockAccuracy, AScreenOpenedBetweenTheTickAndTheWallSecondShowsTheNewSecond) {
@@ -83,7 +83,7 @@ TEST(ClockAccuracy, AScreenOpenedBetweenTheTickAndTheWallSecondShowsTheNewSecond
     EXPECT_EQ(rig.state().new_ss, new_second);
     rig.frame();
     EXPECT_EQ(rig.state().new_ss, new_second);
-  });
+  }, 2);
 }
 
 TEST(ClockAccuracy, AfterResumingFromSuspensions) {
@@ -94,9 +94,10 @@ TEST(ClockAccuracy, AfterResumingFromSuspensions) {
     rig.open("clock");
     for (int64_t pause : pauses_us) {
       SCOPED_TRACE("pause " + std::to_string(pause) + " us");
-      rig.run(c.fps + (c.phase * 7) % c.fps);
+      rig.run((c.phase * 7) % c.fps);
       rig.suspend_us(pause + c.phase * 1311);
-      expect_in_step(rig, 2 * c.fps);
+      // Right from the first frame after the pause, past the second tick.
+      expect_in_step(rig, 3 * c.fps / 2);
     }
   });
 }

@@ -36,11 +36,15 @@ inline int64_t utc_us_of(int year, int month, int day, int hour, int minute, int
 
 // Whether the time zone reader is in (the zone tests skip while it is a stand-in).
 inline bool zones_available() {
-  auto ny = TimeZone::load("America/New_York");
-  return ny && ny->offset_at(utc_us_of(2026, 7, 1, 12, 0, 0) / 1000000) != 0;
+  static const bool available = [] {
+    auto ny = TimeZone::load("America/New_York");
+    return ny && ny->offset_at(utc_us_of(2026, 7, 1, 12, 0, 0) / 1000000) != 0;
+  }();
+  return available;
 }
 
-// The fake calendar's reading in UTC by plain date arithmetic, for tests that need no zone.
+// The fake calendar's reading in UTC by plain date arithmetic, standing in for the fake
+// calendar's own UTC reading while the zone reader is not available.
 class UtcView : public Calendar {
  public:
   explicit UtcView(const FakeCalendar& fake) : fake_(fake) {}
@@ -63,6 +67,8 @@ class ClockRig {
     if (zone) {
       platform.calendar.set_zone(*zone);
       zoned_ = true;
+    } else if (zones_available()) {
+      zoned_ = true;  // the fake calendar's own UTC
     } else {
       svc.calendar = &utc_;
     }
