@@ -14,9 +14,11 @@ class App;
 
 // The clock ticks this long before each wall-clock second and shows the second about to
 // begin, so that, once the frame is on screen, the digits turn with the second rather than
-// after it. 50 ms, with the accumulator on the frame grid, keeps the turn between 100 ms
-// and about 15 ms early at 30 and 60 frames per second even when the calendar is read up
-// to 20 ms late.
+// after it. With the accumulator on the frame grid, 50 ms makes the turn fall between about
+// 30 and 90 ms before the second at 30 and 60 frames per second, even with the calendar read
+// up to 20 ms late. The ticking frame then always reads the calendar before the second
+// begins, so the clock's lag reads -1 right after each tick and a spent catch-up step is
+// cleared rather than applied twice.
 inline constexpr int kTickLeadMs = 50;
 
 // One read of the calendar.
