@@ -17,6 +17,10 @@ namespace {
 // Seconds between two frames beyond which the frames did not run in between (suspension,
 // minimised window, stall) or the wall clock was set.
 constexpr double kPauseSeconds = 0.5;
+// How far the local reading may move apart from the steady clock between two frames before
+// it counts as the wall clock having been set (the two are read together, so only a set
+// clock moves them apart).
+constexpr double kClockSetSeconds = 0.1;
 
 double elapsed_seconds(int64_t ms) { return static_cast<double>(ms) / 1000.0; }
 
@@ -24,7 +28,8 @@ bool paused_since_last(const ClockBook& book, const ClockReading& r) {
   if (!book.have_last) return true;
   const double local_step = r.local_seconds - book.last_local_seconds;
   const double steady_step = elapsed_seconds(r.elapsed_ms - book.last_elapsed_ms);
-  return std::abs(local_step) > kPauseSeconds || steady_step > kPauseSeconds;
+  return std::abs(local_step) > kPauseSeconds || steady_step > kPauseSeconds ||
+         std::abs(local_step - steady_step) > kClockSetSeconds;
 }
 
 void remember(ClockBook& book, const ClockReading& r) {
