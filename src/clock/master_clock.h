@@ -1,6 +1,6 @@
-// The invisible clock components of the clock screens. Each is a tap area (given by its
-// creator, relative to its position) that takes releases: a tap shows or hides the
-// control bar.
+// The invisible clock components of the clock screens. Each is a tap area that takes
+// releases: a tap shows or hides the control bar. The creator gives the area, relative to
+// the position, either to the constructor or by set_touch_area after creating it.
 #pragma once
 #include "runtime/component.h"
 
@@ -12,7 +12,7 @@ class App;
 // alerts, runs the control bar and breaks the counts into the displayed fields.
 class MasterClock : public Component {
  public:
-  MasterClock(App& app, Rect touch_area);
+  explicit MasterClock(App& app, Rect touch_area = {});
   void on_create() override;
   void on_update() override;
   void on_draw(Canvas& canvas) override;
@@ -30,7 +30,7 @@ class MasterClock : public Component {
 // re-base) and leaves a playing vibration alone when tapped.
 class LapMasterClock : public Component {
  public:
-  LapMasterClock(App& app, Rect touch_area);
+  explicit LapMasterClock(App& app, Rect touch_area = {});
   void on_create() override;
   void on_update() override;
   void on_draw(Canvas& canvas) override;
@@ -47,7 +47,7 @@ class LapMasterClock : public Component {
 // The lap list's tap area: re-bases the clock at creation and toggles the bar; no counting.
 class LapTapArea : public Component {
  public:
-  LapTapArea(App& app, Rect touch_area);
+  explicit LapTapArea(App& app, Rect touch_area = {});
   void on_create() override;
   void on_draw(Canvas&) override {}
   void on_release() override;

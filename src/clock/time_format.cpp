@@ -47,8 +47,10 @@ void hour_format_pass(AppState& st, bool resets_on_zero) {
   if (!near(st.count_hour24, 0)) st.count_hour24 = 1;
 }
 
-double shown_hour(const AppState& st, double hour) {
+double display_hour(const AppState& st, double hour) {
   return hour > 13 - kEpsilon ? hour + st.number_hour24 : hour;
 }
+
+double display_hour(const AppState& st) { return display_hour(st, st.cF_hh); }
 
 }  // namespace qv

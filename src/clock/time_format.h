@@ -25,6 +25,8 @@ void time_breakdown(AppState& st);
 void hour_format_pass(AppState& st, bool resets_on_zero);
 
 // The clock hour as shown: hours 13 to 23 take the offset, 0 to 12 stay as they are.
-double shown_hour(const AppState& st, double hour);
+double display_hour(const AppState& st, double hour);
+// The same for the clock hour of the last breakdown (cF_hh).
+double display_hour(const AppState& st);
 
 }  // namespace qv

@@ -56,7 +56,7 @@ TEST(HourFormat, WalkThroughFromStartUp) {
     EXPECT_EQ(st.count_hour24, rows[i].count);
     EXPECT_EQ(st.number_hour24, rows[i].offset);
     EXPECT_EQ(st.ampm, rows[i].ampm);
-    EXPECT_EQ(shown_hour(st, 15), rows[i].shows);
+    EXPECT_EQ(display_hour(st, 15), rows[i].shows);
   }
 }
 
@@ -65,7 +65,11 @@ TEST(HourFormat, TwelveHourFormLeavesMidnightAndNoonAlone) {
   st.count_hour24 = 1;
   hour_format_pass(st, false);
   const double want[24] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
-  for (int h = 0; h < 24; ++h) EXPECT_EQ(shown_hour(st, h), want[h]) << h;
+  for (int h = 0; h < 24; ++h) {
+    EXPECT_EQ(display_hour(st, h), want[h]) << h;
+    st.cF_hh = h;
+    EXPECT_EQ(display_hour(st), want[h]) << h;
+  }
 }
 
 // A visit to the stopwatch clears the state but not the offset: screens that do not reset
@@ -77,17 +81,17 @@ TEST(HourFormat, LeftoverOffsetAfterAStopwatchVisit) {
   st.count_hour24 = 0;  // the stopwatch mode button
   AppState main_screen = st;
   hour_format_pass(main_screen, false);
-  EXPECT_EQ(shown_hour(main_screen, 15), 3);
+  EXPECT_EQ(display_hour(main_screen, 15), 3);
   AppState seconds_screen = st;
   hour_format_pass(seconds_screen, true);
-  EXPECT_EQ(shown_hour(seconds_screen, 15), 15);
+  EXPECT_EQ(display_hour(seconds_screen, 15), 15);
 
   hour_format_tap(main_screen);
   hour_format_pass(main_screen, false);
-  EXPECT_EQ(shown_hour(main_screen, 15), 3);
+  EXPECT_EQ(display_hour(main_screen, 15), 3);
   hour_format_tap(main_screen);
   hour_format_pass(main_screen, false);
-  EXPECT_EQ(shown_hour(main_screen, 15), 15);
+  EXPECT_EQ(display_hour(main_screen, 15), 15);
 }
 
 }  // namespace
