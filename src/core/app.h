@@ -21,6 +21,28 @@ struct AppConfig {
 
 class App;
 
+// Bookkeeping of the clock engine (clock/clock_engine.h) kept beside the state record: it
+// is not app state anyone else reads, so it stays out of AppState and its dump.
+struct ClockBook {
+  bool started = false;  // the accumulator has been phased to the wall clock this run
+  // The calendar as the previous clock update read it.
+  bool have_last = false;
+  double last_local_seconds = 0;  // local wall time, seconds since 1970 (jumps with local time)
+  int64_t last_elapsed_ms = 0;    // the calendar's steady clock
+  // Steady-clock seconds at which the stopwatch and timer measures count zero.
+  double stop_origin = 0;
+  double timer_origin = 0;
+};
+
+// A component the clock creates and removes on demand outside the control bar (the colour
+// picker). Inert until the owning layer sets all three.
+struct OnDemandHook {
+  std::function<void(App& app, double x, double y)> create;
+  std::function<bool(const Runtime& rt)> exists;
+  std::function<void(Runtime& rt)> remove;
+  bool registered() const { return create && exists && remove; }
+};
+
 // One member of the control bar (the mode buttons, the settings menu button). The screens
 // layer registers them; the clock layer creates, counts and removes them only through this.
 struct BarMember {
@@ -49,6 +71,9 @@ class App {
 
   // Members of the control bar, in creation order.
   std::vector<BarMember> bar_members;
+  // The colour picker of the clock screens, registered by the appearance layer.
+  OnDemandHook colour_picker;
+  ClockBook clock_book;
 
   // Start-up runs once per run, whichever screen hosts it.
   bool started = false;

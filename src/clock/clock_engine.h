@@ -1,0 +1,58 @@
+// The per-frame counting of the clock, the stopwatch and the timer, with catch-up.
+//
+// The counts are not read from the calendar each frame: the hundredths accumulators gain
+// 100/F per frame and tick a second at 100. The calendar only phases the clock's
+// accumulator, re-bases the clock count and measures how far each count has fallen behind.
+#pragma once
+#include <cstdint>
+
+#include "platform/calendar.h"
+
+namespace qv {
+
+class App;
+
+// The clock ticks this long before each wall-clock second and shows the second about to
+// begin, so that, once the frame is on screen, the digits turn with the second rather than
+// after it. With the accumulator on the frame grid, 50 ms makes the turn fall between about
+// 30 and 90 ms before the second at 30 and 60 frames per second, even with the calendar read
+// up to 20 ms late. The ticking frame then always reads the calendar before the second
+// begins, so the clock's lag reads -1 right after each tick and a spent catch-up step is
+// cleared rather than applied twice.
+inline constexpr int kTickLeadMs = 50;
+
+// One read of the calendar.
+struct ClockReading {
+  LocalTime local;
+  double second_of_year = 0;  // whole seconds since 1 January 00:00:00 local time
+  double local_seconds = 0;   // the local wall reading on a running scale (seconds since 1970)
+  int64_t elapsed_ms = 0;     // the calendar's steady clock
+};
+ClockReading read_clock(const App& app);
+
+// The accumulator value that goes with the wall-clock millisecond: the fraction of the
+// shown second that has passed, rounded to a whole number of frames so that a tick leaves
+// the accumulator at exactly 0 (the hourly alerts test for that).
+double accumulator_phase(int millisecond, double fps);
+
+// The clock count to show at a reading when the accumulator holds `s`.
+double shown_second(const ClockReading& r, double s);
+
+// Phases the accumulator to the wall clock and starts the clock, stopwatch and timer
+// measures. Start-up runs it once after the state record has its start values; the first
+// clock component to be created runs it when start-up has not.
+void clock_start(App& app);
+
+// Sets new_ss to the current second (as the accumulator's phase shows it) and moves imsi
+// with it, so the clock's lag measure keeps agreeing with the count it measures.
+void rebase_clock(App& app, const ClockReading& r);
+
+// The clock component's update (the sixteen steps) and draw. `intertime` is its control-bar
+// idle counter and (x, y) its position.
+void clock_update(App& app, double& intertime, double x, double y);
+void clock_draw(App& app);
+
+// Copies the applied colours into the channel fields the digit shading reads.
+void unpack_colours(App& app);
+
+}  // namespace qv

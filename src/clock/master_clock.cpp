@@ -1,0 +1,79 @@
+#include "clock/master_clock.h"
+
+#include "art/image_ids.h"
+#include "clock/clock_engine.h"
+#include "clock/control_bar.h"
+#include "core/app.h"
+#include "core/suspension.h"
+
+namespace qv {
+
+namespace {
+
+void make_tap_area(Component& c, Rect area) {
+  c.image = art::kNoImage;
+  c.image_index = 1;
+  c.image_speed = 0;
+  c.pointer_events = kPointerRelease;
+  c.set_touch_area(area);
+}
+
+// At creation: the app's first clock component phases the clock to the wall clock (when
+// start-up has not); a later one re-bases the count to the current second.
+void start_or_rebase(App& app) {
+  if (!app.clock_book.started) {
+    clock_start(app);
+  } else {
+    rebase_clock(app, read_clock(app));
+  }
+}
+
+}  // namespace
+
+MasterClock::MasterClock(App& app, Rect touch_area) : app_(app) { make_tap_area(*this, touch_area); }
+
+void MasterClock::on_create() {
+  ltime_start(app_);
+  start_or_rebase(app_);
+  unpack_colours(app_);
+  intertime = 0;
+}
+
+void MasterClock::on_update() { clock_update(app_, intertime, x, y); }
+
+void MasterClock::on_draw(Canvas&) { clock_draw(app_); }
+
+void MasterClock::on_release() {
+  tap_toggle(app_);
+  app_.svc.vibration->stop();
+}
+
+void MasterClock::on_app_end() { ltime_save(app_); }
+
+LapMasterClock::LapMasterClock(App& app, Rect touch_area) : app_(app) { make_tap_area(*this, touch_area); }
+
+void LapMasterClock::on_create() {
+  if (!app_.clock_book.started) clock_start(app_);
+  intertime = 0;
+}
+
+void LapMasterClock::on_update() { clock_update(app_, intertime, x, y); }
+
+void LapMasterClock::on_draw(Canvas&) { clock_draw(app_); }
+
+void LapMasterClock::on_release() { tap_toggle(app_); }
+
+void LapMasterClock::on_app_end() { ltime_save(app_); }
+
+LapTapArea::LapTapArea(App& app, Rect touch_area) : app_(app) { make_tap_area(*this, touch_area); }
+
+void LapTapArea::on_create() {
+  ltime_start(app_);
+  start_or_rebase(app_);
+}
+
+void LapTapArea::on_release() { tap_toggle(app_); }
+
+void LapTapArea::on_app_end() { ltime_save(app_); }
+
+}  // namespace qv
