@@ -22,6 +22,7 @@ TEST_F(ModeBarTest, TheBarIsOneMemberOfSevenButtonsOnTheClockRow) {
   const BarMember& bar = mode_bar();
   EXPECT_EQ(bar.full_count, 7);
   open(screen_id::kMainRoom);
+  hide_bar();
   EXPECT_EQ(bar.count(rt), 0);
   bar.create(app, layout::kClockX, layout::kClockY);
   EXPECT_EQ(bar.count(rt), 7);
@@ -44,8 +45,10 @@ TEST_F(ModeBarTest, TheBarIsOneMemberOfSevenButtonsOnTheClockRow) {
 
 TEST_F(ModeBarTest, ButtonsPopInAndShowTheirCounter) {
   open(screen_id::kMainRoom);
+  hide_bar();
   app.state.button_G = 2;
   mode_bar().create(app, layout::kClockX, layout::kClockY);
+  app.state.button_react = 1;  // wanted and all there: the control bar leaves it alone
   ModeButton* analog = find<ModeButton>("analog");
   EXPECT_EQ(analog->image_index, 2);
   EXPECT_EQ(analog->image_speed, 0);

@@ -27,6 +27,14 @@ struct ScreensFixture : ClockFixture {
     frames(1);
   }
 
+  // Takes down the bar that opening a clock screen shows, and keeps it down, so a test can
+  // build the buttons itself.
+  void hide_bar() {
+    mode_bar().remove(rt);
+    app.state.button_react = 0;
+    app.state.a = 1;
+  }
+
   const BarMember& mode_bar() const {
     for (const BarMember& m : app.bar_members)
       if (m.name == kModeBarMember) return m;

@@ -236,7 +236,8 @@ TEST_F(ScreensTest, AnalogFaceDrawsDialHandsCapThenItsThemedImage) {
 
   set_clock(15, 30, 45);
   open(screen_id::kRoomAnalog);
-  frames(1);
+  hide_bar();
+  frames(2);
   const std::vector<DrawCommand>& list = canvas.display_list();
   std::vector<ImageSetId> order;
   for (const DrawCommand& c : list) order.push_back(id_of(c));
