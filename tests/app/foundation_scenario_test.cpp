@@ -429,8 +429,7 @@ TEST(FoundationScenario, HomeRecordsAndTheNextClockScreenWarmsUp) {
   EXPECT_EQ(record_in(data.str()), std::make_pair(kStartSecond, kStartYear));
   run(host, "wait 100");
 
-  host.runtime().goto_screen("room_sec");
-  run(host, "frames 1");  // the switch takes effect at the end of this frame
+  host.runtime().goto_screen("room_sec");  // between frames the switch is immediate
   ASSERT_EQ(host.runtime().screen(), "room_sec");
   std::vector<double> ltime, loadtime;
   for (int i = 0; i < 8; ++i) {
