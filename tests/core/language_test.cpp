@@ -75,7 +75,9 @@ TEST_F(LanguageFileTest, EveryShippedFileHoldsAQuestion) {
     EXPECT_FALSE(q.empty());
     // The English files carry the built-in question word for word; every other file
     // must differ from it, or it was not read.
-    if (file != "English.ini") EXPECT_NE(q, kDefaultExitQuestion) << "not read from " << file;
+    if (std::string(file) != "English.ini") {
+      EXPECT_NE(q, kDefaultExitQuestion) << "not read from " << file;
+    }
   }
   EXPECT_EQ(question_for("en", "gb"), kDefaultExitQuestion);
   EXPECT_EQ(question_for("xx", ""), kDefaultExitQuestion);
