@@ -437,7 +437,7 @@ TEST(FoundationScenario, HomeRecordsAndTheNextClockScreenWarmsUp) {
     loadtime.push_back(host.app().state.loadtime);
     ltime.push_back(host.app().state.ltime);
   }
-  if (loadtime.back() == 0) GTEST_SKIP() << "the clock engine is still the placeholder: no warm-up runs";
+  ASSERT_NE(loadtime.back(), 0) << "the clock screen runs the warm-up";
   EXPECT_EQ(ltime, (std::vector<double>{0, 0, 0, 0, 0, 100, 100, 100}));
   EXPECT_EQ(host.app().state.luxtime_backup, kStartSecond);
 }
