@@ -100,7 +100,20 @@ std::shared_ptr<Font> Font::load(const std::string& path) {
     std::fprintf(stderr, "font: cannot open %s\n", path.c_str());
     return nullptr;
   }
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // One bulk read: a font is a few hundred kilobytes and is loaded at every start.
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size <= 0 || size > (64 << 20)) {
+    std::fprintf(stderr, "font: unusable size of %s\n", path.c_str());
+    return nullptr;
+  }
+  std::vector<unsigned char> bytes(static_cast<size_t>(size));
+  in.read(reinterpret_cast<char*>(bytes.data()), size);
+  if (in.gcount() != size) {
+    std::fprintf(stderr, "font: cannot read %s\n", path.c_str());
+    return nullptr;
+  }
   return from_bytes(std::move(bytes), path);
 }
 
