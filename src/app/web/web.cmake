@@ -1,0 +1,109 @@
+# The web frontend (Emscripten) and what goes with it: the page, its data package, the
+# Node frame benchmark, and in the native build the browser test and the native side of
+# the frame benchmark. Included from the top CMakeLists.txt.
+
+set(QV_WEB_DIR ${CMAKE_SOURCE_DIR}/src/app/web)
+
+# The first of each list that exists: the text face, and the bold condensed digit face the
+# art cuts its cards from (Debian: fonts-roboto-unhinted, fonts-dejavu-core).
+set(QV_WEB_TEXT_FONTS
+  /usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf
+  /usr/share/fonts/truetype/roboto/unhinted/Roboto-Regular.ttf
+  /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+set(QV_WEB_DIGIT_FONTS
+  /usr/share/fonts/truetype/roboto/unhinted/RobotoCondensed-Bold.ttf
+  /usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Bold.ttf
+  /usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf
+  /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+
+function(qv_first_existing out)
+  foreach(path ${ARGN})
+    if(EXISTS ${path})
+      set(${out} ${path} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} "" PARENT_SCOPE)
+endfunction()
+
+if(EMSCRIPTEN)
+  set(QV_WEB_DIST ${CMAKE_BINARY_DIR}/dist)
+  set(QV_WEB_ASSETS ${CMAKE_BINARY_DIR}/assets)
+
+  # The data package's tree, copied at configure time; configure_file re-runs the
+  # configure step when a source file changes.
+  qv_first_existing(QV_WEB_TEXT_FONT ${QV_WEB_TEXT_FONTS})
+  qv_first_existing(QV_WEB_DIGIT_FONT ${QV_WEB_DIGIT_FONTS})
+  if(NOT QV_WEB_TEXT_FONT OR NOT QV_WEB_DIGIT_FONT)
+    message(FATAL_ERROR "The web build packages Roboto or DejaVu fonts: install fonts-roboto-unhinted or fonts-dejavu-core")
+  endif()
+  file(REMOVE_RECURSE ${QV_WEB_ASSETS})
+  configure_file(${QV_WEB_TEXT_FONT} ${QV_WEB_ASSETS}/fonts/text.ttf COPYONLY)
+  configure_file(${QV_WEB_DIGIT_FONT} ${QV_WEB_ASSETS}/fonts/digits.ttf COPYONLY)
+  set(QV_WEB_ASSET_FILES ${QV_WEB_ASSETS}/fonts/text.ttf ${QV_WEB_ASSETS}/fonts/digits.ttf)
+  file(GLOB QV_WEB_LANG_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/lang/*)
+  file(MAKE_DIRECTORY ${QV_WEB_ASSETS}/lang)
+  foreach(f ${QV_WEB_LANG_FILES})
+    get_filename_component(name ${f} NAME)
+    configure_file(${f} ${QV_WEB_ASSETS}/lang/${name} COPYONLY)
+    list(APPEND QV_WEB_ASSET_FILES ${QV_WEB_ASSETS}/lang/${name})
+  endforeach()
+
+  foreach(f index.html manifest.webmanifest icon.svg)
+    configure_file(${QV_WEB_DIR}/shell/${f} ${QV_WEB_DIST}/${f} COPYONLY)
+  endforeach()
+
+  # Debug and ASan builds are for native code; the page is always built small and fast,
+  # whatever the build type (which still decides NDEBUG).
+  set(QV_WEB_OPT -O2)
+  target_compile_options(quorvane_core PRIVATE ${QV_WEB_OPT})
+  target_compile_options(quorvane_headless_lib PRIVATE ${QV_WEB_OPT})
+
+  file(GLOB QV_WEB_SOURCES CONFIGURE_DEPENDS ${QV_WEB_DIR}/*.cpp)
+  add_executable(quorvane_web ${QV_WEB_SOURCES})
+  target_link_libraries(quorvane_web PRIVATE quorvane_core qv_warnings)
+  target_compile_options(quorvane_web PRIVATE ${QV_WEB_OPT})
+  set_target_properties(quorvane_web PROPERTIES
+    OUTPUT_NAME quorvane
+    SUFFIX .js
+    RUNTIME_OUTPUT_DIRECTORY ${QV_WEB_DIST}
+    LINK_DEPENDS "${QV_WEB_DIR}/library_quorvane.js;${QV_WEB_ASSET_FILES}")
+  target_link_options(quorvane_web PRIVATE
+    ${QV_WEB_OPT}
+    -sENVIRONMENT=web
+    -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=33554432
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+    -sFILESYSTEM=1
+    --js-library ${QV_WEB_DIR}/library_quorvane.js
+    "SHELL:--preload-file ${QV_WEB_ASSETS}@/assets")
+
+  # The frame benchmark under Node, on the headless host's fakes and the real file system.
+  add_executable(quorvane_bench_web EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tests/web/frame_bench.cpp)
+  target_include_directories(quorvane_bench_web PRIVATE ${CMAKE_SOURCE_DIR}/src/app)
+  target_link_libraries(quorvane_bench_web PRIVATE quorvane_headless_lib qv_warnings)
+  target_compile_options(quorvane_bench_web PRIVATE ${QV_WEB_OPT})
+  set_target_properties(quorvane_bench_web PROPERTIES OUTPUT_NAME bench_web SUFFIX .js
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  target_link_options(quorvane_bench_web PRIVATE ${QV_WEB_OPT} -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1)
+else()
+  # The native side of the frame benchmark: the same scene, the same source.
+  if(QV_BUILD_BENCH)
+    add_executable(quorvane_frame_bench ${CMAKE_SOURCE_DIR}/tests/web/frame_bench.cpp)
+    target_include_directories(quorvane_frame_bench PRIVATE ${CMAKE_SOURCE_DIR}/src/app)
+    target_link_libraries(quorvane_frame_bench PRIVATE quorvane_headless_lib qv_warnings)
+  endif()
+
+  # The browser test builds the page itself; it needs Emscripten, Node and Chromium.
+  if(QV_BUILD_TESTS)
+    find_program(QV_EMCC emcc)
+    find_program(QV_NODE node)
+    find_program(QV_CHROMIUM NAMES chromium chromium-browser PATHS /usr/bin)
+    if(QV_EMCC AND QV_NODE AND QV_CHROMIUM)
+      add_test(NAME web.browser COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/run_browser_test.sh)
+      set_tests_properties(web.browser PROPERTIES TIMEOUT 900 LABELS web)
+    else()
+      message(STATUS "Web browser test skipped: needs emcc, node and chromium")
+    endif()
+  endif()
+endif()

@@ -1,0 +1,263 @@
+#include "app/web/web_host.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/web/browser.h"
+#include "app/web/browser_text.h"
+#include "core/app.h"
+#include "screens/catalogue.h"
+
+#if __has_include("art/art.h")
+#include "art/art.h"
+#define QV_WEB_HAS_ART 1
+#endif
+
+namespace qv::web {
+
+namespace {
+
+// Just enough JSON for the state dump: the values are plain numbers and short texts.
+class Json {
+ public:
+  Json& key(const std::string& k) {
+    comma();
+    quote(k);
+    out_ += ':';
+    first_ = true;  // the value that follows needs no comma
+    return *this;
+  }
+  Json& text(const std::string& s) {
+    comma();
+    quote(s);
+    return *this;
+  }
+  Json& number(double v) {
+    comma();
+    if (!std::isfinite(v)) {
+      out_ += "null";
+    } else {
+      // The shortest of the usual forms that reads back as the same number.
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%.15g", v);
+      if (std::strtod(buf, nullptr) != v) std::snprintf(buf, sizeof buf, "%.17g", v);
+      out_ += buf;
+    }
+    return *this;
+  }
+  Json& boolean(bool b) { comma(); out_ += b ? "true" : "false"; return *this; }
+  Json& open(char c) { comma(); out_ += c; first_ = true; return *this; }
+  Json& close(char c) { out_ += c; first_ = false; return *this; }
+  const std::string& str() const { return out_; }
+
+ private:
+  void comma() {
+    if (!first_) out_ += ',';
+    first_ = false;
+  }
+  void quote(const std::string& s) {
+    out_ += '"';
+    for (unsigned char c : s) {
+      if (c == '"' || c == '\\') {
+        out_ += '\\';
+        out_ += static_cast<char>(c);
+      } else if (c < 0x20) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\u%04x", c);
+        out_ += buf;
+      } else {
+        out_ += static_cast<char>(c);
+      }
+    }
+    out_ += '"';
+  }
+  std::string out_;
+  bool first_ = true;
+};
+
+}  // namespace
+
+WebHost::WebHost() {
+  double m[5];
+  qv_js_screen_metrics(m);
+  render_scale_ = choose_render_scale(m[0], m[1], m[2], qv_js_query_number("scale"));
+  canvas_ = std::make_unique<Canvas>(render_scale_);
+  if (!canvas_->set_font_file(kTextFont)) std::fprintf(stderr, "quorvane: cannot read font %s\n", kTextFont);
+#ifdef QV_WEB_HAS_ART
+  art::build_all(images_, render_scale_, kDigitFont);
+  art_built_ = true;
+#endif
+  qv_js_setup_canvas(canvas_->pixel_width(), canvas_->pixel_height());
+  on_resize(m[3], m[4]);
+
+  runtime_ = std::make_unique<Runtime>(*canvas_, images_, kFps);
+  app_ = std::make_unique<App>(*runtime_, platform_.services());
+  register_screens(*app_);
+  runtime_->goto_screen(kFirstScreen);
+  qv_js_mark("appReady");
+}
+
+WebHost::~WebHost() {
+  // Components hold the app by reference: they go first.
+  runtime_.reset();
+  app_.reset();
+}
+
+bool WebHost::on_animation_frame(double now_ms) {
+  if (ended_) return false;
+  if (hidden_) return true;
+  run_frames(pacer_.frames_due(now_ms));
+  present();
+  return !ended_;
+}
+
+void WebHost::run_frames(int n) {
+  for (int i = 0; i < n && !ended_; ++i) {
+    runtime_->run_frame();
+    ++frames_run_;
+    for (const Rect& r : canvas_->dirty_rects()) pending_.push_back(r);
+    if (platform_.system.ended) finish();
+  }
+}
+
+void WebHost::present() {
+  if (pending_.empty()) return;
+  // Many small rectangles cost more in calls than one that covers them.
+  if (pending_.size() > 16) {
+    Rect all;
+    for (const Rect& r : pending_) all = united(all, r);
+    pending_.assign(1, all);
+  }
+  const int w = canvas_->pixel_width(), h = canvas_->pixel_height();
+  std::vector<int32_t> rects;
+  rects.reserve(pending_.size() * 4);
+  for (const Rect& r : pending_) {
+    const PixelRect p = pixel_rect(r, w, h);
+    if (p.w <= 0 || p.h <= 0) continue;
+    rects.insert(rects.end(), {p.x, p.y, p.w, p.h});
+  }
+  pending_.clear();
+  if (rects.empty()) return;
+  qv_js_present(canvas_->pixels().pixels.data(), w, h, rects.data(), static_cast<int>(rects.size() / 4));
+  ++frames_presented_;
+  if (!marked_first_) {
+    qv_js_mark("firstFrame");
+    marked_first_ = true;
+  }
+  if (!marked_clock_) {
+    for (const Component* c : runtime_->components()) {
+      if (std::string_view(c->type_name()) == "MasterClock") {
+        qv_js_mark("firstClockFrame");
+        marked_clock_ = true;
+        break;
+      }
+    }
+  }
+}
+
+void WebHost::finish() {
+  if (ended_) return;
+  ended_ = true;
+  runtime_->end_app();
+  qv_js_show_closed();
+}
+
+void WebHost::on_pointer(int kind, double css_x, double css_y) {
+  if (ended_) return;
+  const PointerEvent::Kind k = kind == 0   ? PointerEvent::Kind::Press
+                               : kind == 1 ? PointerEvent::Kind::Release
+                                           : PointerEvent::Kind::Move;
+  runtime_->queue_pointer({k, box_.logical_x(css_x), box_.logical_y(css_y)});
+}
+
+bool WebHost::on_key(const std::string& dom_key, bool down) {
+  const std::optional<Key> key = key_from_dom(dom_key);
+  if (!key || ended_) return false;
+  runtime_->queue_key(*key, down);
+  return true;
+}
+
+void WebHost::on_visibility(bool hidden) {
+  if (hidden == hidden_ || ended_) return;
+  hidden_ = hidden;
+  if (hidden) {
+    // Leaving the page is the phone's Home: the app hears it before its frames stop, so
+    // the suspension record holds the moment it went away.
+    runtime_->queue_key(Key::Home, true);
+    runtime_->queue_key(Key::Home, false);
+    run_frames(1);
+    present();
+  }
+  // Back on screen, the schedule starts afresh and the app's clock catches up by itself.
+  pacer_.restart();
+}
+
+void WebHost::on_resize(double css_w, double css_h) {
+  box_ = fit_viewport(css_w, css_h);
+  qv_js_place_canvas(box_.x, box_.y, box_.w, box_.h);
+}
+
+std::string WebHost::state_json() const {
+  Json j;
+  j.open('{');
+  j.key("screen").text(runtime_->screen());
+  j.key("frame").number(static_cast<double>(runtime_->frame()));
+  j.key("framesRun").number(static_cast<double>(frames_run_));
+  j.key("framesPresented").number(static_cast<double>(frames_presented_));
+  j.key("rasterisedFrames").number(static_cast<double>(canvas_->rasterised_frames()));
+  j.key("ended").boolean(ended_);
+  j.key("hidden").boolean(hidden_);
+  j.key("renderScale").number(render_scale_);
+  j.key("pixelWidth").number(canvas_->pixel_width());
+  j.key("pixelHeight").number(canvas_->pixel_height());
+  j.key("art").boolean(art_built_);
+  j.key("fps").number(kFps);
+  j.key("pacerRestarts").number(static_cast<double>(pacer_.restarts()));
+  j.key("language").text(platform_.system.language());
+  j.key("region").text(platform_.system.region());
+  j.key("box").open('{');
+  j.key("x").number(box_.x).key("y").number(box_.y).key("w").number(box_.w).key("h").number(box_.h);
+  j.close('}');
+
+  j.key("fields").open('{');
+  app_->state.for_each_field([&](const std::string& name, double& value) { j.key(name).number(value); });
+  j.key("app_exit").text(app_->state.app_exit);
+  j.key("bannerId").text(app_->state.bannerId);
+  j.close('}');
+
+  j.key("components").open('[');
+  for (const Component* c : runtime_->components()) {
+    const Rect area = c->touch_area();
+    j.open('{');
+    j.key("type").text(c->type_name());
+    if (const std::string role = c->role(); !role.empty()) j.key("role").text(role);
+    j.key("x").number(c->x).key("y").number(c->y);
+    j.key("left").number(area.left).key("top").number(area.top).key("w").number(area.w).key("h").number(area.h);
+    j.key("depth").number(c->depth).key("image").number(c->image).key("frame").number(c->current_frame());
+    j.key("events").number(c->pointer_events);
+    j.close('}');
+  }
+  j.close(']');
+  j.close('}');
+  return j.str();
+}
+
+uint32_t WebHost::pixel(double x, double y) const {
+  const Rgba p = canvas_->pixel(x, y);
+  return p.r | (uint32_t{p.g} << 8) | (uint32_t{p.b} << 16) | (uint32_t{p.a} << 24);
+}
+
+std::string WebHost::hit(double x, double y) const {
+  const Component* c = runtime_->hit_test(x, y, kPointerRelease);
+  return c ? c->type_name() : "";
+}
+
+bool WebHost::save_setting(const std::string& field, double value) {
+  double* slot = app_->state.field(field);
+  if (!slot) return false;
+  *slot = value;
+  return app_->settings.save(app_->state, field);
+}
+
+}  // namespace qv::web

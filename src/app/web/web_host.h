@@ -1,0 +1,82 @@
+// Web backend: the whole app in a browser page. Assembles canvas, art, runtime and app as
+// the other frontends do, paces frames on requestAnimationFrame, turns the page's pointer,
+// key and visibility events into the runtime's, and presents the canvas's dirty
+// rectangles on the page's <canvas>.
+//
+// Implements: drift-free fixed-step frames (frame k at t0 + k / F on the animation-frame
+// clock, a burst of at most 4 after a long pause), no frames while the tab is hidden (going
+// hidden is the phone's Home key, delivered at once), letterboxing, the test API's reads.
+// Lacks: resizing the canvas itself (the render scale is fixed at load, see viewport.h).
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/web/frame_pacer.h"
+#include "app/web/viewport.h"
+#include "app/web/web_services.h"
+#include "runtime/canvas.h"
+#include "runtime/image.h"
+#include "runtime/runtime.h"
+
+namespace qv {
+class App;
+}
+
+namespace qv::web {
+
+inline constexpr double kFps = 60;
+
+class WebHost {
+ public:
+  WebHost();
+  ~WebHost();
+  WebHost(const WebHost&) = delete;
+  WebHost& operator=(const WebHost&) = delete;
+
+  // One animation-frame callback. False once the app has ended (the loop then stops).
+  bool on_animation_frame(double now_ms);
+  // kind 0 press, 1 release, 2 move; viewport CSS pixels.
+  void on_pointer(int kind, double css_x, double css_y);
+  // True when the app takes the key (the page then keeps it from the browser).
+  bool on_key(const std::string& dom_key, bool down);
+  void on_visibility(bool hidden);
+  void on_resize(double css_w, double css_h);
+
+  // --- test API ---
+  std::string state_json() const;
+  // Packed RGBA (red in the low byte) of the last frame at a logical point.
+  uint32_t pixel(double x, double y) const;
+  // Type name of the component a release at the logical point would reach, or "".
+  std::string hit(double x, double y) const;
+  // Sets a stored field and writes its settings file; false when it is not a setting.
+  bool save_setting(const std::string& field, double value);
+
+  bool ended() const { return ended_; }
+
+ private:
+  void run_frames(int n);
+  void present();
+  void finish();
+
+  BrowserPlatform platform_;
+  double render_scale_ = 1;
+  std::unique_ptr<Canvas> canvas_;
+  ImageLibrary images_;
+  std::unique_ptr<Runtime> runtime_;
+  std::unique_ptr<App> app_;
+  RafPacer pacer_{kFps};
+  CssBox box_;
+  bool hidden_ = false;
+  bool ended_ = false;
+  bool art_built_ = false;
+  bool marked_first_ = false;
+  bool marked_clock_ = false;
+  uint64_t frames_run_ = 0;
+  uint64_t frames_presented_ = 0;
+  // Dirty rectangles of every frame since the last present (a callback may run several).
+  std::vector<Rect> pending_;
+};
+
+}  // namespace qv::web

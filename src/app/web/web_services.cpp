@@ -1,0 +1,137 @@
+#include "app/web/web_services.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "app/web/browser.h"
+#include "app/web/browser_text.h"
+
+#if __has_include("art/sounds.h")
+#include "art/sounds.h"
+#define QV_WEB_HAS_SOUNDS 1
+#endif
+#if __has_include("art/vibration_patterns.h")
+#include "art/vibration_patterns.h"
+#define QV_WEB_HAS_VIBRATION_PATTERNS 1
+#endif
+
+namespace qv::web {
+
+LocalTime BrowserCalendar::now() const {
+  int32_t f[9];
+  qv_js_local_time(f);
+  LocalTime t;
+  t.year = f[0];
+  t.month = f[1];
+  t.day = f[2];
+  t.weekday = f[3];
+  t.hour = f[4];
+  t.minute = f[5];
+  t.second = f[6];
+  t.millisecond = f[7];
+  t.utc_offset_seconds = f[8];
+  return t;
+}
+
+int64_t BrowserCalendar::elapsed_ms() const {
+  const double ms = qv_js_epoch_ms();
+  const int64_t now = std::isfinite(ms) ? static_cast<int64_t>(std::floor(ms)) : last_elapsed_;
+  if (now > last_elapsed_) last_elapsed_ = now;
+  return last_elapsed_;
+}
+
+std::optional<std::string> LocalStorageFiles::read(const std::string& name) const {
+  if (!valid_file_name(name)) return std::nullopt;
+  std::string value;
+  if (!take_string(qv_js_storage_get(storage_key(name).c_str()), value)) return std::nullopt;
+  if (value.size() > kMaxFileBytes) return std::nullopt;
+  return value;
+}
+
+bool LocalStorageFiles::write_atomic(const std::string& name, const std::string& content) {
+  if (!valid_file_name(name) || content.size() > kMaxFileBytes) return false;
+  // The bridge passes C strings: a NUL inside would silently cut the file.
+  if (content.find('\0') != std::string::npos) return false;
+  return qv_js_storage_set(storage_key(name).c_str(), content.c_str()) == 1;
+}
+
+bool LocalStorageFiles::exists(const std::string& name) const { return read(name).has_value(); }
+
+void WebAudioSound::play(int sound_id) {
+#ifdef QV_WEB_HAS_SOUNDS
+  if (unknown_.count(sound_id)) return;
+  const double rate = qv_js_audio_rate();
+  if (rate <= 0) {
+    // Browsers start sound only after the user touched the page; until then it is silent.
+    if (!warned_locked_) std::fprintf(stderr, "quorvane: sound waits for a first touch or key press\n");
+    warned_locked_ = true;
+    return;
+  }
+  if (!qv_js_audio_has(sound_id)) {
+    const std::vector<int16_t> pcm = synthesise_sound(sound_id, static_cast<int>(std::lround(rate)));
+    if (pcm.empty()) {
+      unknown_.insert(sound_id);
+      return;
+    }
+    qv_js_audio_store(sound_id, pcm.data(), static_cast<int>(pcm.size()), rate);
+  }
+  qv_js_audio_play(sound_id);
+#else
+  if (unknown_.empty()) std::fprintf(stderr, "quorvane: this build has no sound synthesiser; sounds are silent\n");
+  unknown_.insert(sound_id);
+#endif
+}
+
+void BrowserVibration::play(int effect) {
+#ifdef QV_WEB_HAS_VIBRATION_PATTERNS
+  std::vector<int32_t> pattern;
+  for (int ms : vibration_pattern(effect)) pattern.push_back(ms);
+  if (pattern.empty()) return;
+  if (!qv_js_vibrate(pattern.data(), static_cast<int>(pattern.size())) && !warned_) {
+    std::fprintf(stderr, "quorvane: this browser cannot vibrate\n");
+    warned_ = true;
+  }
+#else
+  (void)effect;
+  if (!warned_) std::fprintf(stderr, "quorvane: this build has no vibration patterns\n");
+  warned_ = true;
+#endif
+}
+
+void BrowserVibration::stop() { qv_js_vibrate(nullptr, 0); }
+
+BrowserSystem::BrowserSystem() {
+  std::string tag;
+  take_string(qv_js_language(), tag);
+  const LocaleCodes codes = locale_from_tag(tag);
+  language_ = codes.language;
+  region_ = codes.region;
+}
+
+bool BrowserSystem::ask_question(const std::string& text) { return qv_js_confirm(text.c_str()) == 1; }
+
+void BrowserSystem::set_screen_power_saving(bool enabled) {
+  if (!qv_js_wake_lock(enabled ? 0 : 1) && !warned_wake_lock_) {
+    std::fprintf(stderr, "quorvane: this browser has no wake lock; the screen may dim\n");
+    warned_wake_lock_ = true;
+  }
+}
+
+bool BrowserSystem::network_connected() const { return qv_js_online() == 1; }
+
+double BrowserSystem::random_unit() {
+  const double r = qv_js_random();
+  return r >= 0 && r < 1 ? r : 0;
+}
+
+void BrowserSystem::open_store_link(const std::string& url) {
+  const std::string page = web_url_for_store_link(url);
+  if (page.empty()) {
+    std::fprintf(stderr, "quorvane: no web page for store link %s\n", url.c_str());
+    return;
+  }
+  qv_js_open_url(page.c_str());
+}
+
+}  // namespace qv::web

@@ -1,0 +1,129 @@
+// Web backend: the platform services on browser APIs.
+//
+// Implements: calendar (the browser's local time and zone through Date, elapsed time from
+// performance.timeOrigin + performance.now()), file store (localStorage, one entry per
+// file under "quorvane:"), sound (Web Audio, PCM from the sound synthesiser), vibration
+// (navigator.vibrate with the effect's pulse pattern), question (confirm()), wake lock,
+// network (navigator.onLine), store links (a new tab), language and region
+// (navigator.language). Lacks: adverts (inert stand-ins until the ad service is wired in)
+// and screenshots on disk (path_of is empty: there is no disk).
+#pragma once
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "platform/services.h"
+
+namespace qv::web {
+
+// Where the page's data package puts the assets in the virtual file system.
+inline constexpr const char* kTextFont = "/assets/fonts/text.ttf";
+inline constexpr const char* kDigitFont = "/assets/fonts/digits.ttf";
+inline constexpr const char* kLanguageDir = "/assets/lang";
+
+class BrowserCalendar : public Calendar {
+ public:
+  LocalTime now() const override;
+  int64_t elapsed_ms() const override;
+
+ private:
+  // The browser's clock may step back by a hair (a clock adjustment under timeOrigin):
+  // elapsed time never does.
+  mutable int64_t last_elapsed_ = INT64_MIN;
+};
+
+class LocalStorageFiles : public FileStore {
+ public:
+  // An entry larger than this is taken as corrupt and reads as missing.
+  static constexpr size_t kMaxFileBytes = 64 * 1024;
+
+  std::optional<std::string> read(const std::string& name) const override;
+  // One setItem: the browser stores the whole value or, when full, none of it.
+  bool write_atomic(const std::string& name, const std::string& content) override;
+  bool exists(const std::string& name) const override;
+};
+
+class WebAudioSound : public SoundPlayer {
+ public:
+  void play(int sound_id) override;
+
+ private:
+  std::set<int> unknown_;
+  bool warned_locked_ = false;
+};
+
+class BrowserVibration : public VibrationPlayer {
+ public:
+  void play(int effect) override;
+  void stop() override;
+
+ private:
+  bool warned_ = false;
+};
+
+class InertBanner : public BannerService {
+ public:
+  void init(const std::string&) override {}
+  void add(const std::string&, int) override {}
+  double width() const override { return 320; }
+  double height() const override { return 50; }
+  void move(double, double) override {}
+  void remove() override {}
+  double display_width() const override { return 1280; }
+  double display_height() const override { return 720; }
+};
+
+class InertInterstitial : public InterstitialService {
+ public:
+  void init(const std::string&) override {}
+  void load() override {}
+  std::string status() const override { return "Loading"; }
+  void show() override {}
+};
+
+class InertRewardedVideo : public RewardedVideoService {
+ public:
+  void init(const std::string&) override {}
+  bool ready() const override { return false; }
+  void show() override {}
+  std::vector<ServiceEvent> take_events() override { return {}; }
+};
+
+class BrowserSystem : public SystemServices {
+ public:
+  BrowserSystem();
+  bool ask_question(const std::string& text) override;
+  void set_screen_power_saving(bool enabled) override;
+  bool network_connected() const override;
+  double random_unit() override;
+  void open_store_link(const std::string& url) override;
+  void end_app() override { ended = true; }
+  OsType os_type() const override { return OsType::Web; }
+  std::string language() const override { return language_; }
+  std::string region() const override { return region_; }
+  std::string text_font() const override { return kTextFont; }
+  std::string language_dir() const override { return kLanguageDir; }
+
+  bool ended = false;
+
+ private:
+  std::string language_, region_;
+  bool warned_wake_lock_ = false;
+};
+
+struct BrowserPlatform {
+  BrowserCalendar calendar;
+  LocalStorageFiles files;
+  WebAudioSound sound;
+  BrowserVibration vibration;
+  InertBanner banner;
+  InertInterstitial interstitial;
+  InertRewardedVideo rewarded;
+  BrowserSystem system;
+
+  Services services() {
+    return Services{&calendar, &files, &sound, &vibration, &banner, &interstitial, &rewarded, &system};
+  }
+};
+
+}  // namespace qv::web

@@ -1,0 +1,398 @@
+// Browser test of the web build: serves build/web/dist, opens it in Debian's Chromium
+// through playwright-core and checks the page as a user meets it. Parts that need app
+// pieces not built yet (the clock screens, the settings store) are skipped with the reason
+// printed, and become strict checks as soon as those pieces exist.
+//
+//   node tests/web/browser_test.mjs     (build first: scripts/build_web.sh)
+//
+// Screenshots go to build/web/screenshots/. The last line reads "N passed, N failed,
+// N skipped"; the exit code is 1 when anything failed.
+import { spawn } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+const dist = path.join(root, "build/web/dist");
+const shots = path.join(root, "build/web/screenshots");
+const chromiumPath = process.env.QV_CHROMIUM || "/usr/bin/chromium";
+const kSizeLimit = 1536 * 1024;
+const kFirstFrameLimitMs = 500;
+// Logical offsets of the seven mode buttons from the clock component (control bar layout).
+const kBar = { alert: 291, seconds: 391, date: 491, hourFormat: 591, stopwatch: 691, timer: 791, analog: 891 };
+
+let passed = 0, failed = 0, skipped = 0;
+function check(name, ok, detail = "") {
+  if (ok) passed++;
+  else failed++;
+  console.log(`${ok ? "PASS" : "FAIL"} ${name}${detail ? ` (${detail})` : ""}`);
+  return ok;
+}
+function skip(name, reason) {
+  skipped++;
+  console.log(`SKIP ${name}: ${reason}`);
+}
+function info(text) {
+  console.log(`     ${text}`);
+}
+
+async function startServer() {
+  const server = spawn(process.execPath, [path.join(root, "scripts/serve_web.mjs"), "--port", "0", "--host", "127.0.0.1"], {
+    stdio: ["ignore", "pipe", "inherit"],
+  });
+  const url = await new Promise((resolve, reject) => {
+    let seen = "";
+    const timer = setTimeout(() => reject(new Error("the server printed no URL within 10 s")), 10000);
+    server.stdout.on("data", (chunk) => {
+      seen += chunk;
+      const m = /Serving Quorvane at (\S+)/.exec(seen);
+      if (m) {
+        clearTimeout(timer);
+        resolve(m[1]);
+      }
+    });
+    server.on("exit", (code) => reject(new Error(`the server exited with ${code}`)));
+  });
+  return { server, url };
+}
+
+// Waits for the app's first presented frame and returns its test API's view of the page.
+async function openApp(page, url) {
+  page.setDefaultTimeout(15000);
+  await page.goto(url);
+  await page.waitForFunction(() => window.quorvane && window.quorvane.timings.firstFrame !== undefined);
+}
+
+const state = (page) => page.evaluate(() => window.quorvane.state());
+const clockOf = (s) => s.components.find((c) => c.type === "MasterClock");
+// The component standing exactly where a mode button of the bar belongs.
+function barButton(s, offset) {
+  const mc = clockOf(s);
+  if (!mc) return undefined;
+  return s.components.find((c) => c !== mc && Math.abs(c.x - (mc.x + offset)) < 0.5 && Math.abs(c.y - mc.y) < 0.5);
+}
+const barShown = (s) => Object.values(kBar).every((off) => barButton(s, off));
+const barGone = (s) => Object.values(kBar).every((off) => !barButton(s, off));
+
+async function waitForState(page, predicate, timeoutMs = 3000) {
+  const end = Date.now() + timeoutMs;
+  let s = await state(page);
+  while (!predicate(s) && Date.now() < end) {
+    await page.waitForTimeout(30);
+    s = await state(page);
+  }
+  return predicate(s) ? s : null;
+}
+
+// A real click (pointer events through the page) on a logical point of the app.
+async function tapLogical(page, x, y) {
+  const p = await page.evaluate(([lx, ly]) => window.quorvane.toPage(lx, ly), [x, y]);
+  await page.mouse.click(p.x, p.y);
+}
+
+// A point of the clock face away from every other control: where a release reaches the clock.
+async function clockFacePoint(page) {
+  return page.evaluate(() => {
+    const q = window.quorvane;
+    for (let dy = 0; dy <= 320; dy += 40) {
+      for (const y of [360 - dy, 360 + dy]) {
+        for (let dx = 0; dx <= 600; dx += 40) {
+          for (const x of [640 - dx, 640 + dx]) if (q.hitTest(x, y) === "MasterClock") return { x, y };
+        }
+      }
+    }
+    return null;
+  });
+}
+
+async function screenshot(page, name) {
+  const file = path.join(shots, `${name}.png`);
+  await page.screenshot({ path: file });
+  info(`screenshot ${path.relative(root, file)}`);
+}
+
+async function main() {
+  // --- sizes ---
+  const size = (f) => fs.statSync(path.join(dist, f)).size;
+  for (const f of ["index.html", "quorvane.js", "quorvane.wasm", "quorvane.data", "manifest.webmanifest", "icon.svg"]) {
+    if (!fs.existsSync(path.join(dist, f))) {
+      check(`build/web/dist has ${f}`, false, "run scripts/build_web.sh first");
+      return;
+    }
+  }
+  const codeBytes = size("quorvane.js") + size("quorvane.wasm");
+  info(`quorvane.js ${size("quorvane.js")} B + quorvane.wasm ${size("quorvane.wasm")} B = ${codeBytes} B; quorvane.data ${size("quorvane.data")} B`);
+  check("wasm + js under 1.5 MB", codeBytes < kSizeLimit, `${(codeBytes / 1024).toFixed(1)} KiB`);
+  const manifest = JSON.parse(fs.readFileSync(path.join(dist, "manifest.webmanifest"), "utf8"));
+  check("manifest: Quorvane, full screen, landscape, icons",
+    manifest.name === "Quorvane" && manifest.display === "fullscreen" && manifest.orientation === "landscape" &&
+      manifest.theme_color && manifest.icons?.length > 0);
+
+  let chromium;
+  try {
+    ({ chromium } = await import("playwright-core"));
+  } catch {
+    check("playwright-core is installed", false, "run npm ci in the repository");
+    return;
+  }
+  if (!fs.existsSync(chromiumPath)) {
+    check(`Chromium at ${chromiumPath}`, false, "apt-get install chromium, or set QV_CHROMIUM");
+    return;
+  }
+  fs.mkdirSync(shots, { recursive: true });
+  const { server, url } = await startServer();
+  info(`serving ${url}`);
+  const browser = await chromium.launch({ executablePath: chromiumPath, headless: true });
+  const pageErrors = [];
+  const newPage = async (options = {}) => {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, ...options });
+    const page = await context.newPage();
+    page.on("pageerror", (e) => pageErrors.push(String(e)));
+    page.on("console", (m) => {
+      if (m.type() === "error") pageErrors.push(m.text());
+    });
+    return { context, page };
+  };
+
+  try {
+    // --- served with the right types ---
+    const wasmType = (await fetch(url + "quorvane.wasm", { method: "HEAD" })).headers.get("content-type");
+    check("the server gives wasm as application/wasm", wasmType === "application/wasm", wasmType);
+
+    // --- time to the first frame: best of three fresh loads ---
+    let best = null;
+    let hasClock = false;
+    for (let attempt = 0; attempt < 3; attempt++) {
+      const { context, page } = await newPage();
+      await openApp(page, url);
+      await page.waitForTimeout(100);
+      const t = await page.evaluate(() => ({ ...window.quorvane.timings }));
+      hasClock = hasClock || t.firstClockFrame !== undefined;
+      const ms = t.firstClockFrame ?? t.firstFrame;
+      if (best === null || ms < best.ms) best = { ms, t };
+      await context.close();
+    }
+    const what = hasClock ? "first drawn clock frame" : "first drawn frame";
+    info(`navigation to app ready ${best.t.appReady.toFixed(0)} ms, first frame ${best.t.firstFrame.toFixed(0)} ms` +
+      (best.t.firstClockFrame !== undefined ? `, first clock frame ${best.t.firstClockFrame.toFixed(0)} ms` : ""));
+    check(`navigation to the ${what} under ${kFirstFrameLimitMs} ms`, best.ms < kFirstFrameLimitMs, `${best.ms.toFixed(0)} ms, best of 3`);
+    if (!hasClock) skip("navigation to the first drawn clock frame", "no MasterClock on the first screen yet");
+
+    // --- the main page ---
+    const { context, page } = await newPage();
+    await openApp(page, url);
+    let s = await state(page);
+    check("the first screen is main_room", s.screen === "main_room", s.screen);
+    check("render scale 1 for a 1280 x 720 screen at pixel ratio 1", s.renderScale === 1 && s.pixelWidth === 1280 && s.pixelHeight === 720,
+      `${s.renderScale}, ${s.pixelWidth} x ${s.pixelHeight}`);
+    info(`language ${s.language}, region "${s.region}", art ${s.art ? "built" : "not in this build"}`);
+
+    // The page's canvas shows exactly the framebuffer: the dirty rectangles reached it.
+    await page.waitForTimeout(200);
+    const samples = await page.evaluate(() => {
+      const c = document.getElementById("canvas");
+      const ctx = c.getContext("2d");
+      const out = [];
+      for (const [x, y] of [[2, 2], [640, 360], [1277, 717], [320, 500], [960, 200], [100, 650]]) {
+        const sx = Math.floor(x * c.width / 1280), sy = Math.floor(y * c.height / 720);
+        out.push({ x, y, page: Array.from(ctx.getImageData(sx, sy, 1, 1).data), app: window.quorvane.pixel(x, y) });
+      }
+      return out;
+    });
+    const mismatch = samples.find((p) => p.page.slice(0, 3).join() !== p.app.slice(0, 3).join());
+    check("the page's canvas matches the app's framebuffer", !mismatch,
+      mismatch ? `at ${mismatch.x},${mismatch.y}: page ${mismatch.page} app ${mismatch.app}` : `${samples.length} points`);
+
+    // Frames follow the fixed step: about 60 a second, never more than are due.
+    const f0 = await page.evaluate(() => ({ n: window.quorvane.state().framesRun, t: performance.now() }));
+    await page.waitForTimeout(1000);
+    const f1 = await page.evaluate(() => ({ n: window.quorvane.state().framesRun, t: performance.now() }));
+    const due = ((f1.t - f0.t) * 60) / 1000;
+    const ran = f1.n - f0.n;
+    check("frames are paced at 60 a second", ran <= due + 2 && ran >= due * 0.75, `${ran} frames in ${(f1.t - f0.t).toFixed(0)} ms, ${due.toFixed(1)} due`);
+
+    const mc = clockOf(s);
+    if (!mc) {
+      skip("clock digits show the current time within 1 s", "no MasterClock on main_room yet");
+      skip("a tap on the clock face hides and shows the control bar", "no MasterClock on main_room yet");
+      skip("the seconds button opens room_sec", "no MasterClock on main_room yet");
+      await screenshot(page, "main_room");
+    } else {
+      // --- digits of the current time ---
+      const match = await page.evaluate(async () => {
+        const deadline = 1000;
+        for (;;) {
+          const st = window.quorvane.state();
+          const d = new Date();
+          const before = new Date(d.getTime() - 1000);
+          const ok = [d, before].some((t) => st.fields.cF_hh === t.getHours() && st.fields.cF_mm === t.getMinutes());
+          if (ok || performance.now() > deadline) return { ok, at: performance.now(), hh: st.fields.cF_hh, mm: st.fields.cF_mm, page: `${d.getHours()}:${d.getMinutes()}` };
+          await new Promise((r) => setTimeout(r, 20));
+        }
+      });
+      check("clock digits show the current time within 1 s of load", match.ok,
+        `cF_hh:cF_mm ${match.hh}:${match.mm}, page ${match.page}, at ${match.at.toFixed(0)} ms`);
+
+      s = (await waitForState(page, barShown)) || (await state(page));
+      check("the control bar is shown on opening", barShown(s));
+      await screenshot(page, "main_room");
+
+      // --- tap on the clock face: hide, then show ---
+      const face = await clockFacePoint(page);
+      if (!check("a point of the clock face takes a tap", !!face)) {
+        skip("a tap on the clock face hides and shows the control bar", "no point of the screen reaches the MasterClock");
+      } else {
+        await tapLogical(page, face.x, face.y);
+        const hidden = await waitForState(page, (st) => st.fields.button_react === 0 && barGone(st));
+        check("a tap on the clock face hides the control bar", !!hidden);
+        await screenshot(page, "main_room_bar_hidden");
+        await tapLogical(page, face.x, face.y);
+        const shown = await waitForState(page, (st) => st.fields.button_react === 1 && barShown(st));
+        check("a second tap shows the control bar again", !!shown);
+      }
+
+      // --- every clock screen through its mode button ---
+      const screens = [["seconds", "room_sec"], ["date", "room_monyoil"], ["stopwatch", "room_stopw"], ["timer", "room_timer"], ["analog", "room_analog"]];
+      for (const [button, id] of screens) {
+        const now = (await waitForState(page, barShown, 2000)) || (await state(page));
+        const b = barButton(now, kBar[button]);
+        if (!b) {
+          if (button === "seconds") check("the seconds button is on the bar", false);
+          else skip(`the ${button} button opens ${id}`, `no ${button} button on ${now.screen}`);
+          continue;
+        }
+        const area = b.w > 0 ? { x: b.left + b.w / 2, y: b.top + b.h / 2 } : { x: b.x, y: b.y };
+        await tapLogical(page, area.x, area.y);
+        const there = await waitForState(page, (st) => st.screen === id);
+        check(`the ${button} button opens ${id}`, !!there, there ? "" : `still on ${(await state(page)).screen}`);
+        if (there) {
+          await page.waitForTimeout(300);
+          await screenshot(page, id);
+        }
+      }
+    }
+
+    // --- going hidden is Home; a hidden page runs no frames ---
+    const hideResult = await page.evaluate(async () => {
+      const setVisibility = (v) => {
+        Object.defineProperty(document, "visibilityState", { value: v, configurable: true });
+        Object.defineProperty(document, "hidden", { value: v === "hidden", configurable: true });
+        document.dispatchEvent(new Event("visibilitychange"));
+      };
+      setVisibility("hidden");
+      const a = window.quorvane.state().framesRun;
+      await new Promise((r) => setTimeout(r, 300));
+      const b = window.quorvane.state().framesRun;
+      setVisibility("visible");
+      await new Promise((r) => setTimeout(r, 300));
+      const c = window.quorvane.state().framesRun;
+      return { a, b, c, files: window.quorvane.files() };
+    });
+    check("a hidden page runs no frames and resumes when shown", hideResult.b === hideResult.a && hideResult.c > hideResult.b,
+      `${hideResult.a} -> ${hideResult.b} hidden -> ${hideResult.c} shown`);
+    if (Object.keys(hideResult.files).includes("luxtime.ini")) check("going hidden saves the suspension record (Home)", true);
+    else skip("going hidden saves the suspension record (Home)", "no luxtime.ini written: the suspension record is not built yet or Home is not handled on this screen");
+    await context.close();
+
+    // --- a setting written in one load is read in the next ---
+    {
+      const { context: ctx, page: p } = await newPage();
+      await openApp(p, url);
+      const saved = await p.evaluate(() => window.quorvane.saveSetting("test_bgc_color", 255));
+      if (!saved) {
+        skip("a setting saved in one page load is loaded in the next", "the settings store does not save yet (save returned false)");
+      } else {
+        const files = await p.evaluate(() => window.quorvane.files());
+        check("the setting is one localStorage entry per file", "global.test_bgc_color.ini" in files, Object.keys(files).join(", "));
+        await p.reload();
+        await p.waitForFunction(() => window.quorvane && window.quorvane.timings.firstFrame !== undefined);
+        const st = await state(p);
+        check("a setting saved in one page load is loaded in the next", st.fields.test_bgc_color === 255, `test_bgc_color ${st.fields.test_bgc_color}`);
+        if (clockOf(st)) {
+          await p.waitForTimeout(200);
+          const px = await p.evaluate(() => window.quorvane.pixel(3, 3));
+          check("the loaded background colour is drawn", px[0] === 255 && px[1] === 0 && px[2] === 0, `pixel ${px}`);
+        }
+      }
+      await ctx.close();
+    }
+
+    // --- a phone: landscape at pixel ratio 3, touch, and the portrait notice ---
+    {
+      const { context: ctx, page: p } = await newPage({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+      await openApp(p, url);
+      const st = await state(p);
+      check("a 844 x 390 phone at pixel ratio 3 renders at scale 1.625", st.renderScale === 1.625, `scale ${st.renderScale}, ${st.pixelWidth} x ${st.pixelHeight}`);
+      const box = st.box;
+      check("the canvas is letterboxed into the viewport", Math.abs(box.h - 390) < 0.5 && Math.abs(box.x - (844 - box.w) / 2) < 0.5,
+        `box ${box.x.toFixed(1)},${box.y.toFixed(1)} ${box.w.toFixed(1)} x ${box.h.toFixed(1)}`);
+      const turnShown = await p.evaluate(() => getComputedStyle(document.getElementById("turn")).display !== "none");
+      check("landscape shows no turn-sideways notice", !turnShown);
+      await screenshot(p, "phone_landscape");
+      if (clockOf(st)) {
+        const face = await clockFacePoint(p);
+        if (face) {
+          const pt = await p.evaluate(([x, y]) => window.quorvane.toPage(x, y), [face.x, face.y]);
+          const before = st.fields.button_react;
+          await p.touchscreen.tap(pt.x, pt.y);
+          const after = await waitForState(p, (x) => x.fields.button_react !== before);
+          check("a touch on the clock face reaches the app", !!after);
+        }
+      } else {
+        skip("a touch on the clock face reaches the app", "no MasterClock yet");
+      }
+      await p.setViewportSize({ width: 390, height: 844 });
+      await p.waitForTimeout(200);
+      const portrait = await p.evaluate(() => {
+        const el = document.getElementById("turn");
+        return { shown: getComputedStyle(el).display !== "none", text: el.textContent };
+      });
+      check("portrait on a phone asks to turn it sideways", portrait.shown && /sideways/.test(portrait.text));
+      await screenshot(p, "phone_portrait");
+      await ctx.close();
+    }
+
+    // --- Escape is Back: the exit question, and Yes closes the app ---
+    {
+      const { context: ctx, page: p } = await newPage();
+      await openApp(p, url);
+      const questions = [];
+      let answer = false;
+      p.on("dialog", async (d) => {
+        questions.push(d.message());
+        if (answer) await d.accept();
+        else await d.dismiss();
+      });
+      await p.keyboard.press("Escape");
+      await p.waitForTimeout(500);
+      if (questions.length === 0) {
+        skip("Escape asks the exit question", "no question asked: the Back handler is not built yet");
+        skip("Yes to the exit question closes the app", "no question asked yet");
+      } else {
+        const st = await state(p);
+        check("Escape asks the exit question", questions[0] === st.fields.app_exit, `"${questions[0]}"`);
+        check("No keeps the app running", !st.ended);
+        answer = true;
+        await p.keyboard.press("Escape");
+        const ended = await waitForState(p, (x) => x.ended, 2000);
+        const closedShown = await p.evaluate(() => !document.getElementById("closed").hidden);
+        check("Yes to the exit question closes the app", !!ended && closedShown);
+        await screenshot(p, "closed");
+      }
+      await ctx.close();
+    }
+
+    check("no errors in the page", pageErrors.length === 0, pageErrors.slice(0, 3).join(" | "));
+  } finally {
+    await browser.close();
+    server.kill();
+  }
+}
+
+try {
+  await main();
+} catch (e) {
+  check("the browser test ran to its end", false, e && e.stack ? e.stack.split("\n").slice(0, 3).join(" / ") : String(e));
+}
+console.log(`${passed} passed, ${failed} failed, ${skipped} skipped`);
+process.exit(failed ? 1 : 0);
