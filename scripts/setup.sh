@@ -6,6 +6,12 @@ packages=(build-essential cmake ninja-build pkg-config git tzdata
           libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libstb-dev
           fonts-roboto fonts-dejavu-core)
 if [ "${QV_WITH_DESKTOP_TESTS:-1}" = 1 ]; then packages+=(xvfb xdotool); fi
+# The web build and its browser test: Emscripten, Chromium for playwright-core, npm (only
+# where no npm came with the installed Node: Debian's would fight a bundled one).
+if [ "${QV_WITH_WEB:-1}" = 1 ]; then
+  packages+=(emscripten chromium fonts-roboto-unhinted)
+  command -v npm >/dev/null || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
+# The browser test's driver, exactly as locked.
+if [ -f package-lock.json ] && command -v npm >/dev/null; then npm ci --no-audit --no-fund --loglevel=error; fi
 
 jobs=$(nproc)
 # CI treats warnings as errors; a user's build only shows them.

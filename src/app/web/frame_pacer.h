@@ -24,7 +24,8 @@ class RafPacer {
   // callbacks of a display whose rate matches F land mid-interval and a little jitter in
   // their stamps never turns one frame into none followed by two.
   int frames_due(double now_ms) {
-    if (!started_ || !std::isfinite(now_ms) || now_ms < last_ms_) {
+    if (!std::isfinite(now_ms)) return 0;
+    if (!started_ || now_ms < last_ms_) {
       start_at(now_ms);
       return 1;
     }
@@ -54,9 +55,8 @@ class RafPacer {
 
  private:
   void start_at(double now_ms) {
-    const double t = std::isfinite(now_ms) ? now_ms : 0;
-    base_ms_ = t - 500.0 / fps_;
-    last_ms_ = t;
+    base_ms_ = now_ms - 500.0 / fps_;
+    last_ms_ = now_ms;
     k_ = 1;
     started_ = true;
   }

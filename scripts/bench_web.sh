@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# One frame of main_room, natively (release build) and as WebAssembly under Node, measured
+# in the same run on the same scene (tests/web/frame_bench.cpp). Prints both and their
+# ratio; with --check it fails when the web frame costs more than twice the native one.
+#   scripts/bench_web.sh [--check] [--frames N] [--repaints N]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+check=0
+args=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --check) check=1 ;;
+    --frames|--repaints) args+=("$1" "$2"); shift ;;
+    *) echo "bench_web.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+cmake --preset release >/dev/null
+cmake --build --preset release --target quorvane_frame_bench -j "$(nproc)" >/dev/null
+./scripts/build_web.sh --bench >/dev/null
+
+native=$(build/release/bin/quorvane_frame_bench "${args[@]}")
+# Emscripten 3.1.6's Node loader predates Node's own fetch and must not see it.
+web=$(node --no-experimental-fetch build/web/bench_web.js "${args[@]}")
+echo "native: $native"
+echo "web:    $web"
+node -e '
+  const [n, w, check] = [JSON.parse(process.argv[1]), JSON.parse(process.argv[2]), process.argv[3] === "1"];
+  const rows = [["steady frame", "steady_us_per_frame"], ["full repaint", "repaint_us_per_frame"]];
+  let over = false;
+  for (const [name, k] of rows) {
+    const r = w[k] / n[k];
+    over = over || r > 2;
+    console.log(`${name.padEnd(13)} native ${n[k].toFixed(1).padStart(9)} us  web ${w[k].toFixed(1).padStart(9)} us  ratio ${r.toFixed(2)}${r > 2 ? "  (over 2x)" : ""}`);
+  }
+  if (!n.art) console.log("(no art in this build yet: the scene draws only what exists)");
+  if (check && over) process.exit(1);
+' "$native" "$web" "$check"
