@@ -7,6 +7,7 @@
 // test API window.quorvane. Lacks: adverts (the ad service is wired in elsewhere).
 
 mergeInto(LibraryManager.library, {
+  $QV__deps: ["malloc", "free"],
   $QV: {
     canvas: null,
     ctx: null,
@@ -18,6 +19,8 @@ mergeInto(LibraryManager.library, {
     wakeLock: null,
     timings: {},
     hidden: false,
+    keysDown: {},
+    releaseKeys: function () {},
     // A JS string on the wasm heap (the caller frees it with free()).
     heapString: function (s) {
       var n = lengthBytesUTF8(s) + 1;
@@ -90,12 +93,16 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  qv_js_confirm__deps: ["$QV"],
   qv_js_confirm: function (text) {
+    var yes = false;
     try {
-      return window.confirm(UTF8ToString(text)) ? 1 : 0;
-    } catch (e) {
-      return 0;
-    }
+      yes = window.confirm(UTF8ToString(text));
+    } catch (e) {}
+    // Keys held when the dialog opened were let go while it was up; told after this
+    // frame, not from inside it.
+    setTimeout(function () { QV.releaseKeys(); }, 0);
+    return yes ? 1 : 0;
   },
 
   qv_js_open_url: function (url) {
@@ -281,15 +288,28 @@ mergeInto(LibraryManager.library, {
     c.addEventListener("pointercancel", up);
     c.addEventListener("contextmenu", function (e) { e.preventDefault(); });
 
+    var send = function (k, down) {
+      return withString(k, function (p) { return call("qv_web_key")(p, down ? 1 : 0); });
+    };
     var key = function (down) {
       return function (e) {
         if (down) QV.unlockAudio();
         if (e.repeat || e.ctrlKey || e.metaKey || e.altKey) return;
-        if (withString(e.key, function (p) { return call("qv_web_key")(p, down ? 1 : 0); })) e.preventDefault();
+        // A modal dialog (the exit question) swallows the key-up of the key that opened
+        // it: a key that goes down again was released meanwhile.
+        if (down && QV.keysDown[e.key]) send(e.key, false);
+        if (down) QV.keysDown[e.key] = true;
+        else delete QV.keysDown[e.key];
+        if (send(e.key, down)) e.preventDefault();
       };
+    };
+    QV.releaseKeys = function () {
+      for (var k in QV.keysDown) send(k, false);
+      QV.keysDown = {};
     };
     window.addEventListener("keydown", key(true));
     window.addEventListener("keyup", key(false));
+    window.addEventListener("blur", QV.releaseKeys);
 
     document.addEventListener("visibilitychange", function () {
       QV.hidden = document.visibilityState === "hidden";
