@@ -175,7 +175,9 @@ async function main() {
       await context.close();
     }
     const what = hasClock ? "first drawn clock frame" : "first drawn frame";
-    info(`navigation to app ready ${best.t.appReady.toFixed(0)} ms, first frame ${best.t.firstFrame.toFixed(0)} ms` +
+    info(`navigation to main() ${best.t.mainStarted.toFixed(0)} ms` +
+      (best.t.artBuilt !== undefined ? `, art built ${best.t.artBuilt.toFixed(0)} ms` : "") +
+      `, app ready ${best.t.appReady.toFixed(0)} ms, first frame ${best.t.firstFrame.toFixed(0)} ms` +
       (best.t.firstClockFrame !== undefined ? `, first clock frame ${best.t.firstClockFrame.toFixed(0)} ms` : ""));
     check(`navigation to the ${what} under ${kFirstFrameLimitMs} ms`, best.ms < kFirstFrameLimitMs, `${best.ms.toFixed(0)} ms, best of 3`);
     if (!hasClock) skip("navigation to the first drawn clock frame", "no MasterClock on the first screen yet");

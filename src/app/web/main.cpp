@@ -56,6 +56,7 @@ EMSCRIPTEN_KEEPALIVE int qv_web_save_setting(const char* field, double value) {
 }  // extern "C"
 
 int main() {
+  qv_js_mark("mainStarted");
   g_host = new qv::web::WebHost();
   qv_js_install();
   emscripten_request_animation_frame_loop(animation_frame, nullptr);

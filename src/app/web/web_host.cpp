@@ -87,6 +87,7 @@ WebHost::WebHost() {
 #ifdef QV_WEB_HAS_ART
   art::build_all(images_, render_scale_, kDigitFont);
   art_built_ = true;
+  qv_js_mark("artBuilt");
 #endif
   qv_js_setup_canvas(canvas_->pixel_width(), canvas_->pixel_height());
   on_resize(m[3], m[4]);
