@@ -107,6 +107,24 @@ async function clockFacePoint(page) {
   });
 }
 
+// Samples of the page's <canvas> against the app's framebuffer at the same logical points.
+async function checkCanvasMatches(page, name) {
+  const samples = await page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    const ctx = c.getContext("2d");
+    const out = [];
+    for (const [x, y] of [[2, 2], [640, 360], [1277, 717], [320, 500], [960, 200], [100, 650], [450, 250]]) {
+      const sx = Math.floor((x * c.width) / 1280), sy = Math.floor((y * c.height) / 720);
+      // The app's pixel at the centre of the same canvas pixel.
+      const lx = ((sx + 0.5) * 1280) / c.width, ly = ((sy + 0.5) * 720) / c.height;
+      out.push({ x, y, page: Array.from(ctx.getImageData(sx, sy, 1, 1).data), app: window.quorvane.pixel(lx, ly) });
+    }
+    return out;
+  });
+  const mismatch = samples.find((p) => p.page.slice(0, 3).join() !== p.app.slice(0, 3).join());
+  return check(name, !mismatch, mismatch ? `at ${mismatch.x},${mismatch.y}: page ${mismatch.page} app ${mismatch.app}` : `${samples.length} points`);
+}
+
 async function screenshot(page, name) {
   const file = path.join(shots, `${name}.png`);
   await page.screenshot({ path: file });
@@ -210,19 +228,7 @@ async function main() {
 
     // The page's canvas shows exactly the framebuffer: the dirty rectangles reached it.
     await page.waitForTimeout(200);
-    const samples = await page.evaluate(() => {
-      const c = document.getElementById("canvas");
-      const ctx = c.getContext("2d");
-      const out = [];
-      for (const [x, y] of [[2, 2], [640, 360], [1277, 717], [320, 500], [960, 200], [100, 650]]) {
-        const sx = Math.floor(x * c.width / 1280), sy = Math.floor(y * c.height / 720);
-        out.push({ x, y, page: Array.from(ctx.getImageData(sx, sy, 1, 1).data), app: window.quorvane.pixel(x, y) });
-      }
-      return out;
-    });
-    const mismatch = samples.find((p) => p.page.slice(0, 3).join() !== p.app.slice(0, 3).join());
-    check("the page's canvas matches the app's framebuffer", !mismatch,
-      mismatch ? `at ${mismatch.x},${mismatch.y}: page ${mismatch.page} app ${mismatch.app}` : `${samples.length} points`);
+    await checkCanvasMatches(page, "the page's canvas matches the app's framebuffer");
 
     // Frames follow the fixed step: about 60 a second, never more than are due.
     const f0 = await page.evaluate(() => ({ n: window.quorvane.state().framesRun, t: performance.now() }));
@@ -336,6 +342,8 @@ async function main() {
       const box = st.box;
       check("the canvas is letterboxed into the viewport", Math.abs(box.h - 390) < 0.5 && Math.abs(box.x - (844 - box.w) / 2) < 0.5,
         `box ${box.x.toFixed(1)},${box.y.toFixed(1)} ${box.w.toFixed(1)} x ${box.h.toFixed(1)}`);
+      await p.waitForTimeout(200);
+      await checkCanvasMatches(p, "at scale 1.625 the page's canvas matches the framebuffer");
       const turnShown = await p.evaluate(() => getComputedStyle(document.getElementById("turn")).display !== "none");
       check("landscape shows no turn-sideways notice", !turnShown);
       await screenshot(p, "phone_landscape");
@@ -359,6 +367,50 @@ async function main() {
       });
       check("portrait on a phone asks to turn it sideways", portrait.shown && /sideways/.test(portrait.text));
       await screenshot(p, "phone_portrait");
+      await ctx.close();
+    }
+
+    // --- services reach the browser: store links, vibration, Web Audio ---
+    {
+      const { context: ctx, page: p } = await newPage();
+      await ctx.addInitScript(() => {
+        window.__calls = { vibrate: [], open: [] };
+        navigator.vibrate = (pattern) => { window.__calls.vibrate.push(pattern); return true; };
+        window.open = (...args) => { window.__calls.open.push(args); return null; };
+      });
+      await openApp(p, url);
+      const st = await state(p);
+      await p.evaluate(() => {
+        window.quorvane.openStoreLink("market://details?id=com.example.quorvane");
+        window.quorvane.openStoreLink("intent://nothing");
+      });
+      const opened = await p.evaluate(() => window.__calls.open);
+      check("a store link opens its web page in a new tab, without opener",
+        opened.length === 1 && opened[0][0] === "https://play.google.com/store/apps/details?id=com.example.quorvane" &&
+          opened[0][1] === "_blank" && /noopener/.test(opened[0][2]), JSON.stringify(opened));
+      if (st.vibrationPatterns) {
+        const calls = await p.evaluate(() => {
+          window.quorvane.vibrate(1);
+          window.quorvane.vibrate(-1);
+          return window.__calls.vibrate;
+        });
+        check("a vibration effect plays its pulse pattern, and stops",
+          calls.length === 2 && Array.isArray(calls[0]) && calls[0].length > 0 && calls[0].every((n) => n >= 0) && calls[1] === 0,
+          JSON.stringify(calls).slice(0, 120));
+      } else {
+        skip("a vibration effect plays its pulse pattern, and stops", "no vibration patterns in this build yet");
+      }
+      if (st.sounds) {
+        const before = await p.evaluate(() => window.quorvane.playSound(1));
+        // The browser lets sound start only after a gesture: a press on the bars outside the app.
+        await p.mouse.click(2, 2);
+        const after = await p.evaluate(() => window.quorvane.playSound(1));
+        const timer = await p.evaluate(() => window.quorvane.playSound(2));
+        check("sounds stay silent until the first touch, then play through Web Audio", !before && after && timer,
+          `before ${before}, chime ${after}, timer ${timer}`);
+      } else {
+        skip("sounds stay silent until the first touch, then play through Web Audio", "no sound synthesiser in this build yet");
+      }
       await ctx.close();
     }
 

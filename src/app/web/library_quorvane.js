@@ -343,6 +343,11 @@ mergeInto(LibraryManager.library, {
       toPage: function (x, y) {
         return { x: QV.box.x + x * QV.box.w / 1280, y: QV.box.y + y * QV.box.h / 720 };
       },
+      // Plays a sound as the app does; true once its buffer is in the audio context.
+      playSound: function (id) { return call("qv_web_play_sound")(id) === 1; },
+      // Plays a vibration effect as the app does (a negative number stops it).
+      vibrate: function (effect) { call("qv_web_vibrate")(effect); },
+      openStoreLink: function (link) { withString(String(link), function (p) { call("qv_web_open_store_link")(p); }); },
       // Every settings file the app keeps in this browser.
       files: function () {
         var out = {};

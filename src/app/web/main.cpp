@@ -53,6 +53,23 @@ EMSCRIPTEN_KEEPALIVE int qv_web_save_setting(const char* field, double value) {
   return g_host && field && g_host->save_setting(field, value) ? 1 : 0;
 }
 
+// The services as the app calls them; the browser test watches what reaches the page.
+EMSCRIPTEN_KEEPALIVE int qv_web_play_sound(int id) {
+  if (!g_host) return 0;
+  g_host->platform().sound.play(id);
+  return qv_js_audio_has(id);
+}
+
+EMSCRIPTEN_KEEPALIVE void qv_web_vibrate(int effect) {
+  if (!g_host) return;
+  if (effect < 0) g_host->platform().vibration.stop();
+  else g_host->platform().vibration.play(effect);
+}
+
+EMSCRIPTEN_KEEPALIVE void qv_web_open_store_link(const char* url) {
+  if (g_host && url) g_host->platform().system.open_store_link(url);
+}
+
 }  // extern "C"
 
 int main() {

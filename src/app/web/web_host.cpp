@@ -213,6 +213,8 @@ std::string WebHost::state_json() const {
   j.key("pixelWidth").number(canvas_->pixel_width());
   j.key("pixelHeight").number(canvas_->pixel_height());
   j.key("art").boolean(art_built_);
+  j.key("sounds").boolean(WebAudioSound::available());
+  j.key("vibrationPatterns").boolean(BrowserVibration::available());
   j.key("fps").number(kFps);
   j.key("pacerRestarts").number(static_cast<double>(pacer_.restarts()));
   j.key("language").text(platform_.system.language());

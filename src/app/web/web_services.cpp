@@ -83,6 +83,22 @@ void WebAudioSound::play(int sound_id) {
 #endif
 }
 
+bool WebAudioSound::available() {
+#ifdef QV_WEB_HAS_SOUNDS
+  return true;
+#else
+  return false;
+#endif
+}
+
+bool BrowserVibration::available() {
+#ifdef QV_WEB_HAS_VIBRATION_PATTERNS
+  return true;
+#else
+  return false;
+#endif
+}
+
 void BrowserVibration::play(int effect) {
 #ifdef QV_WEB_HAS_VIBRATION_PATTERNS
   std::vector<int32_t> pattern;
