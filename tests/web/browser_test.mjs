@@ -388,6 +388,18 @@ async function main() {
       check("a store link opens its web page in a new tab, without opener",
         opened.length === 1 && opened[0][0] === "https://play.google.com/store/apps/details?id=com.example.quorvane" &&
           opened[0][1] === "_blank" && /noopener/.test(opened[0][2]), JSON.stringify(opened));
+      // A saved picture (the lap list's) reaches the user as a download.
+      const download = p.waitForEvent("download", { timeout: 3000 }).catch(() => null);
+      const written = await p.evaluate(() => window.quorvane.saveScreenshot("Quorvane Lap_123.png"));
+      const d = await download;
+      let pngOk = false;
+      if (d) {
+        const file = path.join(shots, "download_" + d.suggestedFilename());
+        await d.saveAs(file);
+        pngOk = fs.readFileSync(file).subarray(0, 8).equals(Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]));
+      }
+      check("a saved screenshot arrives as a PNG download", written && d && d.suggestedFilename() === "Quorvane Lap_123.png" && pngOk,
+        d ? d.suggestedFilename() : written ? "no download" : "not written");
       if (st.vibrationPatterns) {
         const calls = await p.evaluate(() => {
           window.quorvane.vibrate(1);

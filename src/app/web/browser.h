@@ -29,6 +29,7 @@ void qv_js_audio_store(int id, const int16_t* pcm, int count, double rate);
 void qv_js_audio_play(int id);
 void qv_js_mark(const char* name);
 void qv_js_show_closed();
+void qv_js_download(const char* name, const void* bytes, int count);
 void qv_js_install();
 }
 

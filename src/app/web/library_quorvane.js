@@ -243,6 +243,20 @@ mergeInto(LibraryManager.library, {
     if (!(n in QV.timings)) QV.timings[n] = performance.now();
   },
 
+  // Offers bytes of the heap to the user as a file download.
+  qv_js_download: function (name, bytes, count) {
+    var n = UTF8ToString(name);
+    var type = /\.png$/i.test(n) ? "image/png" : "application/octet-stream";
+    var blob = new Blob([HEAPU8.slice(bytes, bytes + count)], { type: type });
+    var a = document.createElement("a");
+    a.href = URL.createObjectURL(blob);
+    a.download = n;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(function () { URL.revokeObjectURL(a.href); }, 60000);
+  },
+
   qv_js_show_closed: function () {
     var el = document.getElementById("closed");
     if (el) el.hidden = false;
@@ -347,6 +361,10 @@ mergeInto(LibraryManager.library, {
       playSound: function (id) { return call("qv_web_play_sound")(id) === 1; },
       // Plays a vibration effect as the app does (a negative number stops it).
       vibrate: function (effect) { call("qv_web_vibrate")(effect); },
+      // Saves the picture as the lap list does: through the file store's path, as a download.
+      saveScreenshot: function (name) {
+        return withString(String(name), function (p) { return call("qv_web_save_screenshot")(p); }) === 1;
+      },
       openStoreLink: function (link) { withString(String(link), function (p) { call("qv_web_open_store_link")(p); }); },
       // Every settings file the app keeps in this browser.
       files: function () {

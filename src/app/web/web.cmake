@@ -62,7 +62,8 @@ if(EMSCRIPTEN)
   file(GLOB QV_WEB_SOURCES CONFIGURE_DEPENDS ${QV_WEB_DIR}/*.cpp)
   add_executable(quorvane_web ${QV_WEB_SOURCES})
   target_link_libraries(quorvane_web PRIVATE quorvane_core qv_warnings)
-  target_compile_options(quorvane_web PRIVATE ${QV_WEB_OPT})
+  # The shared warning set is for the native compiler; the frontend's own code keeps clang's.
+  target_compile_options(quorvane_web PRIVATE ${QV_WEB_OPT} -Wall -Wextra -Wpedantic -Wshadow)
   set_target_properties(quorvane_web PROPERTIES
     OUTPUT_NAME quorvane
     SUFFIX .js

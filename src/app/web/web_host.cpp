@@ -108,8 +108,10 @@ WebHost::~WebHost() {
 bool WebHost::on_animation_frame(double now_ms) {
   if (ended_) return false;
   if (hidden_) return true;
-  run_frames(pacer_.frames_due(now_ms));
+  const int due = pacer_.frames_due(now_ms);
+  run_frames(due);
   present();
+  if (due > 0) offer_downloads();
   return !ended_;
 }
 
@@ -161,6 +163,8 @@ void WebHost::finish() {
   if (ended_) return;
   ended_ = true;
   runtime_->end_app();
+  offer_downloads();
+  qv_js_wake_lock(0);
   qv_js_show_closed();
 }
 
@@ -249,6 +253,11 @@ std::string WebHost::state_json() const {
 uint32_t WebHost::pixel(double x, double y) const {
   const Rgba p = canvas_->pixel(x, y);
   return p.r | (uint32_t{p.g} << 8) | (uint32_t{p.b} << 16) | (uint32_t{p.a} << 24);
+}
+
+bool WebHost::save_screenshot(const std::string& name) {
+  const std::string path = platform_.files.path_of(name);
+  return !path.empty() && canvas_->save_png(path);
 }
 
 std::string WebHost::hit(double x, double y) const {

@@ -52,6 +52,8 @@ class WebHost {
   std::string hit(double x, double y) const;
   // Sets a stored field and writes its settings file; false when it is not a setting.
   bool save_setting(const std::string& field, double value);
+  // Saves the canvas as the lap list does (file store path, PNG); true when it was written.
+  bool save_screenshot(const std::string& name);
   // The services as the app calls them, so the test can watch the browser's side.
   BrowserPlatform& platform() { return platform_; }
 

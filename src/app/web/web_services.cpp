@@ -1,7 +1,12 @@
 #include "app/web/web_services.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "app/web/browser.h"
@@ -57,6 +62,35 @@ bool LocalStorageFiles::write_atomic(const std::string& name, const std::string&
 }
 
 bool LocalStorageFiles::exists(const std::string& name) const { return read(name).has_value(); }
+
+std::string LocalStorageFiles::path_of(const std::string& name) const {
+  if (!valid_file_name(name)) return {};
+  ::mkdir(kDownloadDir, 0755);
+  return std::string(kDownloadDir) + "/" + name;
+}
+
+int offer_downloads() {
+  DIR* dir = ::opendir(kDownloadDir);
+  if (!dir) return 0;
+  std::vector<std::string> names;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (valid_file_name(name)) names.push_back(name);
+  }
+  ::closedir(dir);
+  int offered = 0;
+  for (const std::string& name : names) {
+    const std::string path = std::string(kDownloadDir) + "/" + name;
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::remove(path.c_str());
+    if (bytes.empty()) continue;
+    qv_js_download(name.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+    ++offered;
+  }
+  return offered;
+}
 
 void WebAudioSound::play(int sound_id) {
 #ifdef QV_WEB_HAS_SOUNDS

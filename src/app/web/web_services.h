@@ -5,8 +5,9 @@
 // file under "quorvane:"), sound (Web Audio, PCM from the sound synthesiser), vibration
 // (navigator.vibrate with the effect's pulse pattern), question (confirm()), wake lock,
 // network (navigator.onLine), store links (a new tab), language and region
-// (navigator.language). Lacks: adverts (inert stand-ins until the ad service is wired in)
-// and screenshots on disk (path_of is empty: there is no disk).
+// (navigator.language), screenshots (written to a download folder of the virtual file
+// system, then handed to the browser as downloads). Lacks: adverts (inert stand-ins until
+// the ad service is wired in).
 #pragma once
 #include <cstdint>
 #include <set>
@@ -20,6 +21,8 @@ namespace qv::web {
 inline constexpr const char* kTextFont = "/assets/fonts/text.ttf";
 inline constexpr const char* kDigitFont = "/assets/fonts/digits.ttf";
 inline constexpr const char* kLanguageDir = "/assets/lang";
+// Files the app saves for the user (lap list screenshots) land here and leave as downloads.
+inline constexpr const char* kDownloadDir = "/downloads";
 
 class BrowserCalendar : public Calendar {
  public:
@@ -41,7 +44,13 @@ class LocalStorageFiles : public FileStore {
   // One setItem: the browser stores the whole value or, when full, none of it.
   bool write_atomic(const std::string& name, const std::string& content) override;
   bool exists(const std::string& name) const override;
+  // A path in the download folder: whatever is written there is offered as a download.
+  std::string path_of(const std::string& name) const override;
 };
+
+// Hands every file of the download folder to the browser as a download, then deletes it.
+// Returns how many files went.
+int offer_downloads();
 
 class WebAudioSound : public SoundPlayer {
  public:
