@@ -338,6 +338,8 @@ async function main() {
       const { context: ctx, page: p } = await newPage({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
       await openApp(p, url);
       const st = await state(p);
+      const pt = await p.evaluate(() => ({ ...window.quorvane.timings }));
+      info(`phone at scale 1.625: art built ${pt.artBuilt?.toFixed(0) ?? "-"} ms, first frame ${pt.firstFrame.toFixed(0)} ms after navigation`);
       check("a 844 x 390 phone at pixel ratio 3 renders at scale 1.625", st.renderScale === 1.625, `scale ${st.renderScale}, ${st.pixelWidth} x ${st.pixelHeight}`);
       const box = st.box;
       check("the canvas is letterboxed into the viewport", Math.abs(box.h - 390) < 0.5 && Math.abs(box.x - (844 - box.w) / 2) < 0.5,
@@ -350,9 +352,9 @@ async function main() {
       if (clockOf(st) && (st.fields.jigum > 0 || strict)) {
         const face = await clockFacePoint(p);
         if (face) {
-          const pt = await p.evaluate(([x, y]) => window.quorvane.toPage(x, y), [face.x, face.y]);
+          const at = await p.evaluate(([x, y]) => window.quorvane.toPage(x, y), [face.x, face.y]);
           const before = st.fields.button_react;
-          await p.touchscreen.tap(pt.x, pt.y);
+          await p.touchscreen.tap(at.x, at.y);
           const after = await waitForState(p, (x) => x.fields.button_react !== before);
           check("a touch on the clock face reaches the app", !!after);
         }
@@ -367,6 +369,18 @@ async function main() {
       });
       check("portrait on a phone asks to turn it sideways", portrait.shown && /sideways/.test(portrait.text));
       await screenshot(p, "phone_portrait");
+      await ctx.close();
+    }
+
+    // --- the largest render scale: the heap grows, the presenting follows it ---
+    {
+      const { context: ctx, page: p } = await newPage();
+      await openApp(p, url + "?scale=2");
+      const st = await state(p);
+      check("?scale=2 renders 2560 x 1440", st.renderScale === 2 && st.pixelWidth === 2560 && st.pixelHeight === 1440,
+        `scale ${st.renderScale}, ${st.pixelWidth} x ${st.pixelHeight}`);
+      await p.waitForTimeout(200);
+      await checkCanvasMatches(p, "at scale 2 the page's canvas matches the framebuffer");
       await ctx.close();
     }
 
@@ -414,7 +428,7 @@ async function main() {
       }
       if (st.sounds) {
         const before = await p.evaluate(() => window.quorvane.playSound(1));
-        // The browser lets sound start only after a gesture: a press on the bars outside the app.
+        // The browser lets sound start only after a gesture: any press on the page.
         await p.mouse.click(2, 2);
         const after = await p.evaluate(() => window.quorvane.playSound(1));
         const timer = await p.evaluate(() => window.quorvane.playSound(2));

@@ -279,9 +279,12 @@ mergeInto(LibraryManager.library, {
 
     // One pointer at a time, the first to go down, as the phone's single touch.
     var active = null;
-    c.addEventListener("pointerdown", function (e) {
+    // Any touch of the page counts as the gesture that lets sound and full screen start.
+    window.addEventListener("pointerdown", function () {
       QV.unlockAudio();
       QV.enterPhoneMode();
+    }, true);
+    c.addEventListener("pointerdown", function (e) {
       if (active !== null || !e.isPrimary) return;
       active = e.pointerId;
       try { c.setPointerCapture(e.pointerId); } catch (err) {}
