@@ -2,7 +2,7 @@
 # One frame of main_room, natively (release build) and as WebAssembly under Node, measured
 # in the same run on the same scene (tests/web/frame_bench.cpp). Prints both and their
 # ratio; with --check it fails when the web frame costs more than twice the native one.
-#   scripts/bench_web.sh [--check] [--frames N] [--repaints N]
+#   scripts/bench_web.sh [--check] [--frames N] [--repaints N] [--repeats N]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 check=0
@@ -10,7 +10,7 @@ args=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --check) check=1 ;;
-    --frames|--repaints) args+=("$1" "$2"); shift ;;
+    --frames|--repaints|--repeats) args+=("$1" "$2"); shift ;;
     *) echo "bench_web.sh: unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -20,9 +20,24 @@ cmake --preset release >/dev/null
 cmake --build --preset release --target quorvane_frame_bench -j "$(nproc)" >/dev/null
 ./scripts/build_web.sh --bench >/dev/null
 
-native=$(build/release/bin/quorvane_frame_bench "${args[@]}")
-# Emscripten 3.1.6's Node loader predates Node's own fetch and must not see it.
-web=$(node --no-experimental-fetch build/web/bench_web.js "${args[@]}")
+# Native and web take turns, so that a busy spell of the machine falls on both.
+native_runs=()
+web_runs=()
+for _ in 1 2; do
+  native_runs+=("$(build/release/bin/quorvane_frame_bench "${args[@]}" 2>/dev/null)")
+  # Emscripten 3.1.6's Node loader predates Node's own fetch and must not see it.
+  web_runs+=("$(node --no-experimental-fetch build/web/bench_web.js "${args[@]}" 2>/dev/null)")
+done
+best_of() {
+  node -e '
+    const runs = process.argv.slice(1).map((r) => JSON.parse(r));
+    const best = { ...runs[0] };
+    for (const k of ["start_us", "steady_us_per_frame", "repaint_us_per_frame"]) best[k] = Math.min(...runs.map((r) => r[k]));
+    console.log(JSON.stringify(best));
+  ' "$@"
+}
+native=$(best_of "${native_runs[@]}")
+web=$(best_of "${web_runs[@]}")
 echo "native: $native"
 echo "web:    $web"
 node -e '

@@ -4,7 +4,8 @@
 // fake calendar at a fixed instant, the art at render scale 1, 60 frames per second.
 //
 // Prints one JSON line: microseconds per frame for the steady clock (10 s of frames,
-// a minute flip included) and for a frame repainted in full.
+// a minute flip included) and for a frame repainted in full, each the best of a few runs.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,16 +27,48 @@ double now_us() {
   return static_cast<double>(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count()) / 1000.0;
 }
 
+struct Run {
+  double start_us, steady_us, repaint_us;
+  std::string screen;
+  unsigned long long rasterised;
+};
+
+// One fresh host on the same instant: the very same frames every time.
+Run run_once(const qv::HostOptions& options, int steady_frames, int repaint_frames) {
+  Run r;
+  const double t_build = now_us();
+  qv::HeadlessHost host(options);
+  host.run_frames(1);
+  r.start_us = now_us() - t_build;
+  host.run_frames(120);
+
+  const double t0 = now_us();
+  host.run_frames(static_cast<uint64_t>(steady_frames));
+  r.steady_us = (now_us() - t0) / steady_frames;
+
+  const double t1 = now_us();
+  for (int i = 0; i < repaint_frames; ++i) {
+    host.canvas().invalidate();
+    host.run_frames(1);
+  }
+  r.repaint_us = (now_us() - t1) / repaint_frames;
+  r.screen = host.runtime().screen();
+  r.rasterised = static_cast<unsigned long long>(host.canvas().rasterised_frames());
+  return r;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  int steady_frames = 600, repaint_frames = 60;
+  int steady_frames = 600, repaint_frames = 60, repeats = 3;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--frames") == 0) steady_frames = std::atoi(argv[i + 1]);
     if (std::strcmp(argv[i], "--repaints") == 0) repaint_frames = std::atoi(argv[i + 1]);
+    if (std::strcmp(argv[i], "--repeats") == 0) repeats = std::atoi(argv[i + 1]);
   }
   if (steady_frames < 1) steady_frames = 1;
   if (repaint_frames < 1) repaint_frames = 1;
+  if (repeats < 1) repeats = 1;
 
   qv::HostOptions options;
   // 12:34:55 UTC: the steady run crosses a minute, so the flip animation is in it.
@@ -44,34 +77,24 @@ int main(int argc, char** argv) {
 #ifdef QV_BENCH_HAS_ART
   options.load_art = [](qv::ImageLibrary& images, double scale) { qv::art::build_all(images, scale); };
 #endif
-  const double t_build = now_us();
-  qv::HeadlessHost host(options);
-  host.run_frames(1);
-  const double build_us = now_us() - t_build;
-
-  host.run_frames(120);
-
-  const double t0 = now_us();
-  host.run_frames(static_cast<uint64_t>(steady_frames));
-  const double steady_us = (now_us() - t0) / steady_frames;
-
-  const double t1 = now_us();
-  for (int i = 0; i < repaint_frames; ++i) {
-    host.canvas().invalidate();
-    host.run_frames(1);
+  // The fastest of a few identical runs: the cost of the frames, not of a busy machine.
+  Run best = run_once(options, steady_frames, repaint_frames);
+  for (int i = 1; i < repeats; ++i) {
+    const Run r = run_once(options, steady_frames, repaint_frames);
+    best.start_us = std::min(best.start_us, r.start_us);
+    best.steady_us = std::min(best.steady_us, r.steady_us);
+    best.repaint_us = std::min(best.repaint_us, r.repaint_us);
   }
-  const double repaint_us = (now_us() - t1) / repaint_frames;
 
   std::printf(
-      "{\"scene\":\"%s\",\"art\":%s,\"start_us\":%.1f,\"steady_frames\":%d,\"steady_us_per_frame\":%.2f,"
+      "{\"scene\":\"%s\",\"art\":%s,\"repeats\":%d,\"start_us\":%.1f,\"steady_frames\":%d,\"steady_us_per_frame\":%.2f,"
       "\"repaint_frames\":%d,\"repaint_us_per_frame\":%.2f,\"rasterised\":%llu}\n",
-      host.runtime().screen().c_str(),
+      best.screen.c_str(),
 #ifdef QV_BENCH_HAS_ART
       "true",
 #else
       "false",
 #endif
-      build_us, steady_frames, steady_us, repaint_frames, repaint_us,
-      static_cast<unsigned long long>(host.canvas().rasterised_frames()));
+      repeats, best.start_us, steady_frames, best.steady_us, repaint_frames, best.repaint_us, best.rasterised);
   return 0;
 }
