@@ -442,10 +442,18 @@ async function main() {
       await ctx.close();
     }
 
-    // --- Escape is Back: the exit question, and Yes closes the app ---
+    // --- Escape is Back: the exit question in the browser's language, and Yes closes the app ---
     {
-      const { context: ctx, page: p } = await newPage();
+      const { context: ctx, page: p } = await newPage({ locale: "de-DE" });
       await openApp(p, url);
+      const german = (() => {
+        try {
+          const m = /^app_exit\s*=\s*"?(.*?)"?\s*$/m.exec(fs.readFileSync(path.join(root, "data/lang/German.ini"), "utf8"));
+          return m ? m[1] : null;
+        } catch {
+          return null;
+        }
+      })();
       const questions = [];
       let answer = false;
       p.on("dialog", async (d) => {
@@ -461,6 +469,9 @@ async function main() {
       } else {
         const st = await state(p);
         check("Escape asks the exit question", questions[0] === st.fields.app_exit, `"${questions[0]}"`);
+        check("navigator.language de-DE gives language de, region de", st.language === "de" && st.region === "de", `${st.language} ${st.region}`);
+        if (german) check("the question comes from the German language file in the data package", questions[0] === german, `"${questions[0]}"`);
+        else skip("the question comes from the German language file in the data package", "no data/lang/German.ini");
         check("No keeps the app running", !st.ended);
         answer = true;
         await p.keyboard.press("Escape");
