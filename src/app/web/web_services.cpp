@@ -103,7 +103,7 @@ void WebAudioSound::play(int sound_id) {
     return;
   }
   if (!qv_js_audio_has(sound_id)) {
-    const std::vector<int16_t> pcm = synthesise_sound(sound_id, static_cast<int>(std::lround(rate)));
+    const std::vector<int16_t> pcm = art::synthesise_sound(sound_id, static_cast<int>(std::lround(rate)));
     if (pcm.empty()) {
       unknown_.insert(sound_id);
       return;
@@ -136,7 +136,7 @@ bool BrowserVibration::available() {
 void BrowserVibration::play(int effect) {
 #ifdef QV_WEB_HAS_VIBRATION_PATTERNS
   std::vector<int32_t> pattern;
-  for (int ms : vibration_pattern(effect)) pattern.push_back(ms);
+  for (int ms : art::vibration_pattern(effect)) pattern.push_back(ms);
   if (pattern.empty()) return;
   if (!qv_js_vibrate(pattern.data(), static_cast<int>(pattern.size())) && !warned_) {
     std::fprintf(stderr, "quorvane: this browser cannot vibrate\n");
