@@ -554,10 +554,28 @@ void build_filter(const Axis& a, int p0, int p1, AxisFilter& f, std::vector<doub
 struct ResampleScratch {
   AxisFilter fx, fy;
   std::vector<double> tmp;
-  std::vector<uint16_t> acc;  // one row of channel sums
-  std::vector<uint32_t> line;  // one row filtered down, texel columns fx.lo..fx.hi
-  Texture out;                 // a direct draw's pixels
+  std::vector<int> across_first;        // fx.first from fx.lo
+  std::vector<uint16_t> across_weight;  // fx's weights, `taps` per pixel, zero-padded
+  std::vector<uint16_t> acc;            // one row of channel sums
+  std::vector<uint32_t> line;           // one row filtered down: texel columns from fx.lo, then padding
+  Texture out;                          // a direct draw's pixels
 };
+
+// One line filtered across with a fixed number of taps per pixel: no branch per pixel.
+template <int kTaps>
+void filter_across(const uint32_t* line, const int* first, const uint16_t* weight, int taps, Rgba* out, size_t n) {
+  const int k_taps = kTaps > 0 ? kTaps : taps;
+  for (size_t i = 0; i < n; ++i, weight += k_taps) {
+    const uint32_t* t = line + first[i];
+    uint32_t rb = 0x00800080u, ga = 0x00800080u;
+    for (int k = 0; k < k_taps; ++k) {
+      rb += (t[k] & 0x00ff00ffu) * weight[k];
+      ga += ((t[k] >> 8) & 0x00ff00ffu) * weight[k];
+    }
+    const uint32_t v = ((rb >> 8) & 0x00ff00ffu) | (ga & 0xff00ff00u);
+    std::memcpy(static_cast<void*>(out + i), &v, sizeof v);
+  }
+}
 
 // Pixels [box) (counted from the axes' bases) of the draw into `out`, premultiplied: per
 // output row the texel rows are weighted down into one line (a plain loop over channels,
@@ -571,13 +589,21 @@ void resample(const Texture& src, const Axis& ax, const Axis& ay, const PixelBox
   build_filter(ax, box.x0, box.x1, sc.fx, sc.tmp);
   build_filter(ay, box.y0, box.y1, sc.fy, sc.tmp);
   const AxisFilter &fx = sc.fx, &fy = sc.fy;
-  const size_t cols = size_t(fx.hi - fx.lo), lanes = 4 * cols;
+  const size_t cols = size_t(fx.hi - fx.lo), lanes = 4 * cols, w = size_t(out.w);
+  // Across, every pixel takes as many taps as the widest: the extra ones weigh nothing and
+  // read the zero padding past the line's end.
+  int taps = 1;
+  for (size_t i = 0; i < w; ++i) taps = std::max(taps, fx.taps(i));
+  sc.across_first.resize(w);
+  sc.across_weight.assign(w * size_t(taps), 0);
+  for (size_t i = 0; i < w; ++i) {
+    sc.across_first[i] = fx.first[i] - fx.lo;
+    std::copy(fx.weight.begin() + fx.offset[i], fx.weight.begin() + fx.offset[i + 1],
+              sc.across_weight.begin() + long(i) * taps);
+  }
   sc.acc.resize(lanes);
-  sc.line.resize(cols);
+  sc.line.assign(cols + size_t(taps), 0);
   uint16_t* const acc = sc.acc.data();
-  const int* const xfirst = fx.first.data();
-  const int* const xoffset = fx.offset.data();
-  const uint16_t* const xweight = fx.weight.data();
   for (int j = 0; j < out.h; ++j) {
     const int first = fy.first[size_t(j)], n = fy.taps(size_t(j));
     const uint16_t* wy = fy.weight.data() + fy.offset[size_t(j)];
@@ -595,24 +621,16 @@ void resample(const Texture& src, const Axis& ax, const Axis& ay, const PixelBox
       uint8_t* bytes = reinterpret_cast<uint8_t*>(sc.line.data());
       for (size_t c = 0; c < lanes; ++c) bytes[c] = static_cast<uint8_t>((acc[c] + 128) >> 8);
     }
-    const uint32_t* const line = sc.line.data();
-    Rgba* const o = out.px.data() + size_t(j) * out.w;
-    for (size_t i = 0; i < size_t(out.w); ++i) {
-      const uint32_t* t = line + (xfirst[i] - fx.lo);
-      const int taps = xoffset[i + 1] - xoffset[i];
-      const uint16_t* wx = xweight + xoffset[i];
-      uint32_t same = 0;
-      for (int k = 1; k < taps; ++k) same |= t[k] ^ t[0];
-      uint32_t v = t[0];
-      if (same != 0) {
-        uint32_t rb = 0x00800080u, ga = 0x00800080u;
-        for (int k = 0; k < taps; ++k) {
-          rb += (t[k] & 0x00ff00ffu) * wx[k];
-          ga += ((t[k] >> 8) & 0x00ff00ffu) * wx[k];
-        }
-        v = ((rb >> 8) & 0x00ff00ffu) | (ga & 0xff00ff00u);
-      }
-      std::memcpy(static_cast<void*>(o + i), &v, sizeof v);
+    Rgba* const o = out.px.data() + size_t(j) * w;
+    const uint32_t* line = sc.line.data();
+    const int* first_of = sc.across_first.data();
+    const uint16_t* weight = sc.across_weight.data();
+    switch (taps) {
+      case 1: filter_across<1>(line, first_of, weight, taps, o, w); break;
+      case 2: filter_across<2>(line, first_of, weight, taps, o, w); break;
+      case 3: filter_across<3>(line, first_of, weight, taps, o, w); break;
+      case 4: filter_across<4>(line, first_of, weight, taps, o, w); break;
+      default: filter_across<0>(line, first_of, weight, taps, o, w); break;
     }
   }
 }
