@@ -634,6 +634,7 @@ void resample(const Texture& src, const Axis& ax, const Axis& ay, const PixelBox
     }
   }
 }
+
 }  // namespace
 
 // Premultiplied (and shaded) copies of the frames drawn recently, least recently used
@@ -665,7 +666,7 @@ struct Canvas::TextureCache {
     size_t bytes = 0;
     uint64_t used = 0;
   };
-  static constexpr size_t kMaxScaled = 8;  // copies per frame
+  static constexpr size_t kMaxScaled = 8;  // scaled copies of one frame of art
   static constexpr size_t kMaxScales = 32;
   static constexpr long long kMaxScaledPixels = 4 << 20;
 
@@ -1081,6 +1082,7 @@ void merge_boxes(std::vector<PixelBox>& boxes) {
 }  // namespace
 
 bool Canvas::finish_frame() {
+  ++textures_->frame;
   const bool full = force_full_ || background_ != rasterised_background_;
   dirty_.clear();
   if (!full && current_ == previous_) {
@@ -1088,7 +1090,6 @@ bool Canvas::finish_frame() {
     return false;
   }
   if (drop_textures_) textures_ = std::make_unique<TextureCache>();
-  ++textures_->frame;
 
   // Commands kept from the last frame keep their bounds; only new ones are measured.
   const size_t n = previous_.size(), m = current_.size();

@@ -146,12 +146,12 @@ class Canvas {
   uint64_t rasterised_frames() const { return rasterised_frames_; }
   bool save_png(const std::string& path) const;
 
-  // Forces the next finish_frame to repaint everything (after a resize, for example).
-  // The diff and the texture cache know image sets by address: whoever replaces or
-  // edits the art of a set that is drawn calls this too.
+  // Forces the next finish_frame to repaint everything and empties the texture cache
+  // (shaded and scaled copies of the art). The diff and the cache know image sets by
+  // address: whoever replaces or edits the art of a set that is drawn calls this.
   void invalidate() { force_full_ = drop_textures_ = true; }
   // Forces the next finish_frame to repaint everything but keeps the texture cache: for a
-  // picture that must be redrawn whole while its art stays as it was.
+  // picture lost to the frontend (a new window surface, say) while the art is unchanged.
   void repaint_all() { force_full_ = true; }
 
   // Text sizes are em sizes; glyphs above this many pixels per em are not drawn.
