@@ -1,7 +1,10 @@
 // Cost of the canvas on a clock-like scene: full repaints, the idle (unchanged) frame and
-// a small change. The argument is the render scale (pixels per logical unit).
+// a small change. The argument is the render scale (pixels per logical unit). Full
+// repaints report x_memset: their time over one memset of the frame buffer.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -79,36 +82,62 @@ struct Scene {
   const ShaderProgram* shader = nullptr;
 };
 
+using Clock = std::chrono::steady_clock;
+
+void clear(std::vector<Rgba>& buf) {
+  std::memset(static_cast<void*>(buf.data()), 0x20, buf.size() * sizeof(Rgba));
+  benchmark::DoNotOptimize(buf.data());
+  benchmark::ClobberMemory();
+}
+
+// Best time of one memset of the frame buffer at `scale`, over a few batches.
+double memset_ns(double scale) {
+  std::vector<Rgba> buf(size_t(1280 * scale) * size_t(720 * scale));
+  double best = 1e300;
+  for (int k = 0; k < 7; ++k) {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < 20; ++i) clear(buf);
+    best = std::min(best, std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / 20);
+  }
+  return best;
+}
+
+// Runs `frame` as the benchmark loop and reports its mean time over a memset's.
+template <class Fn>
+void against_memset(benchmark::State& state, Fn&& frame) {
+  const double floor_ns = memset_ns(double(state.range(0)));
+  const auto t0 = Clock::now();
+  for (auto _ : state) frame();
+  const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+  if (state.iterations() > 0) state.counters["x_memset"] = ns / double(state.iterations()) / floor_ns;
+}
+
 void BM_ClearBuffer(benchmark::State& state) {
   const double scale = double(state.range(0));
   std::vector<Rgba> buf(size_t(1280 * scale) * size_t(720 * scale));
-  for (auto _ : state) {
-    std::memset(buf.data(), 0x20, buf.size() * sizeof(Rgba));
-    benchmark::DoNotOptimize(buf.data());
-    benchmark::ClobberMemory();
-  }
+  for (auto _ : state) clear(buf);
 }
 
 // Every pixel repainted; textures already shaded (a background change, for example).
 void BM_FullRasterise(benchmark::State& state) {
   Scene scene(double(state.range(0)));
   uint32_t bg = 0x202020;
-  for (auto _ : state) {
+  against_memset(state, [&] {
     bg ^= 0x010101;
     scene.canvas.set_background(bg);
     scene.draw(0);
     benchmark::DoNotOptimize(scene.canvas.finish_frame());
-  }
+  });
 }
 
 // As above, but the shaded texture copies are rebuilt too (first frame, after invalidate).
 void BM_FullRasteriseCold(benchmark::State& state) {
   Scene scene(double(state.range(0)));
-  for (auto _ : state) {
+  against_memset(state, [&] {
     scene.canvas.invalidate();
     scene.draw(0);
     benchmark::DoNotOptimize(scene.canvas.finish_frame());
-  }
+  });
 }
 
 void BM_UnchangedFrame(benchmark::State& state) {

@@ -1,8 +1,12 @@
 // Frame cost of the clock screens at 1280 x 720: update and draw of one frame, against
-// the floor of clearing the frame buffer once; an unchanged frame (nothing to rasterise)
-// against a full repaint; and one whole seconds flip.
+// the floor of writing every pixel of the frame once; an unchanged frame (nothing to
+// rasterise) against a full repaint; and one whole seconds flip. The counters give the
+// ratios directly: x_memset is a frame's time over one memset of the canvas, pct_of_full an
+// unchanged frame's share of a full one, dirty_pct the share of the screen a flip repaints.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -20,6 +24,7 @@ namespace qv {
 namespace {
 
 constexpr double kFps = 60;
+using Clock = std::chrono::steady_clock;
 
 struct BenchApp {
   FakePlatform platform;
@@ -39,53 +44,117 @@ struct BenchApp {
     rt.goto_screen(screen_id);
     for (int i = 0; i < 30; ++i) rt.run_frame();  // past every creation-time flip
   }
+
+  // A frame whose picture is redrawn whole, the art already shaded and scaled.
+  bool full_frame() {
+    canvas.repaint_all();
+    return rt.run_frame();
+  }
+};
+
+// Best time in nanoseconds of `batch` runs of `fn`, over a few tries: the reference the
+// ratios are taken against, measured in the benchmark that reports them.
+template <class Fn>
+double best_ns(Fn&& fn, int batch) {
+  double best = 1e300;
+  for (int k = 0; k < 7; ++k) {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < batch; ++i) fn();
+    best = std::min(best, std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / batch);
+  }
+  return best;
+}
+
+std::vector<Rgba>& frame_pixels() {
+  static std::vector<Rgba> pixels(size_t(kLogicalWidth) * kLogicalHeight);
+  return pixels;
+}
+void clear_pixels() {
+  std::vector<Rgba>& pixels = frame_pixels();
+  std::memset(static_cast<void*>(pixels.data()), 0, pixels.size() * sizeof(Rgba));
+  benchmark::DoNotOptimize(pixels.data());
+  benchmark::ClobberMemory();
+}
+double memset_ns() { return best_ns(clear_pixels, 50); }
+
+// Mean time of one iteration of the loop just run.
+struct LoopTimer {
+  Clock::time_point start = Clock::now();
+  double per_iteration_ns(const benchmark::State& state) const {
+    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+    return state.iterations() > 0 ? ns / double(state.iterations()) : 0;
+  }
 };
 
 void BM_ClearFrameBuffer(benchmark::State& state) {
-  std::vector<Rgba> pixels(size_t(kLogicalWidth) * kLogicalHeight);
-  for (auto _ : state) {
-    std::memset(pixels.data(), 0, pixels.size() * sizeof(Rgba));
-    benchmark::DoNotOptimize(pixels.data());
-    benchmark::ClobberMemory();
-  }
+  for (auto _ : state) clear_pixels();
 }
-BENCHMARK(BM_ClearFrameBuffer);
+BENCHMARK(BM_ClearFrameBuffer)->Unit(benchmark::kMicrosecond);
 
 // A frame whose picture changed everywhere: update, draw and a full rasterise.
 void full_frames(benchmark::State& state, const char* screen_id) {
   BenchApp b(screen_id);
-  for (auto _ : state) {
-    b.canvas.invalidate();
-    benchmark::DoNotOptimize(b.rt.run_frame());
-  }
+  const double floor_ns = memset_ns();
+  b.full_frame();
+  LoopTimer timer;
+  for (auto _ : state) benchmark::DoNotOptimize(b.full_frame());
+  state.counters["x_memset"] = timer.per_iteration_ns(state) / floor_ns;
 }
 void BM_MainRoomFullFrame(benchmark::State& s) { full_frames(s, screen::kMainRoom); }
 void BM_SecondsFullFrame(benchmark::State& s) { full_frames(s, screen::kRoomSec); }
 void BM_AnalogFullFrame(benchmark::State& s) { full_frames(s, screen::kRoomAnalog); }
-BENCHMARK(BM_MainRoomFullFrame);
-BENCHMARK(BM_SecondsFullFrame);
-BENCHMARK(BM_AnalogFullFrame);
+BENCHMARK(BM_MainRoomFullFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SecondsFullFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnalogFullFrame)->Unit(benchmark::kMicrosecond);
+
+// The first frame after the art is replaced: every texture shaded and scaled again.
+void BM_MainRoomColdFrame(benchmark::State& state) {
+  BenchApp b(screen::kMainRoom);
+  const double floor_ns = memset_ns();
+  LoopTimer timer;
+  for (auto _ : state) {
+    b.canvas.invalidate();
+    benchmark::DoNotOptimize(b.rt.run_frame());
+  }
+  state.counters["x_memset"] = timer.per_iteration_ns(state) / floor_ns;
+}
+BENCHMARK(BM_MainRoomColdFrame)->Unit(benchmark::kMicrosecond);
 
 // Most frames of the main clock change nothing: the display list matches the last one.
 void BM_MainRoomUnchangedFrame(benchmark::State& state) {
   BenchApp b(screen::kMainRoom);
+  const double full_ns = best_ns([&] { b.full_frame(); }, 20);
+  b.rt.run_frame();
+  LoopTimer timer;
   for (auto _ : state) benchmark::DoNotOptimize(b.rt.run_frame());
+  state.counters["pct_of_full"] = 100 * timer.per_iteration_ns(state) / full_ns;
 }
 BENCHMARK(BM_MainRoomUnchangedFrame);
 
 // One second going by on the seconds screen: every frame of the ones digit's flip.
 void BM_SecondsFlip(benchmark::State& state) {
   BenchApp b(screen::kRoomSec);
+  const double floor_ns = memset_ns();
   const int frames = flap_frames(kFps) + 1;
+  const double screen_area = double(b.canvas.pixel_width()) * b.canvas.pixel_height();
+  double dirty_area = 0;
+  LoopTimer timer;
   for (auto _ : state) {
     AppState& st = b.app.state;
     st.cF_ss = st.cF_ss >= 58 ? 30 : st.cF_ss + 1;
     st.new_ss += 1;
-    for (int i = 0; i < frames; ++i) benchmark::DoNotOptimize(b.rt.run_frame());
+    for (int i = 0; i < frames; ++i) {
+      benchmark::DoNotOptimize(b.rt.run_frame());
+      for (const Rect& r : b.canvas.dirty_rects()) dirty_area += r.w * r.h;
+    }
   }
+  const double per_frame_ns = timer.per_iteration_ns(state) / frames;
+  const double n = double(state.iterations()) * frames;
+  state.counters["frame_x_memset"] = per_frame_ns / floor_ns;
+  state.counters["dirty_pct"] = n > 0 ? 100 * dirty_area / (n * screen_area) : 0;
   state.SetLabel("per flip of " + std::to_string(frames) + " frames");
 }
-BENCHMARK(BM_SecondsFlip);
+BENCHMARK(BM_SecondsFlip)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace qv

@@ -1,7 +1,9 @@
 // Software rasteriser behind the display list. Every image draw goes through a cached,
-// premultiplied copy of its frame (shaded once per frame and parameter set, with halved
-// levels for strong minification), so per pixel there is only sampling and one "over".
-// The framebuffer is always opaque, which keeps "over" a plain lerp.
+// premultiplied copy of its frame (shaded once per frame and parameter set). A draw at its
+// own size is a blit, through per-row tables that copy opaque stretches and skip clear
+// ones; an unrotated scaled draw is area-filtered once into a copy kept at that scale and
+// then blitted too; only turned draws are sampled (bilinear, from halved levels when
+// strongly shrunk). The framebuffer is always opaque, which keeps "over" a plain lerp.
 #include "runtime/canvas.h"
 
 #include <algorithm>
@@ -53,11 +55,61 @@ PixelBox box_of(const Rect& r) {
 }
 Rect rect_of(const PixelBox& b) { return {double(b.x0), double(b.y0), double(b.x1 - b.x0), double(b.y1 - b.y0)}; }
 
-// Premultiplied texels, as stored in the texture cache.
+// A stretch of one texture row worth drawing: opaque runs are copied, the rest blended.
+struct Run {
+  int x0 = 0, x1 = 0;
+  bool opaque = false;
+};
+
+// Premultiplied texels, as stored in the texture cache. Textures that are blitted often
+// also carry, per row, the runs that are not fully transparent (rows [row_runs[y],
+// row_runs[y + 1]) of `runs`); without them every texel is blended.
 struct Texture {
   int w = 0, h = 0;
   std::vector<Rgba> px;
+  std::vector<uint32_t> row_runs;
+  std::vector<Run> runs;
+  bool has_runs() const { return row_runs.size() == size_t(h) + 1; }
 };
+
+// Opaque stretches shorter than this are blended: a copy call costs more than it saves.
+constexpr int kMinCopy = 16;
+// Transparent gaps shorter than this are blended through rather than split off.
+constexpr int kMinSkip = 8;
+
+void build_runs(Texture& t) {
+  t.row_runs.assign(1, 0);
+  t.runs.clear();
+  for (int y = 0; y < t.h; ++y) {
+    const Rgba* row = t.px.data() + size_t(y) * t.w;
+    const size_t first = t.runs.size();
+    int x = 0;
+    while (x < t.w) {
+      const uint8_t a = row[x].a;
+      int end = x + 1;
+      if (a == 0) {
+        while (end < t.w && row[end].a == 0) ++end;
+        // A short gap inside drawn texels joins the blended run before it.
+        if (end - x < kMinSkip && t.runs.size() > first && end < t.w && !t.runs.back().opaque &&
+            t.runs.back().x1 == x) {
+          t.runs.back().x1 = end;
+        }
+        x = end;
+        continue;
+      }
+      if (a == 255) {
+        while (end < t.w && row[end].a == 255) ++end;
+      } else {
+        while (end < t.w && row[end].a != 255 && row[end].a != 0) ++end;
+      }
+      const bool opaque = a == 255 && end - x >= kMinCopy;
+      if (t.runs.size() > first && t.runs.back().x1 == x && !opaque && !t.runs.back().opaque) t.runs.back().x1 = end;
+      else t.runs.push_back({x, end, opaque});
+      x = end;
+    }
+    t.row_runs.push_back(static_cast<uint32_t>(t.runs.size()));
+  }
+}
 
 // Texel-to-pixel mapping: X = a*u + b*v + e, Y = c*u + d*v + f.
 struct Affine {
@@ -191,16 +243,33 @@ inline void put_word(Rgba& d, uint32_t w, const Modulation& m) {
   }
 }
 
-// One texel to one pixel at a whole-pixel offset.
+// One texel to one pixel at a whole-pixel offset. With run tables, transparent stretches
+// are skipped and opaque ones copied.
 template <bool kModulate>
 void blit(Bitmap& fb, const PixelBox& clip, const Texture& tex, const PixelBox& src, int dx, int dy,
           const Modulation& m) {
   const PixelBox dst = intersect({dx + src.x0, dy + src.y0, dx + src.x1, dy + src.y1}, clip);
   if (dst.empty()) return;
+  const bool runs = tex.has_runs();
+  const int sx0 = dst.x0 - dx, sx1 = dst.x1 - dx;
   for (int y = dst.y0; y < dst.y1; ++y) {
-    const Rgba* s = tex.px.data() + size_t(y - dy) * tex.w + (dst.x0 - dx);
-    Rgba* d = fb.pixels.data() + size_t(y) * fb.width + dst.x0;
-    for (int n = dst.x1 - dst.x0; n > 0; --n, ++s, ++d) put_word<kModulate>(*d, word(s), m);
+    const Rgba* s = tex.px.data() + size_t(y - dy) * tex.w;
+    Rgba* const d = fb.pixels.data() + size_t(y) * fb.width + dst.x0;  // under texel sx0
+    if (!runs) {
+      for (int x = sx0; x < sx1; ++x) put_word<kModulate>(d[x - sx0], word(s + x), m);
+      continue;
+    }
+    const Run* r = tex.runs.data() + tex.row_runs[size_t(y - dy)];
+    const Run* end = tex.runs.data() + tex.row_runs[size_t(y - dy) + 1];
+    for (; r != end && r->x0 < sx1; ++r) {
+      const int x0 = std::max(r->x0, sx0), x1 = std::min(r->x1, sx1);
+      if (x0 >= x1) continue;
+      if (!kModulate && r->opaque) {
+        std::memcpy(static_cast<void*>(d + (x0 - sx0)), s + x0, size_t(x1 - x0) * sizeof(Rgba));
+        continue;
+      }
+      for (int x = x0; x < x1; ++x) put_word<kModulate>(d[x - sx0], word(s + x), m);
+    }
   }
 }
 
@@ -286,6 +355,11 @@ void sample_affine(Bitmap& fb, const PixelBox& clip, const Texture& tex, double 
   }
 }
 
+bool is_translation(const Affine& m) {
+  constexpr double kTol = 1e-9;
+  return std::abs(m.a - 1) < kTol && std::abs(m.d - 1) < kTol && std::abs(m.b) < kTol && std::abs(m.c) < kTol;
+}
+
 // Draws texel rectangle [u0,u1) x [v0,v1) of `tex` through `m`: whole-pixel blit when
 // the mapping is a pure translation, bilinear sampling otherwise.
 void draw_texture(Bitmap& fb, const PixelBox& clip, const Texture& tex, double u0, double v0, double u1, double v1,
@@ -293,10 +367,7 @@ void draw_texture(Bitmap& fb, const PixelBox& clip, const Texture& tex, double u
   if (tex.w <= 0 || tex.h <= 0 || mod.a == 0 || !m.finite()) return;
   u0 = std::max(u0, 0.0), v0 = std::max(v0, 0.0), u1 = std::min(u1, double(tex.w)), v1 = std::min(v1, double(tex.h));
   if (u1 <= u0 || v1 <= v0) return;
-  constexpr double kTol = 1e-9;
-  const bool translation =
-      std::abs(m.a - 1) < kTol && std::abs(m.d - 1) < kTol && std::abs(m.b) < kTol && std::abs(m.c) < kTol;
-  if (translation) {
+  if (is_translation(m)) {
     const PixelBox src{to_int(std::round(u0)), to_int(std::round(v0)), to_int(std::round(u1)),
                        to_int(std::round(v1))};
     const int dx = to_int(std::round(m.e)), dy = to_int(std::round(m.f));
@@ -387,11 +458,202 @@ Texture halve(const Texture& t) {
   return out;
 }
 
+// --- Resampling of unrotated scaled draws ---
+//
+// One axis of such a draw: texel coordinate t lands on pixel scale * t + base + phase,
+// with base whole and phase in [0, 1). Pixels are counted from base, so a draw's pixels
+// come out the same wherever it stands (at the same phase) and whichever part of it is
+// repainted: a cached copy and a direct draw agree texel for texel.
+struct Axis {
+  double scale = 1, phase = 0, base = 0;
+  double t0 = 0, t1 = 0;  // texel range drawn
+  int n = 0;              // texels in the texture along this axis
+  // Pixels (from base) whose centres fall inside the texel range.
+  int p0 = 0, p1 = 0;
+};
+
+// Largest |coordinate| the resampler takes on; beyond it the general sampler draws.
+constexpr double kResampleLimit = 1e7;
+
+bool resamplable_axis(double scale, double offset, int n) {
+  return std::isfinite(scale) && std::isfinite(offset) && std::abs(scale) >= 1e-9 &&
+         std::abs(offset) <= kResampleLimit && std::abs(scale) * n <= kResampleLimit;
+}
+
+// False when no pixel centre falls inside the texel range.
+bool make_axis(double scale, double offset, double t0, double t1, int n, Axis& a) {
+  a.scale = scale;
+  a.base = std::floor(offset);
+  a.phase = offset - a.base;
+  a.t0 = t0, a.t1 = t1, a.n = n;
+  constexpr double kEps = 1e-6;
+  const double lo = std::min(scale * t0, scale * t1) + a.phase, hi = std::max(scale * t0, scale * t1) + a.phase;
+  a.p0 = to_int(std::ceil(lo - 0.5 - kEps));
+  a.p1 = to_int(std::ceil(hi - 0.5 - kEps));
+  return a.p1 > a.p0;
+}
+
+// Taps of one axis for a run of pixels: per pixel the first texel and weights summing to
+// 256. Minification averages the texels under the pixel (area filter); magnification
+// interpolates the two nearest (bilinear). Taps stay inside the drawn texel range.
+struct AxisFilter {
+  std::vector<int> first, offset;  // offset: into weight, per pixel and one past the end
+  std::vector<uint16_t> weight;
+  int lo = 0, hi = 0;  // texels touched: [lo, hi)
+  int taps(size_t i) const { return offset[i + 1] - offset[i]; }
+};
+
+void build_filter(const Axis& a, int p0, int p1, AxisFilter& f, std::vector<double>& tmp) {
+  f.first.clear(), f.offset.assign(1, 0), f.weight.clear();
+  f.lo = std::numeric_limits<int>::max(), f.hi = std::numeric_limits<int>::min();
+  const int c0 = std::clamp(to_int(std::floor(a.t0)), 0, a.n - 1);
+  const int c1 = std::clamp(to_int(std::ceil(a.t1)) - 1, c0, a.n - 1);
+  const double width = 1 / std::abs(a.scale);
+  for (int p = p0; p < p1; ++p) {
+    const double centre = (p + 0.5 - a.phase) / a.scale;  // in texels
+    int first = 0;
+    tmp.clear();
+    if (width > 1) {
+      const double lo = std::max(centre - width / 2, a.t0), hi = std::min(centre + width / 2, a.t1);
+      if (hi > lo) {
+        first = std::clamp(to_int(std::floor(lo)), c0, c1);
+        const int last = std::clamp(to_int(std::ceil(hi)) - 1, first, c1);
+        for (int t = first; t <= last; ++t) tmp.push_back(std::max(0.0, std::min(hi, t + 1.0) - std::max(lo, double(t))));
+      }
+    } else {
+      const double c = centre - 0.5;
+      const double t = std::floor(c);
+      const int ta = std::clamp(to_int(t), c0, c1), tb = std::clamp(to_int(t) + 1, c0, c1);
+      first = ta;
+      if (ta == tb) tmp.push_back(1);
+      else tmp.push_back(1 - (c - t)), tmp.push_back(c - t);
+    }
+    double sum = 0;
+    for (double w : tmp) sum += w;
+    if (!(sum > 0)) {
+      first = std::clamp(to_int(std::floor(centre)), c0, c1);
+      tmp.assign(1, 1.0);
+      sum = 1;
+    }
+    // Cumulative rounding: whole weights that never go negative and sum to 256.
+    double cum = 0;
+    int given = 0;
+    for (double w : tmp) {
+      cum += w;
+      const int upto = static_cast<int>(std::lround(cum / sum * 256));
+      f.weight.push_back(static_cast<uint16_t>(upto - given));
+      given = upto;
+    }
+    f.first.push_back(first);
+    f.offset.push_back(static_cast<int>(f.weight.size()));
+    f.lo = std::min(f.lo, first);
+    f.hi = std::max(f.hi, first + static_cast<int>(tmp.size()));
+  }
+}
+
+struct ResampleScratch {
+  AxisFilter fx, fy;
+  std::vector<double> tmp;
+  std::vector<int> across_first;        // fx.first from fx.lo
+  std::vector<uint16_t> across_weight;  // fx's weights, `taps` per pixel, zero-padded
+  std::vector<uint16_t> acc;            // one row of channel sums
+  std::vector<uint32_t> line;           // one row filtered down: texel columns from fx.lo, then padding
+  Texture out;                          // a direct draw's pixels
+};
+
+// One line filtered across with a fixed number of taps per pixel: no branch per pixel.
+template <int kTaps>
+void filter_across(const uint32_t* line, const int* first, const uint16_t* weight, int taps, Rgba* out, size_t n) {
+  const int k_taps = kTaps > 0 ? kTaps : taps;
+  for (size_t i = 0; i < n; ++i, weight += k_taps) {
+    const uint32_t* t = line + first[i];
+    uint32_t rb = 0x00800080u, ga = 0x00800080u;
+    for (int k = 0; k < k_taps; ++k) {
+      rb += (t[k] & 0x00ff00ffu) * weight[k];
+      ga += ((t[k] >> 8) & 0x00ff00ffu) * weight[k];
+    }
+    const uint32_t v = ((rb >> 8) & 0x00ff00ffu) | (ga & 0xff00ff00u);
+    std::memcpy(static_cast<void*>(out + i), &v, sizeof v);
+  }
+}
+
+// Pixels [box) (counted from the axes' bases) of the draw into `out`, premultiplied: per
+// output row the texel rows are weighted down into one line (a plain loop over channels,
+// which vectorises), then the line is filtered across. Every step rounds a convex sum of
+// the same weights for each channel, so no channel exceeds its alpha (what "over" needs).
+void resample(const Texture& src, const Axis& ax, const Axis& ay, const PixelBox& box, Texture& out,
+              ResampleScratch& sc) {
+  out.w = box.x1 - box.x0, out.h = box.y1 - box.y0;
+  out.px.resize(size_t(out.w) * out.h);
+  out.row_runs.clear(), out.runs.clear();
+  build_filter(ax, box.x0, box.x1, sc.fx, sc.tmp);
+  build_filter(ay, box.y0, box.y1, sc.fy, sc.tmp);
+  const AxisFilter &fx = sc.fx, &fy = sc.fy;
+  const size_t cols = size_t(fx.hi - fx.lo), lanes = 4 * cols, w = size_t(out.w);
+  // Across, every pixel takes as many taps as the widest: the extra ones weigh nothing and
+  // read the zero padding past the line's end.
+  int taps = 1;
+  for (size_t i = 0; i < w; ++i) taps = std::max(taps, fx.taps(i));
+  sc.across_first.resize(w);
+  sc.across_weight.assign(w * size_t(taps), 0);
+  for (size_t i = 0; i < w; ++i) {
+    sc.across_first[i] = fx.first[i] - fx.lo;
+    std::copy(fx.weight.begin() + fx.offset[i], fx.weight.begin() + fx.offset[i + 1],
+              sc.across_weight.begin() + long(i) * taps);
+  }
+  sc.acc.resize(lanes);
+  sc.line.assign(cols + size_t(taps), 0);
+  uint16_t* const acc = sc.acc.data();
+  for (int j = 0; j < out.h; ++j) {
+    const int first = fy.first[size_t(j)], n = fy.taps(size_t(j));
+    const uint16_t* wy = fy.weight.data() + fy.offset[size_t(j)];
+    const Rgba* top = src.px.data() + size_t(first) * src.w + fx.lo;
+    if (n == 1) {
+      std::memcpy(sc.line.data(), top, cols * sizeof(Rgba));
+    } else {
+      // Sums of weights 256 times bytes stay below 65536.
+      std::fill(acc, acc + lanes, uint16_t{0});
+      for (int k = 0; k < n; ++k) {
+        const uint8_t* row = reinterpret_cast<const uint8_t*>(top + size_t(k) * src.w);
+        const uint16_t f = wy[k];
+        for (size_t c = 0; c < lanes; ++c) acc[c] = static_cast<uint16_t>(acc[c] + row[c] * f);
+      }
+      uint8_t* bytes = reinterpret_cast<uint8_t*>(sc.line.data());
+      for (size_t c = 0; c < lanes; ++c) bytes[c] = static_cast<uint8_t>((acc[c] + 128) >> 8);
+    }
+    Rgba* const o = out.px.data() + size_t(j) * w;
+    const uint32_t* line = sc.line.data();
+    const int* first_of = sc.across_first.data();
+    const uint16_t* weight = sc.across_weight.data();
+    switch (taps) {
+      case 1: filter_across<1>(line, first_of, weight, taps, o, w); break;
+      case 2: filter_across<2>(line, first_of, weight, taps, o, w); break;
+      case 3: filter_across<3>(line, first_of, weight, taps, o, w); break;
+      case 4: filter_across<4>(line, first_of, weight, taps, o, w); break;
+      default: filter_across<0>(line, first_of, weight, taps, o, w); break;
+    }
+  }
+}
+
 }  // namespace
 
 // Premultiplied (and shaded) copies of the frames drawn recently, least recently used
-// dropped first once over budget.
+// dropped first once over budget. Beside its halved levels a frame keeps copies resampled
+// for the unrotated scales it is drawn at, so that a steady scaled draw is a blit. Only
+// steady scales are copied, those drawn in two frames running: a flap's scale changes
+// every frame and would only churn the cache.
 struct Canvas::TextureCache {
+  struct Scale {
+    double sx = 0, sy = 0;
+    uint64_t seen = 0;
+    bool steady = false;
+  };
+  struct Scaled {
+    // Key: scale and phase per axis, and the texel range drawn.
+    double sx = 0, sy = 0, px = 0, py = 0, u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    uint64_t seen = 0;  // frame of the last draw
+    Texture tex;        // pixels [p0, p1) of both axes
+  };
   struct Entry {
     const ImageSet* set = nullptr;
     int frame = 0;
@@ -400,21 +662,30 @@ struct Canvas::TextureCache {
     const Rgba* source = nullptr;
     uint64_t print = 0;
     std::vector<Texture> levels;
+    std::vector<Scaled> scaled;
     size_t bytes = 0;
     uint64_t used = 0;
   };
+  static constexpr size_t kMaxScaled = 8;  // scaled copies of one frame of art
+  static constexpr size_t kMaxScales = 32;
+  static constexpr long long kMaxScaledPixels = 4 << 20;
+
+  std::vector<Scale> scales;
+
   std::vector<std::unique_ptr<Entry>> entries;
   size_t bytes = 0;
   uint64_t clock = 0;
+  uint64_t frame = 0;  // finish_frame count
+  ResampleScratch scratch;
 
-  const Texture& get(const ImageSet& set, int frame, const ShaderProgram* shader,
-                     const std::array<float, kMaxShaderFloats>& params, int level) {
-    const Bitmap& src = set.frames[size_t(frame)];
+  Entry& entry(const ImageSet& set, int frame_index, const ShaderProgram* shader,
+               const std::array<float, kMaxShaderFloats>& params) {
+    const Bitmap& src = set.frames[size_t(frame_index)];
     if (shader != nullptr && shader->fragment == nullptr) shader = nullptr;
     const uint64_t print = fingerprint(src);
     Entry* e = nullptr;
     for (auto& cand : entries) {
-      if (cand->set == &set && cand->frame == frame && cand->shader == shader &&
+      if (cand->set == &set && cand->frame == frame_index && cand->shader == shader &&
           (shader == nullptr || cand->params == params)) {
         e = cand.get();
         break;
@@ -423,13 +694,14 @@ struct Canvas::TextureCache {
     if (e != nullptr && (e->source != src.pixels.data() || e->print != print)) {
       bytes -= e->bytes;
       e->levels.clear();
+      e->scaled.clear();
       e->bytes = 0;
     }
     if (e == nullptr) {
       entries.push_back(std::make_unique<Entry>());
       e = entries.back().get();
       e->set = &set;
-      e->frame = frame;
+      e->frame = frame_index;
       e->shader = shader;
       if (shader) e->params = params;
     }
@@ -441,17 +713,86 @@ struct Canvas::TextureCache {
       t.w = src.width;
       t.h = src.height;
       t.px.resize(src.pixels.size());
+      // Art is mostly a few flat colours: a texel like the last one costs no shading.
+      Rgba last_in{0, 0, 0, 0}, last_out = shade(last_in, shader, e->params.data());
       for (size_t i = 0; i < src.pixels.size(); ++i) {
-        Rgba p = src.pixels[i];
-        if (shader) p = shader->fragment(p, e->params.data());
-        t.px[i] = {static_cast<uint8_t>(div255(p.r * p.a)), static_cast<uint8_t>(div255(p.g * p.a)),
-                   static_cast<uint8_t>(div255(p.b * p.a)), p.a};
+        const Rgba p = src.pixels[i];
+        if (!(p == last_in)) last_in = p, last_out = shade(p, shader, e->params.data());
+        t.px[i] = last_out;
       }
+      build_runs(t);
       add(*e, std::move(t));
+      evict(e);
     }
-    while (int(e->levels.size()) <= level) add(*e, halve(e->levels.back()));
-    evict(e);
-    return e->levels[size_t(level)];
+    return *e;
+  }
+
+  const Texture& get(const ImageSet& set, int frame_index, const ShaderProgram* shader,
+                     const std::array<float, kMaxShaderFloats>& params, int level) {
+    Entry& e = entry(set, frame_index, shader, params);
+    while (int(e.levels.size()) <= level) add(e, halve(e.levels.back()));
+    evict(&e);
+    return e.levels[size_t(level)];
+  }
+
+  // Whether draws at this scale have been seen in two frames running.
+  bool steady(double sx, double sy) {
+    for (Scale& c : scales) {
+      if (c.sx == sx && c.sy == sy) {
+        if (c.seen + 1 == frame) c.steady = true;
+        c.seen = frame;
+        return c.steady;
+      }
+    }
+    if (scales.size() >= kMaxScales) {
+      scales.erase(std::min_element(scales.begin(), scales.end(),
+                                    [](const Scale& x, const Scale& y) { return x.seen < y.seen; }));
+    }
+    scales.push_back({sx, sy, frame, false});
+    return false;
+  }
+
+  // The resampled copy of a draw, built now if its scale is steady; nullptr when it has none.
+  const Texture* scaled(Entry& e, const Axis& ax, const Axis& ay, double u0, double v0, double u1, double v1) {
+    const bool keep = steady(ax.scale, ay.scale);
+    Scaled* hit = nullptr;
+    for (Scaled& c : e.scaled) {
+      if (c.sx == ax.scale && c.sy == ay.scale && c.px == ax.phase && c.py == ay.phase && c.u0 == u0 &&
+          c.v0 == v0 && c.u1 == u1 && c.v1 == v1) {
+        hit = &c;
+        break;
+      }
+    }
+    if (hit != nullptr) {
+      hit->seen = frame;
+      return &hit->tex;
+    }
+    if (!keep || (long long)(ax.p1 - ax.p0) * (ay.p1 - ay.p0) > kMaxScaledPixels) return nullptr;
+    if (e.scaled.size() >= kMaxScaled) {
+      auto oldest = std::min_element(e.scaled.begin(), e.scaled.end(),
+                                     [](const Scaled& x, const Scaled& y) { return x.seen < y.seen; });
+      const size_t b = oldest->tex.px.size() * sizeof(Rgba);
+      bytes -= b;
+      e.bytes -= b;
+      e.scaled.erase(oldest);
+    }
+    Scaled& c = e.scaled.emplace_back();
+    c.sx = ax.scale, c.sy = ay.scale, c.px = ax.phase, c.py = ay.phase;
+    c.u0 = u0, c.v0 = v0, c.u1 = u1, c.v1 = v1;
+    c.seen = frame;
+    resample(e.levels[0], ax, ay, {ax.p0, ay.p0, ax.p1, ay.p1}, c.tex, scratch);
+    build_runs(c.tex);
+    const size_t b = c.tex.px.size() * sizeof(Rgba);
+    e.bytes += b;
+    bytes += b;
+    evict(&e);
+    return &c.tex;
+  }
+
+  static Rgba shade(Rgba p, const ShaderProgram* shader, const float* params) {
+    if (shader) p = shader->fragment(p, params);
+    return {static_cast<uint8_t>(div255(p.r * p.a)), static_cast<uint8_t>(div255(p.g * p.a)),
+            static_cast<uint8_t>(div255(p.b * p.a)), p.a};
   }
 
   void add(Entry& e, Texture t) {
@@ -741,13 +1082,14 @@ void merge_boxes(std::vector<PixelBox>& boxes) {
 }  // namespace
 
 bool Canvas::finish_frame() {
+  ++textures_->frame;
   const bool full = force_full_ || background_ != rasterised_background_;
   dirty_.clear();
   if (!full && current_ == previous_) {
     previous_.swap(current_);
     return false;
   }
-  if (force_full_) textures_ = std::make_unique<TextureCache>();
+  if (drop_textures_) textures_ = std::make_unique<TextureCache>();
 
   // Commands kept from the last frame keep their bounds; only new ones are measured.
   const size_t n = previous_.size(), m = current_.size();
@@ -795,7 +1137,7 @@ bool Canvas::finish_frame() {
   }
   previous_.swap(current_);
   previous_bounds_.swap(current_bounds_);
-  force_full_ = false;
+  force_full_ = drop_textures_ = false;
   rasterised_background_ = background_;
   if (dirty_.empty()) return false;
   ++rasterised_frames_;
@@ -860,6 +1202,7 @@ void Canvas::paint_image(const DrawCommand& cmd, const PixelBox& clip) {
   double u0, v0, u1, v1;
   Affine m = image_mapping(cmd, render_scale_, 0, u0, v0, u1, v1);
   if (!m.finite() || u1 <= u0 || v1 <= v0) return;
+  if (paint_scaled(cmd, clip)) return;
   // Strong minification samples a halved copy, so small draws of big art do not alias.
   const double stretch = std::max(std::hypot(m.a, m.c), std::hypot(m.b, m.d));
   int level = 0;
@@ -867,6 +1210,42 @@ void Canvas::paint_image(const DrawCommand& cmd, const PixelBox& clip) {
   const Texture& tex = textures_->get(*cmd.image, cmd.frame, cmd.shader, cmd.shader_params, level);
   if (level > 0) m = image_mapping(cmd, render_scale_, level, u0, v0, u1, v1);
   draw_texture(framebuffer_, clip, tex, u0, v0, u1, v1, m, mod);
+}
+
+// An unrotated scaled draw: area-filtered (or, enlarged, bilinear) from the full texture,
+// through the cached copy at its scale when there is one. False when the draw is not one
+// the resampler takes on.
+bool Canvas::paint_scaled(const DrawCommand& cmd, const PixelBox& clip) {
+  double u0, v0, u1, v1;
+  const Affine m = image_mapping(cmd, render_scale_, 0, u0, v0, u1, v1);
+  const Bitmap& frame = cmd.image->frames[size_t(cmd.frame)];
+  if (!(m.b == 0 && m.c == 0) || is_translation(m) || !resamplable_axis(m.a, m.e, frame.width) ||
+      !resamplable_axis(m.d, m.f, frame.height))
+    return false;
+  u0 = std::max(u0, 0.0), v0 = std::max(v0, 0.0);
+  u1 = std::min(u1, double(frame.width)), v1 = std::min(v1, double(frame.height));
+  Axis ax, ay;
+  if (!(u1 > u0 && v1 > v0) || !make_axis(m.a, m.e, u0, u1, frame.width, ax) ||
+      !make_axis(m.d, m.f, v0, v1, frame.height, ay))
+    return true;
+  const Modulation mod = modulation(cmd.tint, cmd.alpha);
+  TextureCache::Entry& e = textures_->entry(*cmd.image, cmd.frame, cmd.shader, cmd.shader_params);
+  const int bx = static_cast<int>(ax.base), by = static_cast<int>(ay.base);
+  auto put = [&](const Texture& t, int dx, int dy) {
+    const PixelBox all{0, 0, t.w, t.h};
+    if (mod.identity()) blit<false>(framebuffer_, clip, t, all, dx, dy, mod);
+    else blit<true>(framebuffer_, clip, t, all, dx, dy, mod);
+  };
+  if (const Texture* copy = textures_->scaled(e, ax, ay, u0, v0, u1, v1)) {
+    put(*copy, bx + ax.p0, by + ay.p0);
+    return true;
+  }
+  const PixelBox box = intersect({ax.p0, ay.p0, ax.p1, ay.p1}, {clip.x0 - bx, clip.y0 - by, clip.x1 - bx, clip.y1 - by});
+  if (box.empty()) return true;
+  ResampleScratch& sc = textures_->scratch;
+  resample(e.levels[0], ax, ay, box, sc.out, sc);
+  put(sc.out, bx + box.x0, by + box.y0);
+  return true;
 }
 
 void Canvas::paint_text(const DrawCommand& cmd, const PixelBox& clip) {

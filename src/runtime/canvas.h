@@ -146,10 +146,13 @@ class Canvas {
   uint64_t rasterised_frames() const { return rasterised_frames_; }
   bool save_png(const std::string& path) const;
 
-  // Forces the next finish_frame to repaint everything (after a resize, for example).
-  // The diff and the texture cache know image sets by address: whoever replaces or
-  // edits the art of a set that is drawn calls this too.
-  void invalidate() { force_full_ = true; }
+  // Forces the next finish_frame to repaint everything and empties the texture cache
+  // (shaded and scaled copies of the art). The diff and the cache know image sets by
+  // address: whoever replaces or edits the art of a set that is drawn calls this.
+  void invalidate() { force_full_ = drop_textures_ = true; }
+  // Forces the next finish_frame to repaint everything but keeps the texture cache: for a
+  // picture lost to the frontend (a new window surface, say) while the art is unchanged.
+  void repaint_all() { force_full_ = true; }
 
   // Text sizes are em sizes; glyphs above this many pixels per em are not drawn.
   static constexpr double kMaxGlyphPixels = 1024;
@@ -159,6 +162,7 @@ class Canvas {
   void rasterise(const Rect& pixel_clip);
   void paint(const DrawCommand& cmd, const Rect& pixel_clip);
   void paint_image(const DrawCommand& cmd, const PixelBox& clip);
+  bool paint_scaled(const DrawCommand& cmd, const PixelBox& clip);
   void paint_text(const DrawCommand& cmd, const PixelBox& clip);
   PixelBox pixel_bounds(const DrawCommand& cmd) const;
 
@@ -182,6 +186,7 @@ class Canvas {
   std::unique_ptr<TextureCache> textures_;
   std::vector<Rect> dirty_;
   bool force_full_ = true;
+  bool drop_textures_ = false;
   uint64_t rasterised_frames_ = 0;
 };
 

@@ -365,6 +365,91 @@ TEST(CanvasDiff, IncrementalFramesMatchAFullRepaint) {
   }
 }
 
+TEST(CanvasImage, OpaqueClearAndBlendedStretchesOfARowBlitAlike) {
+  // One row of art with every kind of stretch: clear, opaque, half transparent, a short
+  // clear gap, opaque again.
+  auto set = make_set(100, 4, 1, 0, 0, [](double x, double) {
+    if (x < 20) return Rgba{0, 0, 0, 0};
+    if (x < 60) return kRed;
+    if (x < 64) return Rgba{0, 0, 255, 128};
+    if (x < 70) return Rgba{0, 0, 0, 0};
+    return Rgba{0, 255, 0, 255};
+  });
+  struct Row {
+    const char* name;
+    Rgba tint;
+    double alpha;
+  };
+  const Row rows[] = {{"plain", {255, 255, 255, 255}, 1}, {"half alpha", {255, 255, 255, 255}, 0.5},
+                      {"tinted", {0, 255, 255, 255}, 1}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Canvas c(1.0);
+    c.set_background(kWhiteBg);
+    frame(c, [&](Canvas& cv) { cv.draw_image(set.get(), 0, 10, 10, 1, 1, 0, row.tint, row.alpha); });
+    auto expect = [&](double x, Rgba art) {
+      SCOPED_TRACE(x);
+      const double a = art.a / 255.0 * row.alpha;
+      auto ch = [&](uint8_t v, uint8_t t) { return uint8_t(std::lround(v * t / 255.0 * a + 255 * (1 - a))); };
+      EXPECT_COLOR(c.pixel(10 + x, 11), (Rgba{ch(art.r, row.tint.r), ch(art.g, row.tint.g), ch(art.b, row.tint.b), 255}));
+    };
+    expect(5, {0, 0, 0, 0});
+    expect(30, kRed);
+    expect(62, {0, 0, 255, 128});
+    expect(66, {0, 0, 0, 0});
+    expect(90, {0, 255, 0, 255});
+    EXPECT_COLOR(c.pixel(9, 11), kWhite);
+    EXPECT_COLOR(c.pixel(111, 11), kWhite);
+  }
+}
+
+TEST(CanvasImage, ShrunkArtAveragesWhatEachPixelCovers) {
+  // One-texel stripes shrunk to half: every pixel covers one red and one blue texel.
+  auto stripes = make_set(40, 40, 1, 0, 0, [](double x, double) { return int(x) % 2 ? kBlue : kRed; });
+  Canvas c(1.0);
+  c.set_background(kWhiteBg);
+  frame(c, [&](Canvas& cv) { cv.draw_image(stripes.get(), 0, 100, 100, 0.5, 0.5); });
+  for (double x = 101; x < 119; x += 3) EXPECT_COLOR(c.pixel(x, 110), (Rgba{128, 0, 128, 255}));
+  EXPECT_EQ(ink_box(c, kWhite), (PixelBox{100, 100, 120, 120}));
+}
+
+TEST(CanvasDiff, ScaledArtLooksTheSameDrawnOnceOrKeptScaled) {
+  // Repainted frame after frame, the scaled draws come from copies kept at their scale;
+  // a canvas drawing them for the first time must show the very same pixels, also where
+  // only part of a draw is repainted.
+  auto set = make_set(60, 40, 1, 30, 20, [](double x, double y) {
+    return Rgba{uint8_t(x * 4), uint8_t(y * 6), uint8_t(x * y), uint8_t(x < 3 ? 0 : x < 8 ? 100 : 255)};
+  });
+  auto draw = [&](Canvas& cv, double marker_x) {
+    cv.draw_image(set.get(), 0, 200.3, 100.7, 0.8, 0.8);
+    cv.draw_image(set.get(), 0, 400, 100, 1.7, 0.45, 0, {255, 128, 255, 255}, 0.7);
+    cv.draw_image_part(set.get(), 0, {0, 20, 60, 20}, 600.5, 100, 0.8, 0.3);
+    cv.draw_image(set.get(), 0, 800, 100, -0.6, 0.6);
+    cv.fill_rect({marker_x, 95, 6, 6}, kBlue);
+  };
+  Canvas c(1.0);
+  c.set_background(0x406080);
+  for (int f = 0; f < 4; ++f) {
+    SCOPED_TRACE(f);
+    c.repaint_all();
+    frame(c, [&](Canvas& cv) { draw(cv, 170); });
+    EXPECT_EQ(c.dirty_rects(), std::vector<Rect>{(Rect{0, 0, 1280, 720})});
+    Canvas fresh(1.0);
+    fresh.set_background(0x406080);
+    frame(fresh, [&](Canvas& cv) { draw(cv, 170); });
+    ASSERT_EQ(c.pixels().pixels, fresh.pixels().pixels);
+  }
+  // Only the marker moves: the draws beside it are partly repainted.
+  for (double x : {180.0, 380.0, 598.0, 785.0}) {
+    SCOPED_TRACE(x);
+    frame(c, [&](Canvas& cv) { draw(cv, x); });
+    Canvas fresh(1.0);
+    fresh.set_background(0x406080);
+    frame(fresh, [&](Canvas& cv) { draw(cv, x); });
+    ASSERT_EQ(c.pixels().pixels, fresh.pixels().pixels);
+  }
+}
+
 TEST(CanvasDiff, BackgroundChangeRepaintsEverything) {
   Canvas c(1.0);
   frame(c, [](Canvas&) {});
