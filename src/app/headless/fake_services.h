@@ -111,10 +111,14 @@ class FakeVibration : public VibrationPlayer {
 class FakeBanner : public BannerService {
  public:
   explicit FakeBanner(EventLog& log) : log_(log) {}
-  void init(const std::string& id) override { log_.add({"banner_init", {{"unit", id}}, {}}); }
+  void init(const std::string& id) override {
+    log_.add({"banner_init", {{"unit", id}}, {}});
+    if (display) display->init(id);
+  }
   void add(const std::string& id, int size) override {
     shown = true;
     log_.add({"banner_add", {{"unit", id}}, {{"size", double(size)}}});
+    if (display) display->add(id, size);
   }
   double width() const override { return 320; }
   double height() const override { return 50; }
@@ -122,15 +126,19 @@ class FakeBanner : public BannerService {
     this->x = x;
     this->y = y;
     log_.add({"banner_move", {}, {{"x", x}, {"y", y}}});
+    if (display) display->move(x, y);
   }
   void remove() override {
     shown = false;
     log_.add("banner_remove");
+    if (display) display->remove();
   }
   double display_width() const override { return 1280; }
   double display_height() const override { return 720; }
   bool shown = false;
   double x = 0, y = 0;
+  // Where the banner is also shown (the headless driver's house banner), if anywhere.
+  BannerService* display = nullptr;
 
  private:
   EventLog& log_;

@@ -102,6 +102,10 @@ HeadlessHost::HeadlessHost(HostOptions options) : options_(std::move(options)) {
   if (options_.load_art) options_.load_art(images_, canvas_.render_scale());
 
   runtime_ = std::make_unique<Runtime>(canvas_, images_, options_.fps);
+  // Banner calls are recorded for the state dump and shown as the house banner, so
+  // screenshots look as the phone does.
+  house_banner_ = std::make_unique<LocalBannerService>(*runtime_);
+  platform_.banner.display = house_banner_.get();
   app_ = std::make_unique<App>(*runtime_, platform_.services());
   register_screens(*app_);
   runtime_->goto_screen(kFirstScreen);
@@ -111,6 +115,8 @@ HeadlessHost::~HeadlessHost() {
   // Components hold the app by reference: they go first.
   runtime_.reset();
   app_.reset();
+  platform_.banner.display = nullptr;
+  house_banner_.reset();
 }
 
 uint64_t HeadlessHost::next_jitter() {

@@ -15,6 +15,7 @@
 
 #include "app/headless/fake_services.h"
 #include "app/headless/options.h"
+#include "ads/house_banner.h"
 #include "platform/disk_file_store.h"
 #include "runtime/canvas.h"
 #include "runtime/image.h"
@@ -63,6 +64,7 @@ class HeadlessHost {
   Canvas canvas_{1.0};
   ImageLibrary images_;
   std::unique_ptr<Runtime> runtime_;
+  std::unique_ptr<LocalBannerService> house_banner_;
   std::unique_ptr<App> app_;
   uint64_t frames_ = 0;
   uint64_t jitter_state_ = 0;
