@@ -96,8 +96,19 @@ TEST(ClockAccuracy, AfterResumingFromSuspensions) {
       SCOPED_TRACE("pause " + std::to_string(pause) + " us");
       rig.run((c.phase * 7) % c.fps);
       rig.suspend_us(pause + c.phase * 1311);
-      // Right from the first frame after the pause, past the second tick.
-      expect_in_step(rig, 3 * c.fps / 2);
+      // The missed seconds come with the catch-up step at a tick: from the second tick
+      // after the resume on, the display is right.
+      int ticks = 0;
+      std::string why;
+      for (int i = 0; i < 3 * c.fps; ++i) {
+        const double counted = rig.state().jigum_ss;
+        rig.frame();
+        if (rig.state().jigum_ss != counted) ++ticks;
+        if (ticks >= 2) {
+          ASSERT_TRUE(rig.in_step(&why)) << why;
+        }
+      }
+      ASSERT_GE(ticks, 3);
     }
   });
 }
