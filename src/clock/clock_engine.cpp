@@ -72,8 +72,9 @@ void start_at(App& app, const ClockReading& r, double pending) {
   book.started = true;
 }
 
-// The first update after frames stopped (suspension, minimised window, stall) or the wall
-// clock was set. Only the phase of the accumulator is put back on the wall clock, so the tick again falls just before each wall-clock second; the seconds
+// The first clock step after frames stopped (suspension, minimised window, stall, a screen
+// without a clock) or the wall clock was set. Only the phase of the accumulator is put back on
+// the wall clock, so the tick again falls just before each wall-clock second; the seconds
 // themselves are made up by the ordinary catch-up: the next draw measures the lag and the
 // step it becomes is added at the next ticks.
 void resume_at(App& app, const ClockReading& r, double pending) { rephase(app, r, pending); }
@@ -150,6 +151,20 @@ void clock_start(App& app) {
 }
 
 void rebase_clock(App& app, const ClockReading& r) { set_new_ss(app, shown_second(r, app.state.s)); }
+
+void clock_created(App& app, bool rebase) {
+  ClockBook& book = app.clock_book;
+  if (!book.started) {
+    clock_start(app);
+    return;
+  }
+  const ClockReading r = read_clock(app);
+  // Back from a screen without a clock: the accumulator is phased first, so that the count
+  // re-based on it turns with the wall-clock second from the first frame.
+  if (paused_since_last(book, r)) resume_at(app, r, 0);
+  remember(book, r);
+  if (rebase) rebase_clock(app, r);
+}
 
 void unpack_colours(App& app) {
   AppState& st = app.state;

@@ -62,6 +62,31 @@ TEST(ClockAccuracy, AfterOpeningAnotherScreen) {
   }, 2);
 }
 
+// Nothing counts on a screen without a clock; the clock screen opened after it shows the
+// right second from its first frame and takes no catch-up step for the time away.
+TEST(ClockAccuracy, BackFromAScreenWithoutAClock) {
+  for_each_case([](Case c) {
+    ClockRig rig(c.fps, phase_start(c.phase), std::nullopt, 500 + c.phase);
+    rig.max_late_us = 20000;
+    rig.rt.register_screen("plain", [](Runtime&) {});
+    rig.open("clock");
+    rig.run(c.fps + c.phase % c.fps);
+    for (double away : {0.7, 61.3}) {
+      SCOPED_TRACE("away " + std::to_string(away) + " s");
+      rig.open("plain");
+      rig.run_seconds(away);
+      rig.open("clock");
+      for (int i = 0; i < 2 * c.fps; ++i) {
+        const double count = rig.state().new_ss;
+        std::string why;
+        rig.frame();
+        ASSERT_TRUE(rig.in_step(&why)) << why;
+        ASSERT_LE(rig.state().new_ss, count + 1);
+      }
+    }
+  }, 2);
+}
+
 TEST(ClockAccuracy, AScreenOpenedBetweenTheTickAndTheWallSecondShowsTheNewSecond) {
   for_each_case([](Case c) {
     ClockRig rig(c.fps, phase_start(c.phase), std::nullopt, 300 + c.phase);
