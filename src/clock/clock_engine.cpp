@@ -61,11 +61,6 @@ double rephase(App& app, const ClockReading& r, double pending) {
   return after;
 }
 
-// Seconds that passed on the steady clock without being counted, by the end of this frame.
-double uncounted(double origin, double counted, const AppState& st, const ClockReading& r, double pending) {
-  return elapsed_seconds(r.elapsed_ms) - origin - counted - (st.s + pending) / 100;
-}
-
 void start_at(App& app, const ClockReading& r, double pending) {
   AppState& st = app.state;
   ClockBook& book = app.clock_book;
@@ -77,33 +72,12 @@ void start_at(App& app, const ClockReading& r, double pending) {
   book.started = true;
 }
 
-// The first update after frames stopped or the wall clock was set. The clock is put back
-// on the wall clock at once, in phase and in count, so the display is right from this
-// frame on instead of after a catch-up tick. The stopwatch and timer take the whole
-// seconds that passed on the steady clock (not the local reading, which may have jumped),
-// the timer stopping at zero rather than going below it.
-void resume_at(App& app, const ClockReading& r, double pending) {
-  AppState& st = app.state;
-  ClockBook& book = app.clock_book;
-  const double after = rephase(app, r, pending);
-  const bool ticks_now = st.s + pending > 100 - kEpsilon;
-  set_new_ss(app, shown_second(r, after) - (ticks_now ? 1 : 0));
-  st.homtam = st.home_plus = st.check_home_plus = 0;
-
-  const double stop_missed = std::floor(uncounted(book.stop_origin, st.stop_jigum_ss, st, r, pending) + 0.5);
-  if (stop_missed >= 1) {
-    st.stop_jigum_ss += stop_missed;
-    if (st.stop_countstart > 0) st.stop_ss += stop_missed;
-  }
-  st.stop_homtam = st.stop_home_plus = st.stop_check_home_plus = 0;
-
-  const double timer_missed = std::floor(uncounted(book.timer_origin, st.timer_jigum_ss, st, r, pending) + 0.5);
-  if (timer_missed >= 1) {
-    st.timer_jigum_ss += timer_missed;
-    if (st.timer_countstart > 0) st.timer_ss = std::max(0.0, st.timer_ss - timer_missed);
-  }
-  st.timer_homtam = st.timer_home_plus = st.timer_check_home_plus = 0;
-}
+// The first clock step after frames stopped (suspension, minimised window, stall, a screen
+// without a clock) or the wall clock was set. Only the phase of the accumulator is put back on
+// the wall clock, so the tick again falls just before each wall-clock second; the seconds
+// themselves are made up by the ordinary catch-up: the next draw measures the lag and the
+// step it becomes is added at the next ticks.
+void resume_at(App& app, const ClockReading& r, double pending) { rephase(app, r, pending); }
 
 struct CatchUp {
   double& lag;
@@ -177,6 +151,20 @@ void clock_start(App& app) {
 }
 
 void rebase_clock(App& app, const ClockReading& r) { set_new_ss(app, shown_second(r, app.state.s)); }
+
+void clock_created(App& app, bool rebase) {
+  ClockBook& book = app.clock_book;
+  if (!book.started) {
+    clock_start(app);
+    return;
+  }
+  const ClockReading r = read_clock(app);
+  // Back from a screen without a clock: the accumulator is phased first, so that the count
+  // re-based on it turns with the wall-clock second from the first frame.
+  if (paused_since_last(book, r)) resume_at(app, r, 0);
+  remember(book, r);
+  if (rebase) rebase_clock(app, r);
+}
 
 void unpack_colours(App& app) {
   AppState& st = app.state;

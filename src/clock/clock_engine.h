@@ -47,6 +47,11 @@ void clock_start(App& app);
 // with it, so the clock's lag measure keeps agreeing with the count it measures.
 void rebase_clock(App& app, const ClockReading& r);
 
+// A clock component's creation: the first of the run starts the clock (clock_start); a later
+// one re-phases the accumulator when frames stopped since the last clock update and, when
+// `rebase`, re-bases the count.
+void clock_created(App& app, bool rebase);
+
 // The clock component's update (the sixteen steps) and draw. `intertime` is its control-bar
 // idle counter and (x, y) its position.
 void clock_update(App& app, double& intertime, double x, double y);

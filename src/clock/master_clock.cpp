@@ -18,23 +18,13 @@ void make_tap_area(Component& c, Rect area) {
   c.set_touch_area(area);
 }
 
-// At creation: the app's first clock component phases the clock to the wall clock (when
-// start-up has not); a later one re-bases the count to the current second.
-void start_or_rebase(App& app) {
-  if (!app.clock_book.started) {
-    clock_start(app);
-  } else {
-    rebase_clock(app, read_clock(app));
-  }
-}
-
 }  // namespace
 
 MasterClock::MasterClock(App& app, Rect touch_area) : app_(app) { make_tap_area(*this, touch_area); }
 
 void MasterClock::on_create() {
   ltime_start(app_);
-  start_or_rebase(app_);
+  clock_created(app_, true);
   unpack_colours(app_);
   intertime = 0;
 }
@@ -53,7 +43,7 @@ void MasterClock::on_app_end() { ltime_save(app_); }
 LapMasterClock::LapMasterClock(App& app, Rect touch_area) : app_(app) { make_tap_area(*this, touch_area); }
 
 void LapMasterClock::on_create() {
-  if (!app_.clock_book.started) clock_start(app_);
+  clock_created(app_, false);
   intertime = 0;
 }
 
@@ -69,7 +59,7 @@ LapTapArea::LapTapArea(App& app, Rect touch_area) : app_(app) { make_tap_area(*t
 
 void LapTapArea::on_create() {
   ltime_start(app_);
-  start_or_rebase(app_);
+  clock_created(app_, true);
 }
 
 void LapTapArea::on_release() { tap_toggle(app_); }

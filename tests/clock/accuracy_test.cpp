@@ -62,6 +62,31 @@ TEST(ClockAccuracy, AfterOpeningAnotherScreen) {
   }, 2);
 }
 
+// Nothing counts on a screen without a clock; the clock screen opened after it shows the
+// right second from its first frame and takes no catch-up step for the time away.
+TEST(ClockAccuracy, BackFromAScreenWithoutAClock) {
+  for_each_case([](Case c) {
+    ClockRig rig(c.fps, phase_start(c.phase), std::nullopt, 500 + c.phase);
+    rig.max_late_us = 20000;
+    rig.rt.register_screen("plain", [](Runtime&) {});
+    rig.open("clock");
+    rig.run(c.fps + c.phase % c.fps);
+    for (double away : {0.7, 61.3}) {
+      SCOPED_TRACE("away " + std::to_string(away) + " s");
+      rig.open("plain");
+      rig.run_seconds(away);
+      rig.open("clock");
+      for (int i = 0; i < 2 * c.fps; ++i) {
+        const double count = rig.state().new_ss;
+        std::string why;
+        rig.frame();
+        ASSERT_TRUE(rig.in_step(&why)) << why;
+        ASSERT_LE(rig.state().new_ss, count + 1);
+      }
+    }
+  }, 2);
+}
+
 TEST(ClockAccuracy, AScreenOpenedBetweenTheTickAndTheWallSecondShowsTheNewSecond) {
   for_each_case([](Case c) {
     ClockRig rig(c.fps, phase_start(c.phase), std::nullopt, 300 + c.phase);
@@ -96,8 +121,19 @@ TEST(ClockAccuracy, AfterResumingFromSuspensions) {
       SCOPED_TRACE("pause " + std::to_string(pause) + " us");
       rig.run((c.phase * 7) % c.fps);
       rig.suspend_us(pause + c.phase * 1311);
-      // Right from the first frame after the pause, past the second tick.
-      expect_in_step(rig, 3 * c.fps / 2);
+      // The missed seconds come with the catch-up step at a tick: from the second tick
+      // after the resume on, the display is right.
+      int ticks = 0;
+      std::string why;
+      for (int i = 0; i < 3 * c.fps; ++i) {
+        const double counted = rig.state().jigum_ss;
+        rig.frame();
+        if (rig.state().jigum_ss != counted) ++ticks;
+        if (ticks >= 2) {
+          ASSERT_TRUE(rig.in_step(&why)) << why;
+        }
+      }
+      ASSERT_GE(ticks, 3);
     }
   });
 }

@@ -70,13 +70,17 @@ TEST(HourlyAlerts, FireOnceAsTheCountLeavesTheScheduledHour) {
   }
 }
 
+// Suspended at 7:59:58, the count takes at most one plain tick before the catch-up step
+// carries it over 8:00:00.
 TEST(HourlyAlerts, AHourPassedWhileSuspendedIsSkipped) {
-  ClockRig rig(30, utc_us_of(2026, 6, 2, 7, 59, 58, 900));
+  ClockRig rig(30, utc_us_of(2026, 6, 2, 7, 59, 57, 900));
   schedule_only(rig, 8, 1);
   rig.open("clock");
   rig.run(15);
-  rig.suspend_us(2500000);
+  rig.suspend_us(5500000);
   EXPECT_EQ(listen(rig, 90).chimes, 0);
+  EXPECT_EQ(rig.state().cF_mm, 0);
+  EXPECT_GE(rig.state().cF_ss, 6);
 }
 
 TEST(HourlyAlerts, ACatchUpStepOverTheHourSkipsIt) {

@@ -114,23 +114,92 @@ TEST(ClockEngine, HoldLimitsDifferForTheTimer) {
   EXPECT_EQ(timer_frames, 16);
 }
 
+// Through a suspension the stopwatch's measure takes the catch-up step at a clock tick; its
+// count takes it only at its own tick, so a stopped stopwatch keeps its count.
 TEST(ClockEngine, StopwatchStoppedDuringASuspensionKeepsItsCount) {
   for (bool running : {false, true}) {
     SCOPED_TRACE(running);
     ClockRig rig(30, kNoon);
     rig.open("clock");
-    rig.state().stop_buttona = running ? 1 : 0;
-    rig.run(45);
-    const AppState& st = rig.state();
-    const double stop_ss = st.stop_ss;
-    const double own_ticks = std::floor((st.stop_s + 40 * 100.0 / 30) / 100);
-    const double measure = st.stop_jigum_ss;
-    const double clock_ticks = st.jigum_ss;
+    AppState& st = rig.state();
+    st.stop_buttona = running ? 1 : 0;
+    // Suspended just after a clock tick, so the stopwatch's own tick (about 0.35 s into
+    // each wall second here) comes while the step is in force, before the clock tick.
+    rig.run(55);
+    const double kept = st.stop_ss;
     rig.suspend_us(50000000);
-    rig.run(40);
-    EXPECT_EQ(st.stop_ss, stop_ss + (running ? 50 + own_ticks : 0));
-    // The measure takes the pause either way.
-    EXPECT_EQ(st.stop_jigum_ss - measure, 50 + st.jigum_ss - clock_ticks);
+    bool measure_stepped = false, count_stepped = false;
+    for (int i = 0; i < 40; ++i) {
+      const double step = st.stop_home_plus, measure = st.stop_jigum_ss, count = st.stop_ss;
+      const double clock_ticks = st.jigum_ss, hundredths = st.stop_s;
+      rig.frame();
+      if (st.jigum_ss != clock_ticks) {
+        EXPECT_EQ(st.stop_jigum_ss, measure + 1 + step);
+        if (step > 0) {
+          EXPECT_NEAR(step, 50, 1);
+          measure_stepped = true;
+        }
+      }
+      if (running && st.stop_s < hundredths) {
+        EXPECT_EQ(st.stop_ss, count + 1 + step);
+        if (step > 0) count_stepped = true;
+      }
+      if (!running) {
+        ASSERT_EQ(st.stop_ss, kept);
+      }
+    }
+    EXPECT_TRUE(measure_stepped);
+    EXPECT_EQ(count_stepped, running);
+    EXPECT_EQ(st.stop_home_plus, 0);
+  }
+}
+
+// A real suspension of 100 s: the first draw after it measures the missed seconds, the next
+// update makes them the step with its hold timer at double pace, the tick while the step is
+// in force adds 1 + the step, and from the second tick after the resume on the clock is right.
+TEST(ClockEngine, ASuspensionIsMadeUpByTheCatchUpStepAtATick) {
+  for (int fps : {30, 60}) {
+    for (int offset = 0; offset < fps; offset += fps / 6) {
+      SCOPED_TRACE("fps " + std::to_string(fps) + " offset " + std::to_string(offset));
+      ClockRig rig(fps, kNoon, std::nullopt, offset);
+      rig.max_late_us = 20000;
+      rig.open("clock");
+      AppState& st = rig.state();
+      rig.run(fps + offset);
+      rig.suspend_us(100000000);
+
+      int ticks = 0, steps = 0;
+      std::string why;
+      auto frame = [&] {
+        const double step = st.home_plus, count = st.new_ss, counted = st.jigum_ss;
+        rig.frame();
+        if (st.jigum_ss != counted) {
+          ++ticks;
+          EXPECT_EQ(st.new_ss, count + 1 + step);
+          EXPECT_EQ(st.jigum_ss, counted + 1 + step);
+          if (step > 0) ++steps;
+        }
+        if (ticks >= 2) {
+          ASSERT_TRUE(rig.in_step(&why)) << why;
+        }
+      };
+
+      frame();
+      const double lag = st.homtam;
+      EXPECT_NEAR(lag, 100, 1);
+      EXPECT_NEAR(st.stop_homtam, 100, 1);
+      EXPECT_NEAR(st.timer_homtam, 100, 1);
+      const double hold = st.check_home_plus;
+      frame();
+      EXPECT_EQ(st.home_plus, lag);
+      EXPECT_NEAR(st.check_home_plus, hold + 2.0 / fps, 1e-9);
+      EXPECT_NEAR(st.stop_home_plus, 100, 1);
+      EXPECT_NEAR(st.timer_home_plus, 100, 1);
+      for (int i = 0; i < 3 * fps; ++i) frame();
+      EXPECT_EQ(steps, 1);
+      EXPECT_GE(ticks, 3);
+      EXPECT_EQ(st.home_plus, 0);
+    }
   }
 }
 
@@ -190,7 +259,9 @@ TEST(ClockEngine, ACatchUpPastTheTimersEndStopsItAtZeroAndRingsOnce) {
     st.timer_plus_ss = 5;
     rig.frame();
     st.timer_buttona = 1;
-    rig.run(40);
+    // Suspended where the timer's own tick comes while the step is in force (as for the
+    // stopwatch above).
+    rig.run(55);
     ASSERT_GT(st.timer_ss, 2);
     if (by_suspension) {
       rig.suspend_us(30000000);
@@ -201,10 +272,14 @@ TEST(ClockEngine, ACatchUpPastTheTimersEndStopsItAtZeroAndRingsOnce) {
       rig.frame();
       ASSERT_EQ(st.timer_home_plus, 40);
     }
+    bool ended_by_step = false;
     for (int i = 0; i < 90; ++i) {
+      const double left = st.timer_ss;
       rig.frame();
       ASSERT_NE(st.cF_timer_hh, 23);
+      if (left > 2 && st.timer_ss == 0) ended_by_step = true;
     }
+    EXPECT_TRUE(ended_by_step);
     EXPECT_EQ(rig.platform.log.count("sound"), 1);
     EXPECT_EQ(st.timer_buttona, 0);
     EXPECT_EQ(st.timer_ss, 0);
@@ -283,13 +358,19 @@ TEST(ClockEngine, FollowsTheWallClockWhenItIsSetEitherWayAndOverTheNewYear) {
       rig.open("clock");
       rig.run(fps + 3);
       if (row.jump) rig.set_wall_us(rig.platform.calendar.utc_us() + row.jump);
+      // A set forward is made up by the catch-up step, a set back by the re-base: either
+      // way the clock is right from the second tick after the set.
       std::string why;
-      rig.frame();
-      rig.frame();
+      int ticks = 0;
       for (int i = 0; i < 4 * fps; ++i) {
+        const double counted = rig.state().jigum_ss;
         rig.frame();
-        ASSERT_TRUE(rig.in_step(&why)) << why;
+        if (rig.state().jigum_ss != counted) ++ticks;
+        if (ticks >= 2) {
+          ASSERT_TRUE(rig.in_step(&why)) << why;
+        }
       }
+      EXPECT_GE(ticks, 3);
       // Counting stays within the year it shows.
       EXPECT_LT(rig.state().new_ss, 366.0 * 86400);
       if (!row.jump) {
