@@ -205,24 +205,35 @@ void clock_update(App& app, double& intertime, double x, double y) {
   st.stop_check_home_plus += 1 / fps;
   st.timer_check_home_plus += 1 / fps;
 
-  // 6: clock tick.
+  // 6: clock tick. While the stopwatch or the timer runs, its measure takes the catch-up
+  // step at that counter's own tick (8, 9) instead, together with the count: the step then
+  // stays pending until the count has taken it, where otherwise a suspension was lost
+  // whenever the counter's tick fell after the clock tick that settled the measure.
+  const bool stop_runs = st.stop_countstart > 0;
+  const bool timer_runs = st.timer_countstart > 0;
   if (advance(st.s, per_frame)) {
     st.new_ss += 1 + st.home_plus;
     st.jigum_ss += 1 + st.home_plus;
-    st.stop_jigum_ss += 1 + st.stop_home_plus;
-    st.timer_jigum_ss += 1 + st.timer_home_plus;
+    st.stop_jigum_ss += 1 + (stop_runs ? 0 : st.stop_home_plus);
+    st.timer_jigum_ss += 1 + (timer_runs ? 0 : st.timer_home_plus);
   }
 
   // 7
   hourly_alerts(app);
 
   // 8: stopwatch tick.
-  if (advance(st.stop_s, st.stop_countstart)) st.stop_ss += 1 + st.stop_home_plus;
+  if (advance(st.stop_s, st.stop_countstart)) {
+    st.stop_ss += 1 + st.stop_home_plus;
+    st.stop_jigum_ss += st.stop_home_plus;
+  }
 
   // 9: timer tick. A step larger than the time left ends the count at zero, where the
   // alarm finds it, instead of wrapping to 23:59.
   if (st.timer_countstart > 0) {
-    if (advance(st.timer_s, st.timer_countstart)) st.timer_ss = std::max(0.0, st.timer_ss - (1 + st.timer_home_plus));
+    if (advance(st.timer_s, st.timer_countstart)) {
+      st.timer_ss = std::max(0.0, st.timer_ss - (1 + st.timer_home_plus));
+      st.timer_jigum_ss += st.timer_home_plus;
+    }
   }
 
   // 10, 11

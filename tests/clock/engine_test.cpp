@@ -133,14 +133,18 @@ TEST(ClockEngine, StopwatchStoppedDuringASuspensionKeepsItsCount) {
       const double step = st.stop_home_plus, measure = st.stop_jigum_ss, count = st.stop_ss;
       const double clock_ticks = st.jigum_ss, hundredths = st.stop_s;
       rig.frame();
-      if (st.jigum_ss != clock_ticks) {
-        EXPECT_EQ(st.stop_jigum_ss, measure + 1 + step);
-        if (step > 0) {
+      // Stopped, the measure takes the step at the clock tick; running, it takes it at the
+      // stopwatch's own tick together with the count.
+      const bool clock_tick = st.jigum_ss != clock_ticks;
+      const bool own_tick = running && st.stop_s < hundredths;
+      if (clock_tick || own_tick) {
+        EXPECT_EQ(st.stop_jigum_ss, measure + (clock_tick ? 1 : 0) + (running == own_tick ? step : 0));
+        if (step > 0 && running == own_tick) {
           EXPECT_NEAR(step, 50, 1);
           measure_stepped = true;
         }
       }
-      if (running && st.stop_s < hundredths) {
+      if (own_tick) {
         EXPECT_EQ(st.stop_ss, count + 1 + step);
         if (step > 0) count_stepped = true;
       }
@@ -151,6 +155,31 @@ TEST(ClockEngine, StopwatchStoppedDuringASuspensionKeepsItsCount) {
     EXPECT_TRUE(measure_stepped);
     EXPECT_EQ(count_stepped, running);
     EXPECT_EQ(st.stop_home_plus, 0);
+  }
+}
+
+// A running stopwatch and timer take a suspension whole, whatever the phase of their own
+// tick against the clock's (the step waits for the counter's tick).
+TEST(ClockEngine, RunningCountersTakeASuspensionWholeAtEveryPhase) {
+  for (int fps : {30, 60}) {
+    for (int offset = 0; offset < fps; offset += 3) {
+      SCOPED_TRACE("fps " + std::to_string(fps) + " offset " + std::to_string(offset));
+      ClockRig rig(fps, kNoon, std::nullopt, offset);
+      rig.open("clock");
+      AppState& st = rig.state();
+      st.timer_plus_hh = 3600;
+      rig.frame();
+      st.stop_buttona = 1;
+      st.timer_buttona = 1;
+      rig.run(fps + offset);  // moves the counters' phase against the clock tick
+      const double stop_before = st.stop_ss + st.stop_s / 100;
+      const double timer_before = st.timer_ss - st.timer_s / 100;
+      rig.suspend_us(100'000'000);
+      rig.run(3 * fps);
+      // Three seconds of frames plus the whole suspension, to the second the step measures.
+      EXPECT_NEAR(st.stop_ss + st.stop_s / 100 - stop_before, 103, 1.01);
+      EXPECT_NEAR(timer_before - (st.timer_ss - st.timer_s / 100), 103, 1.01);
+    }
   }
 }
 
