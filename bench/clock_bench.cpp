@@ -2,10 +2,22 @@
 // time per frame, and whether the clock stayed exactly in step with the wall clock.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
 #include "clock/clock_rig.h"
 
 namespace qv::clocktest {
 namespace {
+
+// Resident memory of this process in KiB (0 where /proc is missing).
+double resident_kib() {
+  long pages_total = 0, pages_resident = 0;
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  if (f == nullptr) return 0;
+  const int n = std::fscanf(f, "%ld %ld", &pages_total, &pages_resident);
+  std::fclose(f);
+  return n == 2 ? static_cast<double>(pages_resident) * 4 : 0;
+}
 
 void BM_ClockMillionFramesAt60(benchmark::State& state) {
   constexpr int kFrames = 1000000;
@@ -17,7 +29,9 @@ void BM_ClockMillionFramesAt60(benchmark::State& state) {
     const double first = rig.state().new_ss;
     int64_t out_of_step = 0;
     int64_t steps_taken = 0;
+    double warm_kib = 0;
     for (int i = 0; i < kFrames; ++i) {
+      if (i == 10000) warm_kib = resident_kib();
       rig.frame();
       if (!rig.in_step()) ++out_of_step;
       steps_taken += rig.state().home_plus != 0;
@@ -29,6 +43,8 @@ void BM_ClockMillionFramesAt60(benchmark::State& state) {
     state.counters["count_error_s"] = st.new_ss - first - (st.jigum_ss);
     state.counters["seconds_counted"] = st.jigum_ss;
     state.counters["lag_now"] = st.homtam;
+    // Memory stays flat: growth of the resident set after the first 10,000 frames.
+    state.counters["rss_growth_kib"] = resident_kib() - warm_kib;
   }
   state.SetItemsProcessed(state.iterations() * kFrames);
 }
