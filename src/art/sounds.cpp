@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace qv {
+namespace qv::art {
 
 std::vector<int16_t> synthesise_sound(int id, int sample_rate) {
   if ((id != 1 && id != 2) || sample_rate <= 0) return {};
@@ -20,4 +20,4 @@ std::vector<int16_t> synthesise_sound(int id, int sample_rate) {
   return out;
 }
 
-}  // namespace qv
+}  // namespace qv::art

@@ -1,7 +1,7 @@
 // PLACEHOLDER: one short buzz per effect number, longer for higher numbers.
 #include "art/vibration_patterns.h"
 
-namespace qv {
+namespace qv::art {
 
 std::vector<int> vibration_pattern(int effect) {
   const bool known = (effect >= 0 && effect <= 2) || (effect >= 4 && effect <= 21) || effect == 33 ||
@@ -10,4 +10,4 @@ std::vector<int> vibration_pattern(int effect) {
   return {200, 150, 200 + 10 * (effect % 20)};
 }
 
-}  // namespace qv
+}  // namespace qv::art

@@ -2,10 +2,10 @@
 #pragma once
 #include <vector>
 
-namespace qv {
+namespace qv::art {
 
 // On and off durations in milliseconds, alternating and starting with on; empty for an
 // effect number the catalogue does not know.
 std::vector<int> vibration_pattern(int effect);
 
-}  // namespace qv
+}  // namespace qv::art

@@ -52,7 +52,7 @@ void SdlSoundPlayer::play(int sound_id) {
     cache_rate_ = rate_;
   }
   auto& pcm = cache_[sound_id];
-  if (!pcm) pcm = std::make_shared<const std::vector<int16_t>>(synthesise_sound(sound_id, rate_));
+  if (!pcm) pcm = std::make_shared<const std::vector<int16_t>>(art::synthesise_sound(sound_id, rate_));
   if (pcm->empty()) return;  // an id the app does not know: quietly nothing
   SDL_LockAudioDevice(device_);
   if (static_cast<int>(voices_.size()) >= kMaxVoices) voices_.erase(voices_.begin());

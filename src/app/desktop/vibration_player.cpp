@@ -19,7 +19,7 @@ DesktopVibration::~DesktopVibration() {
 }
 
 void DesktopVibration::play(int effect) {
-  timeline_.start(vibration_pattern(effect), static_cast<int64_t>(SDL_GetTicks64()));
+  timeline_.start(art::vibration_pattern(effect), static_cast<int64_t>(SDL_GetTicks64()));
   applied_segment_ = -1;
 }
 

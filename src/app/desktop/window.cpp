@@ -109,6 +109,10 @@ void DesktopWindow::to_logical(double wx, double wy, double& lx, double& ly) con
   ly = box_.logical_y(py);
 }
 
+bool DesktopWindow::off_screen() const {
+  return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+}
+
 bool DesktopWindow::cancel_pointer(PointerEvent& release) {
   if (owner_ == PointerOwner::None) return false;
   owner_ = PointerOwner::None;
@@ -145,14 +149,16 @@ DesktopEvent DesktopWindow::translate(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
+        // Judged by the window's state now rather than by the event: creating the renderer
+        // hides and shows the window once, which must not count as leaving the screen.
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
-          out.kind = Kind::Background;
+          if (off_screen()) out.kind = Kind::Background;
           break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MAXIMIZED:
-          out.kind = Kind::Foreground;
+          if (!off_screen()) out.kind = Kind::Foreground;
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           refresh_geometry();

@@ -71,6 +71,8 @@ class DesktopWindow {
   // release to queue, or false when the pointer is up.
   bool cancel_pointer(PointerEvent& release);
   void toggle_fullscreen();
+  // Minimised or hidden.
+  bool off_screen() const;
 
   SDL_Window* sdl_window() const { return window_; }
   const Letterbox& letterbox() const { return box_; }
