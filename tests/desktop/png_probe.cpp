@@ -5,26 +5,48 @@
 //                            whole picture or a rectangle in logical units (1280 x 720)
 //   png_probe pixel FILE X Y prints the pixel at (X, Y) as R G B A
 // Exit code 2 for a file that cannot be read or images of different sizes.
+#if __has_include("runtime/png.h")
+#include "runtime/png.h"
+#define QV_PROBE_RUNTIME_PNG 1
+#else
 #include <stb_image.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <vector>
 
 namespace {
 
+// RGBA bytes, row by row.
 struct Image {
   int w = 0, h = 0;
-  std::unique_ptr<unsigned char, void (*)(void*)> px{nullptr, stbi_image_free};
+  std::vector<unsigned char> bytes;
+  const unsigned char* px() const { return bytes.data(); }
 };
 
 bool load(const char* path, Image& img) {
+#ifdef QV_PROBE_RUNTIME_PNG
+  static_assert(sizeof(qv::Rgba) == 4, "pixels are copied as RGBA bytes");
+  qv::Bitmap bitmap;
+  const bool ok = qv::load_png(path, bitmap);
+  if (ok) {
+    img.w = bitmap.width;
+    img.h = bitmap.height;
+    img.bytes.resize(bitmap.pixels.size() * 4);
+    std::memcpy(img.bytes.data(), bitmap.pixels.data(), img.bytes.size());
+  }
+#else
   int channels = 0;
-  img.px.reset(stbi_load(path, &img.w, &img.h, &channels, 4));
-  if (!img.px) std::fprintf(stderr, "png_probe: cannot read %s\n", path);
-  return img.px != nullptr;
+  unsigned char* raw = stbi_load(path, &img.w, &img.h, &channels, 4);
+  const bool ok = raw != nullptr;
+  if (ok) img.bytes.assign(raw, raw + static_cast<size_t>(img.w) * img.h * 4);
+  stbi_image_free(raw);
+#endif
+  if (!ok) std::fprintf(stderr, "png_probe: cannot read %s\n", path);
+  return ok;
 }
 
 }  // namespace
@@ -35,7 +57,7 @@ int main(int argc, char** argv) {
     if (!load(argv[2], a)) return 2;
     const size_t n = static_cast<size_t>(a.w) * a.h;
     for (size_t i = 1; i < n; ++i) {
-      if (std::memcmp(a.px.get() + 4 * i, a.px.get(), 4) != 0) {
+      if (std::memcmp(a.px() + 4 * i, a.px(), 4) != 0) {
         std::puts("varied");
         return 1;
       }
@@ -62,7 +84,7 @@ int main(int argc, char** argv) {
     for (int y = y0; y < y1; ++y) {
       for (int x = x0; x < x1; ++x) {
         const size_t i = static_cast<size_t>(y) * a.w + x;
-        differ += std::memcmp(a.px.get() + 4 * i, b.px.get() + 4 * i, 4) != 0;
+        differ += std::memcmp(a.px() + 4 * i, b.px() + 4 * i, 4) != 0;
         ++n;
       }
     }
@@ -74,7 +96,7 @@ int main(int argc, char** argv) {
     if (!load(argv[2], a)) return 2;
     const int x = std::atoi(argv[3]), y = std::atoi(argv[4]);
     if (x < 0 || y < 0 || x >= a.w || y >= a.h) return 2;
-    const unsigned char* p = a.px.get() + 4 * (static_cast<size_t>(y) * a.w + x);
+    const unsigned char* p = a.px() + 4 * (static_cast<size_t>(y) * a.w + x);
     std::printf("%d %d %d %d\n", p[0], p[1], p[2], p[3]);
     return 0;
   }

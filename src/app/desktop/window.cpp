@@ -10,6 +10,10 @@ namespace qv::desktop {
 
 static_assert(sizeof(Rgba) == 4, "the canvas's pixels are uploaded as packed RGBA bytes");
 
+namespace {
+constexpr double kMaxScaleUnlimited = 1e9;
+}  // namespace
+
 DesktopWindow::~DesktopWindow() {
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -26,6 +30,16 @@ bool DesktopWindow::open(bool fullscreen, std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, kLogicalWidth / 8, kLogicalHeight / 8);
+  SDL_GetWindowSize(window_, &win_w_, &win_h_);
+  SDL_GetWindowSizeInPixels(window_, &out_w_, &out_h_);
+  return true;
+}
+
+double DesktopWindow::natural_scale(double min_scale, double max_scale) const {
+  return render_scale_for(out_w_, out_h_, min_scale, max_scale);
+}
+
+bool DesktopWindow::create_renderer(std::string& error) {
   // No PRESENTVSYNC: frames are paced by our own clock, not by the display.
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -43,11 +57,11 @@ bool DesktopWindow::open(bool fullscreen, std::string& error) {
   return true;
 }
 
-double DesktopWindow::natural_scale(double min_scale, double max_scale) const {
-  double s = render_scale_for(out_w_, out_h_, min_scale, max_scale);
+double DesktopWindow::max_texture_scale() const {
+  double s = kMaxScaleUnlimited;
   if (max_texture_w_ > 0) s = std::min(s, static_cast<double>(max_texture_w_) / kLogicalWidth);
   if (max_texture_h_ > 0) s = std::min(s, static_cast<double>(max_texture_h_) / kLogicalHeight);
-  return std::max(s, min_scale);
+  return s;
 }
 
 bool DesktopWindow::create_texture(int width, int height, std::string& error) {
@@ -67,9 +81,8 @@ bool DesktopWindow::create_texture(int width, int height, std::string& error) {
 
 void DesktopWindow::refresh_geometry() {
   SDL_GetWindowSize(window_, &win_w_, &win_h_);
-  if (SDL_GetRendererOutputSize(renderer_, &out_w_, &out_h_) != 0) {
-    out_w_ = win_w_;
-    out_h_ = win_h_;
+  if (renderer_ == nullptr || SDL_GetRendererOutputSize(renderer_, &out_w_, &out_h_) != 0) {
+    SDL_GetWindowSizeInPixels(window_, &out_w_, &out_h_);
   }
   if (tex_w_ > 0) box_ = fit_letterbox(out_w_, out_h_, tex_w_, tex_h_);
 }

@@ -50,11 +50,14 @@ class DesktopWindow {
   DesktopWindow(const DesktopWindow&) = delete;
   DesktopWindow& operator=(const DesktopWindow&) = delete;
 
-  // Opens the window and its renderer; false (with a message) when that fails.
+  // Opens the window; false (with a message) when that fails.
   bool open(bool fullscreen, std::string& error);
-  // Pixels per logical unit that fill the window as it opened (clamped to what the renderer
-  // can hold in one texture).
+  // Pixels per logical unit that fill the window as it opened.
   double natural_scale(double min_scale, double max_scale) const;
+  // Creates the renderer (slow: a GL driver starts), after open.
+  bool create_renderer(std::string& error);
+  // The largest render scale whose canvas fits in one texture of the renderer.
+  double max_texture_scale() const;
   // Creates the texture for a canvas of this pixel size.
   bool create_texture(int width, int height, std::string& error);
 
