@@ -23,8 +23,14 @@ DesktopWindow::~DesktopWindow() {
 bool DesktopWindow::open(bool fullscreen, std::string& error) {
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // Made for OpenGL from the start: otherwise the GL renderer recreates the window, which
+  // costs a hide, a show and (full screen) a wait for the window manager.
   window_ = SDL_CreateWindow("Quorvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kLogicalWidth,
-                             kLogicalHeight, flags);
+                             kLogicalHeight, flags | SDL_WINDOW_OPENGL);
+  if (window_ == nullptr) {
+    window_ = SDL_CreateWindow("Quorvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kLogicalWidth,
+                               kLogicalHeight, flags);
+  }
   if (window_ == nullptr) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
