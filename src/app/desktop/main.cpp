@@ -252,7 +252,13 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
     const int64_t wait_ns = background ? 250'000'000 : pacer.wait_ns(monotonic_ns());
     if (wait_ns > 0) {
       const int wait_ms = static_cast<int>((wait_ns + 999'999) / 1'000'000);
-      if (SDL_WaitEventTimeout(&sdl_event, wait_ms)) handle(sdl_event);
+      // With a joystick attached SDL's event wait polls every millisecond; a plain sleep
+      // then costs less, and input waits at most until the frame that reads it anyway.
+      if (SDL_NumJoysticks() > 0) {
+        SDL_Delay(static_cast<Uint32>(wait_ms));
+      } else if (SDL_WaitEventTimeout(&sdl_event, wait_ms)) {
+        handle(sdl_event);
+      }
     }
   }
 

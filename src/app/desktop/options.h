@@ -48,6 +48,8 @@ inline const char* usage_text() {
   --screenshot FILE  save the picture as PNG when quitting (and on SIGUSR1)
   --version          print the version
   --help             this text
+keys: Escape is the phone's Back key, minimising the window its Home key,
+      F11 switches full screen on and off
 )";
 }
 

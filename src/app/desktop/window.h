@@ -3,9 +3,11 @@
 //
 // Implements: a resizable (or full-screen) window, the canvas in a streaming texture updated
 // only where it changed, letterboxing at any window size, mouse and touch as the one pointer,
-// the key map. Lacks: re-rendering at a new pixel density after the window changes size; the
-// render scale is chosen when the window opens and a later size is reached by SDL's filtered
-// scaling (the Canvas cannot change its scale under a running app).
+// the key map. Lacks: re-rendering at a new pixel density after the window changes size. The
+// render scale is the window's pixel size over the logical size when it opens (so the canvas
+// maps 1:1 onto the pixels at the start size, full screen included), and any later size is
+// reached by SDL's linear scaling of that texture: a Canvas cannot change its scale under a
+// running app, whose components hold its shaders and images.
 #pragma once
 #include <SDL.h>
 
