@@ -2,8 +2,8 @@
 # Drives the real desktop window under a virtual X server (Xvfb) with xdotool:
 #   a click on the clock face hides the control bar and a second one shows it again,
 #   a click on a mode button opens its screen, Escape asks the exit question and No keeps
-#   the app running, closing writes the suspension record, and two instances on one
-#   settings folder leave it readable.
+#   the app running, hiding the window is Home (the suspension record is written), closing
+#   ends the app cleanly, and two instances on one settings folder leave it readable.
 # Screenshots come from the app itself (SIGUSR1 writes --screenshot) and are compared with
 # png_probe. Exits 77 (skipped) when a tool is missing or the app draws no screens yet.
 #
@@ -174,6 +174,18 @@ app_alive || fail "the app ended after No"
 sleep 0.5
 shot after_no
 same mode after_no 0.5 || fail "the screen changed after answering No"
+
+# Hiding the window is the phone's Home key: the suspension record is written and frames
+# stop; shown again, the app carries on.
+[ ! -e "$data/luxtime.ini" ] || fail "a suspension record before any Home or exit"
+xdotool windowunmap "$win"
+wait_for 50 test -s "$data/luxtime.ini" || fail "hiding the window wrote no suspension record"
+sleep 2
+xdotool windowmap "$win"
+sleep 1
+app_alive || fail "the app ended while hidden"
+shot restored
+log "hidden for 2 s and shown again"
 
 # Closing the window is the platform ending the app: the suspension record is written.
 kill -TERM "$app_pid"
