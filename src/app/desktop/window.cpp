@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "runtime/canvas.h"
 
@@ -11,10 +12,32 @@ namespace qv::desktop {
 static_assert(sizeof(Rgba) == 4, "the canvas's pixels are uploaded as packed RGBA bytes");
 
 namespace {
+
 constexpr double kMaxScaleUnlimited = 1e9;
+
+// A renderer that draws with the CPU: SDL's own software renderer, or a GL whose driver
+// rasterises on the CPU. Either way a full-window present costs far more than the pixels
+// that changed.
+bool rasterises_on_cpu(const SDL_RendererInfo& info) {
+  if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+  if (info.name == nullptr || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (get_string == nullptr) return false;
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const unsigned char* name = get_string(kGlRenderer);
+  if (name == nullptr) return false;
+  const std::string gl = reinterpret_cast<const char*>(name);
+  for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+    if (gl.find(cpu) != std::string::npos) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 DesktopWindow::~DesktopWindow() {
+  if (stretch_ != nullptr) SDL_FreeSurface(stretch_);
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -58,6 +81,19 @@ bool DesktopWindow::create_renderer(std::string& error) {
     renderer_name_ = info.name ? info.name : "";
     max_texture_w_ = info.max_texture_width;
     max_texture_h_ = info.max_texture_height;
+    if (rasterises_on_cpu(info)) {
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+      max_texture_w_ = max_texture_h_ = 0;
+      cpu_present_ = true;
+      renderer_name_ = "window surface (no GPU: " + renderer_name_ + ")";
+      // The window's own pixels, not a texture that SDL would draw with the same renderer.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      if (SDL_GetWindowSurface(window_) == nullptr) {
+        error = std::string("cannot draw into the window: ") + SDL_GetError();
+        return false;
+      }
+    }
   }
   refresh_geometry();
   return true;
@@ -71,6 +107,12 @@ double DesktopWindow::max_texture_scale() const {
 }
 
 bool DesktopWindow::create_texture(int width, int height, std::string& error) {
+  if (cpu_present_) {
+    tex_w_ = width;
+    tex_h_ = height;
+    box_ = fit_letterbox(out_w_, out_h_, tex_w_, tex_h_);
+    return true;
+  }
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   // RGBA32 is the byte order R, G, B, A in memory (ABGR8888 on this little-endian machine),
   // the canvas's own layout, so rows are copied without conversion.
@@ -91,11 +133,13 @@ void DesktopWindow::refresh_geometry() {
     SDL_GetWindowSizeInPixels(window_, &out_w_, &out_h_);
   }
   if (tex_w_ > 0) box_ = fit_letterbox(out_w_, out_h_, tex_w_, tex_h_);
+  full_redraw_ = true;
 }
 
 void DesktopWindow::upload(const Canvas& canvas) {
   const Bitmap& fb = canvas.pixels();
-  if (texture_ == nullptr || fb.width != tex_w_ || fb.height != tex_h_) return;
+  if (fb.width != tex_w_ || fb.height != tex_h_) return;
+  pixels_ = &fb;
   for (const Rect& r : canvas.dirty_rects()) {
     const int x0 = std::clamp(static_cast<int>(std::floor(r.left)), 0, tex_w_);
     const int y0 = std::clamp(static_cast<int>(std::floor(r.top)), 0, tex_h_);
@@ -103,21 +147,104 @@ void DesktopWindow::upload(const Canvas& canvas) {
     const int y1 = std::clamp(static_cast<int>(std::ceil(r.bottom())), 0, tex_h_);
     if (x1 <= x0 || y1 <= y0) continue;
     const SDL_Rect area{x0, y0, x1 - x0, y1 - y0};
-    SDL_UpdateTexture(texture_, &area, &fb.pixels[static_cast<size_t>(y0) * fb.width + x0],
-                      fb.width * static_cast<int>(sizeof(Rgba)));
+    if (cpu_present_) {
+      pending_.push_back(area);
+    } else if (texture_ != nullptr) {
+      SDL_UpdateTexture(texture_, &area, &fb.pixels[static_cast<size_t>(y0) * fb.width + x0],
+                        fb.width * static_cast<int>(sizeof(Rgba)));
+    }
   }
 }
 
 void DesktopWindow::present(double dx, double dy) {
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  const double ppu = box_.pixels_per_unit();
+  const SDL_Rect dest{box_.x + static_cast<int>(std::lround(dx * ppu)), box_.y + static_cast<int>(std::lround(dy * ppu)),
+                      box_.w, box_.h};
+  if (cpu_present_) {
+    present_surface(dest);
+  } else {
+    present_texture(dest);
+  }
+}
+
+void DesktopWindow::present_texture(const SDL_Rect& dest) {
+  // Without a GPU every pixel of a present costs CPU: the bars are cleared only when there
+  // are any, and a 1:1 copy samples one texel.
+  const bool covers = dest.x <= 0 && dest.y <= 0 && dest.x + dest.w >= out_w_ && dest.y + dest.h >= out_h_;
+  if (!covers || texture_ == nullptr) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
   if (texture_ != nullptr) {
-    const double ppu = box_.pixels_per_unit();
-    const SDL_Rect dest{box_.x + static_cast<int>(std::lround(dx * ppu)), box_.y + static_cast<int>(std::lround(dy * ppu)),
-                        box_.w, box_.h};
+    const bool one_to_one = dest.w == tex_w_ && dest.h == tex_h_;
+    SDL_SetTextureScaleMode(texture_, one_to_one ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
   }
   SDL_RenderPresent(renderer_);
+}
+
+void DesktopWindow::present_surface(const SDL_Rect& dest) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr || pixels_ == nullptr) return;
+  const Bitmap& fb = *pixels_;
+  const bool one_to_one = dest.w == tex_w_ && dest.h == tex_h_;
+  const bool moved = dest.x != last_dest_.x || dest.y != last_dest_.y || dest.w != last_dest_.w || dest.h != last_dest_.h;
+  const bool full = full_redraw_ || moved || !one_to_one;
+  if (!full && pending_.empty()) return;
+
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  // Copies canvas pixels (a rectangle of the canvas) to the window at the letterbox's place,
+  // clipped to the window; returns the window rectangle written.
+  auto copy = [&](const SDL_Rect& from) {
+    SDL_Rect to{dest.x + from.x, dest.y + from.y, from.w, from.h};
+    SDL_Rect clipped;
+    const SDL_Rect window_area{0, 0, surface->w, surface->h};
+    if (!SDL_IntersectRect(&to, &window_area, &clipped)) return SDL_Rect{0, 0, 0, 0};
+    const int sx = clipped.x - dest.x, sy = clipped.y - dest.y;
+    SDL_ConvertPixels(clipped.w, clipped.h, SDL_PIXELFORMAT_RGBA32, &fb.pixels[static_cast<size_t>(sy) * fb.width + sx],
+                      fb.width * static_cast<int>(sizeof(Rgba)), surface->format->format,
+                      static_cast<Uint8*>(surface->pixels) + static_cast<size_t>(clipped.y) * surface->pitch +
+                          static_cast<size_t>(clipped.x) * surface->format->BytesPerPixel,
+                      surface->pitch);
+    return clipped;
+  };
+
+  if (full) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (one_to_one) {
+      copy(SDL_Rect{0, 0, tex_w_, tex_h_});
+    } else {
+      // The canvas in the window's format first: SDL stretches only between equal formats.
+      if (stretch_ == nullptr || stretch_->w != tex_w_ || stretch_->h != tex_h_ ||
+          stretch_->format->format != surface->format->format) {
+        if (stretch_ != nullptr) SDL_FreeSurface(stretch_);
+        stretch_ = SDL_CreateRGBSurfaceWithFormat(0, tex_w_, tex_h_, 32, surface->format->format);
+      }
+      if (stretch_ != nullptr) {
+        SDL_ConvertPixels(tex_w_, tex_h_, SDL_PIXELFORMAT_RGBA32, fb.pixels.data(), fb.width * static_cast<int>(sizeof(Rgba)),
+                          stretch_->format->format, stretch_->pixels, stretch_->pitch);
+        // A stretch must stay inside the window: a shake at this size moves nothing.
+        SDL_Rect inside = box_.w <= surface->w && box_.h <= surface->h ? SDL_Rect{box_.x, box_.y, box_.w, box_.h} : dest;
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        SDL_SoftStretchLinear(stretch_, nullptr, surface, &inside);
+        if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+      }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    std::vector<SDL_Rect> sent;
+    sent.reserve(pending_.size());
+    for (const SDL_Rect& r : pending_) {
+      const SDL_Rect written = copy(r);
+      if (written.w > 0 && written.h > 0) sent.push_back(written);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (!sent.empty()) SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size()));
+  }
+  pending_.clear();
+  full_redraw_ = false;
+  last_dest_ = dest;
 }
 
 void DesktopWindow::to_logical(double wx, double wy, double& lx, double& ly) const {
@@ -178,12 +305,14 @@ DesktopEvent DesktopWindow::translate(const SDL_Event& e) {
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MAXIMIZED:
           if (!off_screen()) out.kind = Kind::Foreground;
+          full_redraw_ = true;
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           refresh_geometry();
           out.kind = Kind::Redraw;
           break;
         case SDL_WINDOWEVENT_EXPOSED:
+          full_redraw_ = true;
           out.kind = Kind::Redraw;
           break;
         default:

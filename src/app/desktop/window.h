@@ -3,7 +3,9 @@
 //
 // Implements: a resizable (or full-screen) window, the canvas in a streaming texture updated
 // only where it changed, letterboxing at any window size, mouse and touch as the one pointer,
-// the key map. Lacks: re-rendering at a new pixel density after the window changes size. The
+// the key map. Without a GPU (no GL, or a GL that rasterises on the CPU such as llvmpipe in
+// a virtual machine) the texture is skipped: the changed rectangles are copied straight into
+// the window's own surface and only they are sent to the display. Lacks: re-rendering at a new pixel density after the window changes size. The
 // render scale is the window's pixel size over the logical size when it opens (so the canvas
 // maps 1:1 onto the pixels at the start size, full screen included), and any later size is
 // reached by SDL's linear scaling of that texture: a Canvas cannot change its scale under a
@@ -13,14 +15,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/desktop/letterbox.h"
 #include "runtime/component.h"
 #include "runtime/runtime.h"
-
-namespace qv {
-class Canvas;
-}
 
 namespace qv::desktop {
 
@@ -63,9 +62,9 @@ class DesktopWindow {
   // Creates the texture for a canvas of this pixel size.
   bool create_texture(int width, int height, std::string& error);
 
-  // Copies the rows the last frame changed into the texture.
+  // Takes the rectangles the last frame changed (into the texture, or noted for the surface).
   void upload(const Canvas& canvas);
-  // Draws the texture letterboxed, shifted by (dx, dy) logical units, and shows it.
+  // Shows the canvas letterboxed, shifted by (dx, dy) logical units.
   void present(double dx = 0, double dy = 0);
   // Re-reads the window's size (after a resize).
   void refresh_geometry();
@@ -86,11 +85,21 @@ class DesktopWindow {
  private:
   // Window points to logical units (undoing the letterbox).
   void to_logical(double wx, double wy, double& lx, double& ly) const;
+  void present_texture(const SDL_Rect& dest);
+  void present_surface(const SDL_Rect& dest);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   std::string renderer_name_;
+  // The CPU path: the canvas's pixels, the rectangles changed since the last present, and
+  // whether the whole window must be drawn again (first show, expose, resize, shake).
+  bool cpu_present_ = false;
+  const Bitmap* pixels_ = nullptr;
+  std::vector<SDL_Rect> pending_;
+  bool full_redraw_ = true;
+  SDL_Rect last_dest_{};
+  SDL_Surface* stretch_ = nullptr;  // the canvas in the window's format, for scaled output
   int max_texture_w_ = 0, max_texture_h_ = 0;
   int tex_w_ = 0, tex_h_ = 0;
   int win_w_ = 0, win_h_ = 0;  // points
