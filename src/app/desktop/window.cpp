@@ -157,6 +157,16 @@ void DesktopWindow::upload(const Canvas& canvas) {
 }
 
 void DesktopWindow::present(double dx, double dy) {
+  if (cpu_present_) {
+    // The surface's size is the truth here (some systems give it in points, not pixels).
+    const SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface != nullptr && (surface->w != out_w_ || surface->h != out_h_)) {
+      out_w_ = surface->w;
+      out_h_ = surface->h;
+      box_ = fit_letterbox(out_w_, out_h_, tex_w_, tex_h_);
+      full_redraw_ = true;
+    }
+  }
   const double ppu = box_.pixels_per_unit();
   const SDL_Rect dest{box_.x + static_cast<int>(std::lround(dx * ppu)), box_.y + static_cast<int>(std::lround(dy * ppu)),
                       box_.w, box_.h};
@@ -192,9 +202,8 @@ void DesktopWindow::present_surface(const SDL_Rect& dest) {
   const bool full = full_redraw_ || moved || !one_to_one;
   if (!full && pending_.empty()) return;
 
-  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-  // Copies canvas pixels (a rectangle of the canvas) to the window at the letterbox's place,
-  // clipped to the window; returns the window rectangle written.
+  // Copies a rectangle of the canvas to the window at the letterbox's place, clipped to the
+  // window; returns the window rectangle written.
   auto copy = [&](const SDL_Rect& from) {
     SDL_Rect to{dest.x + from.x, dest.y + from.y, from.w, from.h};
     SDL_Rect clipped;
@@ -209,10 +218,22 @@ void DesktopWindow::present_surface(const SDL_Rect& dest) {
     return clipped;
   };
 
-  if (full) {
+  if (!full) {
+    std::vector<SDL_Rect> sent;
+    sent.reserve(pending_.size());
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    for (const SDL_Rect& r : pending_) {
+      const SDL_Rect written = copy(r);
+      if (written.w > 0 && written.h > 0) sent.push_back(written);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (!sent.empty()) SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size()));
+  } else {
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     if (one_to_one) {
+      if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
       copy(SDL_Rect{0, 0, tex_w_, tex_h_});
+      if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     } else {
       // The canvas in the window's format first: SDL stretches only between equal formats.
       if (stretch_ == nullptr || stretch_->w != tex_w_ || stretch_->h != tex_h_ ||
@@ -223,24 +244,14 @@ void DesktopWindow::present_surface(const SDL_Rect& dest) {
       if (stretch_ != nullptr) {
         SDL_ConvertPixels(tex_w_, tex_h_, SDL_PIXELFORMAT_RGBA32, fb.pixels.data(), fb.width * static_cast<int>(sizeof(Rgba)),
                           stretch_->format->format, stretch_->pixels, stretch_->pitch);
-        // A stretch must stay inside the window: a shake at this size moves nothing.
-        SDL_Rect inside = box_.w <= surface->w && box_.h <= surface->h ? SDL_Rect{box_.x, box_.y, box_.w, box_.h} : dest;
-        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-        SDL_SoftStretchLinear(stretch_, nullptr, surface, &inside);
-        if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+        // A stretch must stay inside the window, so a shake does not move a scaled picture.
+        SDL_Rect inside{box_.x, box_.y, box_.w, box_.h};
+        if (SDL_SoftStretchLinear(stretch_, nullptr, surface, &inside) != 0) {
+          SDL_BlitScaled(stretch_, nullptr, surface, &inside);  // formats the linear stretch lacks
+        }
       }
     }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     SDL_UpdateWindowSurface(window_);
-  } else {
-    std::vector<SDL_Rect> sent;
-    sent.reserve(pending_.size());
-    for (const SDL_Rect& r : pending_) {
-      const SDL_Rect written = copy(r);
-      if (written.w > 0 && written.h > 0) sent.push_back(written);
-    }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    if (!sent.empty()) SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size()));
   }
   pending_.clear();
   full_redraw_ = false;
