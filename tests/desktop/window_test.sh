@@ -185,9 +185,9 @@ xdotool windowmap "$win"
 sleep 1
 app_alive || fail "the app ended while hidden"
 shot restored
-log "hidden for 2 s and shown again"
+same after_no restored 0.5 || fail "the screen changed while hidden"
 
-# Closing the window is the platform ending the app: the suspension record is written.
+# SIGTERM reaches the app as closing the window does: the platform ends the app.
 kill -TERM "$app_pid"
 wait "$app_pid"; status=$?
 app_pid=""
