@@ -1,0 +1,318 @@
+// Desktop backend: `quorvane`, the app in an SDL2 window on Linux desktops and tablets.
+//
+// Implements: start-up of the services and the app, the event loop with drift-free frame
+// pacing, background (minimised or hidden: no frames, Home delivered first), the
+// command line, screenshots on quit and on SIGUSR1. Lacks: adverts (inert stand-ins), and a
+// new render scale after the window changes size (see window.h).
+#include <SDL.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/desktop/frame_pacer.h"
+#include "app/desktop/options.h"
+#include "app/desktop/sound_player.h"
+#include "app/desktop/system_calendar.h"
+#include "app/desktop/system_services.h"
+#include "app/desktop/vibration_player.h"
+#include "app/desktop/window.h"
+#include "core/app.h"
+#include "platform/disk_file_store.h"
+#include "runtime/canvas.h"
+#include "runtime/runtime.h"
+#include "screens/catalogue.h"
+
+#if __has_include("art/art.h")
+#include "art/art.h"
+#define QV_DESKTOP_HAS_ART 1
+#endif
+
+namespace qv::desktop {
+namespace {
+
+volatile std::sig_atomic_t g_screenshot_requested = 0;
+
+void on_sigusr1(int) { g_screenshot_requested = 1; }
+
+int64_t monotonic_ns() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
+}
+
+void build_art(ImageLibrary& images, double scale) {
+#ifdef QV_DESKTOP_HAS_ART
+  art::build_all(images, scale);
+#else
+  (void)images;
+  (void)scale;
+#endif
+}
+
+std::string settings_dir(const Options& o) {
+  if (!o.data_dir.empty()) return o.data_dir;
+  if (char* pref = SDL_GetPrefPath("Quorvane", "Quorvane")) {
+    std::string dir = pref;
+    SDL_free(pref);
+    return dir;
+  }
+  std::fprintf(stderr, "quorvane: no preference folder (%s); keeping settings in the current directory\n",
+               SDL_GetError());
+  return ".";
+}
+
+// Written beside the target and renamed over it, so a reader never sees half a file.
+bool save_screenshot(const Canvas& canvas, const std::string& path) {
+  const std::string tmp = path + ".tmp";
+  bool ok = canvas.save_png(tmp);
+  if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    std::remove(tmp.c_str());
+    std::fprintf(stderr, "quorvane: cannot write the screenshot %s\n", path.c_str());
+  }
+  return ok;
+}
+
+// Everything that lives between SDL_Init and SDL_Quit, so that it is all gone before SDL is.
+int run_app(const Options& opts, std::chrono::steady_clock::time_point started) {
+  DesktopWindow window;
+  std::string error;
+  auto give_up = [&error] {
+    std::fprintf(stderr, "quorvane: %s\n", error.c_str());
+    return 1;
+  };
+  if (!window.open(opts.fullscreen, error)) return give_up();
+  double scale = opts.scale > 0 ? opts.scale : window.natural_scale(kMinScale, kMaxScale);
+  // The art is drawn while the GL driver starts: the two are the bulk of the start-up.
+  ImageLibrary images;
+  std::jthread art_builder([&images, scale] { build_art(images, scale); });
+  if (!window.create_renderer(error)) return give_up();
+  if (scale > window.max_texture_scale()) {
+    art_builder.join();
+    scale = std::max(kMinScale, window.max_texture_scale());
+    images.clear();
+    build_art(images, scale);
+  }
+  Canvas canvas(scale);
+  if (!window.create_texture(canvas.pixel_width(), canvas.pixel_height(), error)) return give_up();
+
+  DesktopSystem system(opts.locale);
+  system.set_window(window.sdl_window());
+  if (!system.text_font().empty() && !canvas.set_font_file(system.text_font())) {
+    std::fprintf(stderr, "quorvane: cannot read the font %s\n", system.text_font().c_str());
+  }
+
+  SystemCalendar calendar(load_local_zone());
+  DiskFileStore files(settings_dir(opts));
+  SdlSoundPlayer sound;
+  DesktopVibration vibration;
+  NoBanner banner;
+  NoInterstitial interstitial;
+  NoRewardedVideo rewarded;
+  const Services services{&calendar, &files, &sound, &vibration, &banner, &interstitial, &rewarded, &system};
+
+  if (art_builder.joinable()) art_builder.join();
+  Runtime rt(canvas, images, opts.fps);
+  App app(rt, services);
+  register_screens(app);
+  rt.goto_screen(kFirstScreen);
+
+  FramePacer pacer(opts.fps);
+  pacer.reset(monotonic_ns());
+  bool quit = false;
+  bool background = false;
+  bool entering_background = false;  // Home is queued; the next frame delivers it
+  bool need_present = true;
+  bool presented_once = false;
+  long long frames_run = 0;
+  // Moves between frames collapse into the last one: only the position matters.
+  bool move_pending = false;
+  PointerEvent pending_move;
+  auto flush_move = [&] {
+    if (move_pending) rt.queue_pointer(pending_move);
+    move_pending = false;
+  };
+
+  auto handle = [&](const SDL_Event& sdl_event) {
+    const DesktopEvent e = window.translate(sdl_event);
+    using Kind = DesktopEvent::Kind;
+    switch (e.kind) {
+      case Kind::Pointer:
+        if (e.pointer.kind == PointerEvent::Kind::Move) {
+          pending_move = e.pointer;
+          move_pending = true;
+        } else {
+          flush_move();
+          rt.queue_pointer(e.pointer);
+        }
+        break;
+      case Kind::Key:
+        rt.queue_key(e.key, e.down);
+        break;
+      case Kind::Quit:
+        quit = true;
+        break;
+      case Kind::Background:
+        // Leaving the screen is the phone's Home: the app hears it before frames stop.
+        if (!background && !entering_background) {
+          PointerEvent release;
+          if (window.cancel_pointer(release)) {
+            flush_move();
+            rt.queue_pointer(release);
+          }
+          rt.queue_key(Key::Home, true);
+          rt.queue_key(Key::Home, false);
+          entering_background = true;
+        }
+        break;
+      case Kind::Foreground:
+        if (background || entering_background) {
+          background = entering_background = false;
+          system.set_window_visible(true);
+          // Missed time is the app's to catch up by its clock; frames restart from now.
+          pacer.reset(monotonic_ns());
+        }
+        need_present = true;
+        break;
+      case Kind::Redraw:
+        need_present = true;
+        break;
+      case Kind::ToggleFullscreen:
+        window.toggle_fullscreen();
+        need_present = true;
+        break;
+      case Kind::ControllerAdded:
+        vibration.controller_added(e.device);
+        break;
+      case Kind::ControllerRemoved:
+        vibration.controller_removed(e.device);
+        break;
+      case Kind::None:
+        break;
+    }
+  };
+
+  while (!quit) {
+    SDL_Event sdl_event;
+    while (!quit && SDL_PollEvent(&sdl_event)) handle(sdl_event);
+    if (quit) break;
+
+    if (!background && pacer.frame_due(monotonic_ns())) {
+      flush_move();
+      const bool changed = rt.run_frame();
+      pacer.frame_ran();
+      ++frames_run;
+      if (changed) {
+        window.upload(canvas);
+        need_present = true;
+      }
+      if (entering_background) {
+        entering_background = false;
+        background = true;
+        system.set_window_visible(false);
+      }
+      if (system.end_requested() || (opts.frames > 0 && frames_run >= opts.frames)) quit = true;
+    }
+
+    const int64_t now_ms = static_cast<int64_t>(SDL_GetTicks64());
+    if (vibration.tick(now_ms)) need_present = true;
+    sound.tick(now_ms);
+    if (g_screenshot_requested) {
+      g_screenshot_requested = 0;
+      save_screenshot(canvas, opts.screenshot.empty() ? files.path_of("quorvane-screenshot.png") : opts.screenshot);
+    }
+    if (need_present && !background) {
+      double dx = 0, dy = 0;
+      vibration.shake_offset(now_ms, dx, dy);
+      window.present(dx, dy);
+      need_present = false;
+      if (!presented_once) {
+        presented_once = true;
+        if (opts.timing) {
+          const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+          std::printf("first frame presented after %.1f ms (renderer %s, scale %.3g)\n", ms, window.renderer_name(), scale);
+          std::fflush(stdout);
+        }
+        // Controllers matter only for rumble; looking for them waits until the clock shows.
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+          std::fprintf(stderr, "quorvane: no game controller support (%s)\n", SDL_GetError());
+        }
+      }
+    }
+    if (quit) break;
+
+    // Sleep until the next frame is due, waking early for input. In the background there
+    // is nothing due; a slow wake keeps signals and window events answered.
+    const int64_t wait_ns = background ? 250'000'000 : pacer.wait_ns(monotonic_ns());
+    if (wait_ns > 0) {
+      const int wait_ms = static_cast<int>((wait_ns + 999'999) / 1'000'000);
+      // With a joystick attached SDL's event wait polls every millisecond; a plain sleep
+      // then costs less, and input waits at most until the frame that reads it anyway.
+      if (SDL_NumJoysticks() > 0) {
+        SDL_Delay(static_cast<Uint32>(wait_ms));
+      } else if (SDL_WaitEventTimeout(&sdl_event, wait_ms)) {
+        handle(sdl_event);
+      }
+    }
+  }
+
+  if (!rt.ended()) rt.end_app();
+  if (!opts.screenshot.empty() && !save_screenshot(canvas, opts.screenshot)) return 1;
+  return 0;
+}
+
+int run(const Options& opts, std::chrono::steady_clock::time_point started) {
+  // At once: a request that arrives while the app is still starting is kept, not fatal.
+  std::signal(SIGUSR1, on_sigusr1);
+  SDL_SetHint(SDL_HINT_APP_NAME, "Quorvane");
+  // SDL turns the screen saver off for every window by default; the app decides that.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "quorvane: cannot start SDL: %s\n", SDL_GetError());
+    return 1;
+  }
+
+  const int status = run_app(opts, started);
+  SDL_Quit();
+  return status;
+}
+
+}  // namespace
+}  // namespace qv::desktop
+
+#if defined(__SANITIZE_ADDRESS__)
+// Sanitised builds: SDL opens and closes system libraries at run time (X11 extensions,
+// D-Bus), and some leave blocks at exit whose callers the leak checker cannot name once the
+// library is gone. The shared code's leaks are checked by the unit tests; ASAN_OPTIONS
+// still overrides this.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+#endif
+
+int main(int argc, char** argv) {
+  const auto started = std::chrono::steady_clock::now();
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const qv::desktop::ParsedOptions parsed = qv::desktop::parse_options(args);
+  if (!parsed.ok()) {
+    std::fprintf(stderr, "quorvane: %s\nTry 'quorvane --help' for the options.\n", parsed.error.c_str());
+    return 2;
+  }
+  if (parsed.options.help) {
+    std::fputs(qv::desktop::usage_text(), stdout);
+    return 0;
+  }
+  if (parsed.options.version) {
+    std::printf("quorvane %s\n", QV_VERSION);
+    return 0;
+  }
+  return qv::desktop::run(parsed.options, started);
+}

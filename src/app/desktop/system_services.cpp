@@ -1,0 +1,154 @@
+// Desktop backend: the system services and the advertising stand-ins (see system_services.h).
+#include "app/desktop/system_services.h"
+
+#include <ifaddrs.h>
+#include <net/if.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "runtime/geometry.h"
+
+namespace qv::desktop {
+
+namespace {
+
+LocaleCodes system_locale() {
+  LocaleCodes fallback{kDefaultLanguage, ""};
+  SDL_Locale* list = SDL_GetPreferredLocales();
+  if (list == nullptr) return fallback;
+  LocaleCodes out = fallback;
+  // The first usable entry is the user's first choice.
+  for (const SDL_Locale* l = list; l->language != nullptr; ++l) {
+    if (auto codes = locale_from_parts(l->language, l->country ? l->country : "")) {
+      out = *codes;
+      break;
+    }
+  }
+  SDL_free(list);
+  return out;
+}
+
+std::string first_existing(std::initializer_list<const char*> paths) {
+  std::error_code ec;
+  for (const char* p : paths) if (std::filesystem::is_regular_file(p, ec)) return p;
+  return {};
+}
+
+std::string find_language_dir() {
+  std::error_code ec;
+  if (char* base = SDL_GetBasePath()) {
+    const std::filesystem::path beside = std::filesystem::path(base) / "lang";
+    SDL_free(base);
+    if (std::filesystem::is_directory(beside, ec)) return beside.string();
+  }
+  return std::string(QV_DATA_DIR) + "/lang";
+}
+
+int64_t now_ms() { return static_cast<int64_t>(SDL_GetTicks64()); }
+
+void say_unavailable(const char* what) { std::fprintf(stderr, "quorvane: %s are not available on the desktop yet\n", what); }
+
+}  // namespace
+
+DesktopSystem::DesktopSystem(const std::string& locale_override) : random_(std::random_device{}()) {
+  const auto overridden = locale_override.empty() ? std::nullopt : locale_from_text(locale_override);
+  locale_ = overridden ? *overridden : system_locale();
+  font_ = first_existing({"/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf",
+                          "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
+  if (font_.empty()) std::fprintf(stderr, "quorvane: no text font found (install fonts-roboto or fonts-dejavu-core)\n");
+  language_dir_ = find_language_dir();
+}
+
+bool DesktopSystem::ask_question(const std::string& text) {
+  enum { kNo = 0, kYes = 1 };
+  const SDL_MessageBoxButtonData buttons[] = {
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kNo, "No"},
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kYes, "Yes"},
+  };
+  SDL_MessageBoxData box{};
+  box.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+  box.window = window_;
+  box.title = "Quorvane";
+  box.message = text.c_str();
+  box.numbuttons = 2;
+  box.buttons = buttons;
+  int chosen = kNo;
+  if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+    // Without a dialog the safe answer is the one that keeps the app running.
+    std::fprintf(stderr, "quorvane: cannot show the question (%s)\n", SDL_GetError());
+    return false;
+  }
+  return chosen == kYes;
+}
+
+void DesktopSystem::set_screen_power_saving(bool enabled) {
+  power_saving_ = enabled;
+  apply_screen_saver();
+}
+
+void DesktopSystem::set_window_visible(bool visible) {
+  visible_ = visible;
+  apply_screen_saver();
+}
+
+void DesktopSystem::apply_screen_saver() {
+  if (power_saving_ || !visible_) {
+    SDL_EnableScreenSaver();
+  } else {
+    SDL_DisableScreenSaver();
+  }
+}
+
+bool DesktopSystem::network_connected() const {
+  // Asked about once per frame at most; the interface list changes far more slowly.
+  const int64_t now = now_ms();
+  if (network_checked_ms_ >= 0 && now - network_checked_ms_ < 5000) return network_cached_;
+  network_checked_ms_ = now;
+  network_cached_ = false;
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return network_cached_;
+  for (const ifaddrs* i = list; i != nullptr; i = i->ifa_next) {
+    if (i->ifa_addr == nullptr) continue;
+    const bool up = (i->ifa_flags & IFF_UP) && (i->ifa_flags & IFF_RUNNING) && !(i->ifa_flags & IFF_LOOPBACK);
+    const int family = i->ifa_addr->sa_family;
+    if (up && (family == AF_INET || family == AF_INET6)) {
+      network_cached_ = true;
+      break;
+    }
+  }
+  freeifaddrs(list);
+  return network_cached_;
+}
+
+double DesktopSystem::random_unit() {
+  // 53 random bits: uniform on [0, 1), never 1.
+  return static_cast<double>(random_() >> 11) * (1.0 / 9007199254740992.0);
+}
+
+void DesktopSystem::open_store_link(const std::string& url) {
+  if (SDL_OpenURL(url.c_str()) == 0) return;
+  // A desktop rarely has a handler for market: links; the same page exists on the web.
+  const std::string market = "market://details?id=";
+  if (url.rfind(market, 0) == 0) {
+    const std::string web = "https://play.google.com/store/apps/details?id=" + url.substr(market.size());
+    SDL_OpenURL(web.c_str());
+  }
+}
+
+void NoBanner::init(const std::string&) {
+  if (!said_) say_unavailable("banner adverts");
+  said_ = true;
+}
+double NoBanner::display_width() const { return kLogicalWidth; }
+double NoBanner::display_height() const { return kLogicalHeight; }
+void NoInterstitial::init(const std::string&) {
+  if (!said_) say_unavailable("interstitial adverts");
+  said_ = true;
+}
+void NoRewardedVideo::init(const std::string&) {
+  if (!said_) say_unavailable("rewarded videos");
+  said_ = true;
+}
+
+}  // namespace qv::desktop

@@ -1,0 +1,96 @@
+// Desktop backend: the system services and the advertising services on SDL.
+//
+// Implements: the yes/no question as a native message box, screen-saver control, a network
+// query from the interfaces that are up, random numbers, store links through the system's URL
+// handler, ending the app, the OS's language and region, the text font and the language files.
+// Lacks: adverts. Banner, interstitial and rewarded video are inert stand-ins that say so once
+// in the log; the local ad service replaces them.
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "app/desktop/locale_map.h"
+#include "platform/services.h"
+
+namespace qv::desktop {
+
+class DesktopSystem : public SystemServices {
+ public:
+  // `locale_override` empty: the system's preferred locale.
+  explicit DesktopSystem(const std::string& locale_override);
+
+  void set_window(SDL_Window* window) { window_ = window; }
+
+  bool ask_question(const std::string& text) override;
+  void set_screen_power_saving(bool enabled) override;
+  bool network_connected() const override;
+  double random_unit() override;
+  void open_store_link(const std::string& url) override;
+  void end_app() override { end_requested_ = true; }
+  OsType os_type() const override { return OsType::Desktop; }
+  std::string language() const override { return locale_.language; }
+  std::string region() const override { return locale_.region; }
+  std::string text_font() const override { return font_; }
+  std::string language_dir() const override { return language_dir_; }
+
+  bool end_requested() const { return end_requested_; }
+  // The screen saver is held off only while the window is on screen.
+  void set_window_visible(bool visible);
+
+ private:
+  void apply_screen_saver();
+
+  SDL_Window* window_ = nullptr;
+  LocaleCodes locale_;
+  std::string font_;
+  std::string language_dir_;
+  std::mt19937_64 random_;
+  bool end_requested_ = false;
+  bool power_saving_ = true;
+  bool visible_ = true;
+  mutable int64_t network_checked_ms_ = -1;
+  mutable bool network_cached_ = false;
+};
+
+class NoBanner : public BannerService {
+ public:
+  void init(const std::string& unit_id) override;
+  void add(const std::string&, int) override {}
+  // A standard phone banner's size, so layouts that read it stay as on a phone.
+  double width() const override { return 320; }
+  double height() const override { return 50; }
+  void move(double, double) override {}
+  void remove() override {}
+  double display_width() const override;
+  double display_height() const override;
+
+ private:
+  bool said_ = false;
+};
+
+class NoInterstitial : public InterstitialService {
+ public:
+  void init(const std::string& unit_id) override;
+  void load() override {}
+  std::string status() const override { return "Unavailable"; }
+  void show() override {}
+
+ private:
+  bool said_ = false;
+};
+
+class NoRewardedVideo : public RewardedVideoService {
+ public:
+  void init(const std::string& game_id) override;
+  bool ready() const override { return false; }
+  void show() override {}
+  std::vector<ServiceEvent> take_events() override { return {}; }
+
+ private:
+  bool said_ = false;
+};
+
+}  // namespace qv::desktop

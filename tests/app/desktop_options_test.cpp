@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/desktop/locale_map.h"
+#include "app/desktop/options.h"
+
+namespace qv::desktop {
+namespace {
+
+TEST(DesktopOptions, DefaultsWithoutArguments) {
+  const ParsedOptions p = parse_options({});
+  ASSERT_TRUE(p.ok()) << p.error;
+  EXPECT_EQ(p.options.fps, 60);
+  EXPECT_EQ(p.options.scale, 0);
+  EXPECT_EQ(p.options.frames, -1);
+  EXPECT_FALSE(p.options.fullscreen);
+  EXPECT_TRUE(p.options.data_dir.empty());
+  EXPECT_TRUE(p.options.locale.empty());
+}
+
+TEST(DesktopOptions, EveryOptionInBothForms) {
+  const ParsedOptions p = parse_options({"--data", "/tmp/q", "--fps=30", "--fullscreen", "--scale", "1.5",
+                                         "--locale=pt_BR", "--timing", "--frames", "120", "--screenshot=out.png",
+                                         "--help", "--version"});
+  ASSERT_TRUE(p.ok()) << p.error;
+  const Options& o = p.options;
+  EXPECT_EQ(o.data_dir, "/tmp/q");
+  EXPECT_EQ(o.fps, 30);
+  EXPECT_TRUE(o.fullscreen);
+  EXPECT_EQ(o.scale, 1.5);
+  EXPECT_EQ(o.locale, "pt_BR");
+  EXPECT_TRUE(o.timing);
+  EXPECT_EQ(o.frames, 120);
+  EXPECT_EQ(o.screenshot, "out.png");
+  EXPECT_TRUE(o.help);
+  EXPECT_TRUE(o.version);
+}
+
+TEST(DesktopOptions, BadCommandLinesAreRefusedWithAMessage) {
+  const std::vector<std::vector<std::string>> rows = {
+      {"--bogus"},          {"stray"},          {"--fps"},           {"--fps", "0"},
+      {"--fps", "1001"},    {"--fps", "60x"},   {"--fps", "nan"},    {"--fps=inf"},
+      {"--scale", "0.1"},   {"--scale", "5"},   {"--frames", "0"},   {"--frames", "-3"},
+      {"--frames", "2.5"},  {"--locale", "x"},  {"--locale", "en_"}, {"--locale", "english"},
+      {"--data="},          {"--fullscreen=1"}, {"--screenshot"},
+  };
+  for (const auto& row : rows) {
+    std::string joined;
+    for (const auto& a : row) joined += a + " ";
+    SCOPED_TRACE(joined);
+    const ParsedOptions p = parse_options(row);
+    EXPECT_FALSE(p.ok());
+    EXPECT_FALSE(p.error.empty());
+  }
+}
+
+TEST(DesktopOptions, UsageNamesEveryOption) {
+  const std::string usage = usage_text();
+  for (const char* name : {"--data", "--fps", "--fullscreen", "--scale", "--locale", "--timing", "--frames",
+                           "--screenshot", "--version", "--help"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(usage.find(name), std::string::npos);
+  }
+}
+
+TEST(DesktopLocale, MapsToTheLanguageTableForm) {
+  struct Row {
+    const char* text;
+    const char* language;
+    const char* region;
+  };
+  const Row rows[] = {
+      {"en", "en", ""},        {"en_US", "en", "us"},   {"de-AT", "de", "at"},     {"zh_TW", "zh", "tw"},
+      {"ZH_hk", "zh", "hk"},   {"bn_IN", "bn_IN", "in"}, {"bn_BD", "bn", "bd"},    {"km_KH", "km_KH", "kh"},
+      {"lo_LA", "lo_LA", "la"}, {"mn_MN", "mn_MN", "mn"}, {"fil_PH", "fil", "ph"}, {"es_419", "es", "419"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    const auto codes = locale_from_text(r.text);
+    ASSERT_TRUE(codes.has_value());
+    EXPECT_EQ(codes->language, r.language);
+    EXPECT_EQ(codes->region, r.region);
+  }
+  for (const char* bad : {"", "C", "POSIX", "e1", "en_", "en_U"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(locale_from_text(bad).has_value());
+  }
+}
+
+}  // namespace
+}  // namespace qv::desktop
