@@ -191,7 +191,10 @@ void IniDocument::set_line(std::string_view section, std::string_view key, std::
     return;
   }
   if (!lines_.empty() && lines_.back().kind != Kind::Blank) lines_.push_back(Line{});
-  lines_.push_back(Line{"[" + std::string(section) + "]", Kind::Section, std::string(section), {}, {}});
+  std::string header;
+  header.reserve(section.size() + 2);
+  header.append("[").append(section).append("]");
+  lines_.push_back(Line{std::move(header), Kind::Section, std::string(section), {}, {}});
   lines_.push_back(std::move(line));
 }
 
