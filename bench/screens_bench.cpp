@@ -12,7 +12,7 @@
 
 #include "core/app.h"
 #include "display/flip_digit.h"
-#include "display/stub_art.h"
+#include "display/test_art.h"
 #include "headless/fake_services.h"
 #include "platform/civil.h"
 #include "runtime/canvas.h"

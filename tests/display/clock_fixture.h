@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "art/image_ids.h"
-#include "display/stub_art.h"
+#include "display/test_art.h"
 #include "core/app.h"
 #include "headless/fake_services.h"
 #include "platform/calendar.h"

@@ -211,7 +211,6 @@ TEST(DigitShading, ThemedAntiAliasedDigitHasNoFringe) {
   }
   expect_themed_without_fringe(bm, p, red, black, 2);
 
-#ifdef QV_HAVE_ART
   const ImageLibrary& lib = testing::shared_art();
   for (int id = 0; id < 20; ++id) {
     SCOPED_TRACE("card set " + std::to_string(id));
@@ -220,7 +219,6 @@ TEST(DigitShading, ThemedAntiAliasedDigitHasNoFringe) {
     // The art may shade its cards slightly; a texel may keep up to the mix tolerance.
     for (const Bitmap& frame : set->frames) expect_themed_without_fringe(frame, p, red, black, 11);
   }
-#endif
 }
 
 }  // namespace
