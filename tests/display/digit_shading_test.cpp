@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -18,8 +20,9 @@ constexpr Rgba kInk{31, 35, 42, 255};
 constexpr Rgba kWhite{255, 255, 255, 255};
 
 std::string str(Rgba c) {
-  return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
-         std::to_string(c.a) + ")";
+  char text[40];
+  std::snprintf(text, sizeof text, "(%d,%d,%d,%d)", c.r, c.g, c.b, c.a);
+  return text;
 }
 
 int channel_gap(Rgba a, Rgba b) {

@@ -36,7 +36,9 @@ std::shared_ptr<ImageSet> solid(double w, double h, Rgba c, double scale = 1, do
 }
 
 std::string show(Rgba c) {
-  return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+  char text[32];
+  std::snprintf(text, sizeof text, "(%d,%d,%d)", c.r, c.g, c.b);
+  return text;
 }
 ::testing::AssertionResult near_color(Rgba a, Rgba b) {
   constexpr int kTol = 2;
