@@ -77,7 +77,21 @@ void start_at(App& app, const ClockReading& r, double pending) {
 // the wall clock, so the tick again falls just before each wall-clock second; the seconds
 // themselves are made up by the ordinary catch-up: the next draw measures the lag and the
 // step it becomes is added at the next ticks.
-void resume_at(App& app, const ClockReading& r, double pending) { rephase(app, r, pending); }
+//
+// A wall clock set back is the exception: it is re-based at once, as a lag far below zero
+// is. A set back by under two seconds never measures below -2, and would otherwise leave
+// the count a second ahead until the next clock screen opens.
+void resume_at(App& app, const ClockReading& r, double pending) {
+  const ClockBook& book = app.clock_book;
+  const bool set_back = book.have_last && (r.local_seconds - book.last_local_seconds) -
+                                                  elapsed_seconds(r.elapsed_ms - book.last_elapsed_ms) <
+                                              -kClockSetSeconds;
+  const double after = rephase(app, r, pending);
+  if (set_back) {
+    const bool ticks_now = pending > 0 && app.state.s + pending > 100 - kEpsilon;
+    set_new_ss(app, shown_second(r, after) - (ticks_now ? 1 : 0));
+  }
+}
 
 struct CatchUp {
   double& lag;

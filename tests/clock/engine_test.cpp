@@ -378,6 +378,8 @@ TEST(ClockEngine, FollowsTheWallClockWhenItIsSetEitherWayAndOverTheNewYear) {
                       {"back 90 s and a bit", kNoon, -90123456},
                       {"forward 0.3 s", kNoon, 300000},
                       {"back 0.3 s", kNoon, -300000},
+                      {"back 0.3 s across a second", kNoon - 200000, -300000},
+                      {"back 0.9 s across a second", kNoon, -900000},
                       {"new year", utc_us_of(2026, 12, 31, 23, 59, 57, 412), 0}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
