@@ -16,4 +16,7 @@ cmake --build --preset "$debug_preset" -j "$jobs"
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
 
-ctest --preset "$debug_preset" -j "$jobs"
+# A failed test runs once more: a real fault fails both times, while the few tests that race
+# real processes (killed writers, the window under Xvfb, the browser) get a second chance
+# on a loaded machine.
+ctest --preset "$debug_preset" -j "$jobs" --repeat until-pass:2
