@@ -102,46 +102,28 @@ void ModeButton::recreate(bool resets_ampm) {
   app_.rt.destroy(this);
 }
 
+// Each screen button clears the other screen buttons' counters, steps its own and opens its
+// screen on 1 or main_room on 2.
+void ModeButton::open_mode(double& own, const char* screen_id, double timewindow, bool leaves_hour_format) {
+  AppState& st = app_.state;
+  if (timewindow >= 0) st.timewindow = timewindow;
+  if (leaves_hour_format) st.count_hour24 = st.button_E = 0;
+  for (double* c : {&st.button_B, &st.button_C, &st.button_F, &st.button_G, &st.button_H}) {
+    if (c != &own) *c = 0;
+  }
+  step_counter(own);
+  switch_by_counter(screen_id);
+  recreate(true);
+}
+
 void ModeButton::on_release() {
   AppState& st = app_.state;
   switch (kind_) {
-    case ModeKind::Seconds:
-      st.timewindow = 1;
-      st.button_B = st.button_F = st.button_G = st.button_H = 0;
-      step_counter(st.button_C);
-      switch_by_counter(screen::kRoomSec);
-      recreate(true);
-      break;
-    case ModeKind::Date:
-      st.timewindow = 1;
-      st.button_C = st.button_F = st.button_G = st.button_H = 0;
-      step_counter(st.button_B);
-      switch_by_counter(screen::kRoomMonyoil);
-      recreate(true);
-      break;
-    case ModeKind::Stopwatch:
-      st.count_hour24 = 0;
-      st.button_B = st.button_C = st.button_E = st.button_G = st.button_H = 0;
-      step_counter(st.button_F);
-      switch_by_counter(screen::kRoomStopw);
-      recreate(true);
-      break;
-    case ModeKind::Timer:
-      st.timewindow = 0;
-      st.count_hour24 = 0;
-      st.button_B = st.button_C = st.button_E = st.button_F = st.button_G = 0;
-      step_counter(st.button_H);
-      switch_by_counter(screen::kRoomTimer);
-      recreate(true);
-      break;
-    case ModeKind::Analog:
-      st.timewindow = 0;
-      st.count_hour24 = 0;
-      st.button_B = st.button_C = st.button_E = st.button_F = st.button_H = 0;
-      step_counter(st.button_G);
-      switch_by_counter(screen::kRoomAnalog);
-      recreate(true);
-      break;
+    case ModeKind::Seconds: open_mode(st.button_C, screen::kRoomSec, 1, false); break;
+    case ModeKind::Date: open_mode(st.button_B, screen::kRoomMonyoil, 1, false); break;
+    case ModeKind::Stopwatch: open_mode(st.button_F, screen::kRoomStopw, -1, true); break;
+    case ModeKind::Timer: open_mode(st.button_H, screen::kRoomTimer, 0, true); break;
+    case ModeKind::Analog: open_mode(st.button_G, screen::kRoomAnalog, 0, true); break;
     case ModeKind::HourFormat:
       st.button_F = st.button_G = st.button_H = 0;
       if (near(st.timewindow, 1)) {

@@ -41,6 +41,9 @@ class ModeButton : public Component {
  private:
   double& counter() const;
   void switch_by_counter(const char* screen_id) const;
+  // A screen button's tap: `timewindow` is written when it is 0 or 1 (negative: left
+  // alone); `leaves_hour_format` also clears count_hour24 and the hour-format counter.
+  void open_mode(double& own, const char* screen_id, double timewindow, bool leaves_hour_format);
   void recreate(bool resets_ampm);
 
   App& app_;
