@@ -17,6 +17,10 @@ struct AppConfig {
   std::string rewarded_game_id = "quorvane-rewarded";
   std::string banner_unit_id = "quorvane-banner";
   std::string interstitial_unit_id = "quorvane-interstitial";
+  // Store package ids: this app's own (the review link) and its other edition's (the
+  // edition advert of the settings menu).
+  std::string own_package_id = "app.quorvane.clock";
+  std::string other_edition_package_id = "app.quorvane.clock.pro";
 };
 
 class App;
@@ -73,10 +77,18 @@ class App {
   std::vector<BarMember> bar_members;
   // The colour picker of the clock screens, registered by the appearance layer.
   OnDemandHook colour_picker;
+  // The vibration effect's change overlay (its six components), registered by the alerts
+  // layer; the menu's vibration entry removes it before leaving the screen.
+  OnDemandHook change_overlay;
   ClockBook clock_book;
 
   // Start-up runs once per run, whichever screen hosts it.
   bool started = false;
+  // Runs at the end of start-up, after the stored settings are loaded (the rewards layer
+  // checks the gold it finds there).
+  std::function<void(App&)> after_startup_load;
+  // The screen a settings screen returns to (the one its menu was opened on).
+  std::string settings_return_screen;
   // Frame in which the exit question was last asked: one Back press asks once, however
   // many components answer Back.
   uint64_t exit_question_frame = UINT64_MAX;

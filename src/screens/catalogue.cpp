@@ -6,11 +6,15 @@
 #include "core/startup.h"
 #include "display/digit_shading.h"
 #include "display/flip_digit.h"
+#include "rewards/gold_items.h"
+#include "rewards/rewards.h"
 #include "screens/analog_face.h"
 #include "screens/controllers.h"
 #include "screens/layout.h"
 #include "screens/mode_bar.h"
 #include "screens/screen_ids.h"
+#include "screens/settings_frame.h"
+#include "screens/settings_menu.h"
 
 namespace qv {
 
@@ -49,10 +53,13 @@ void badge(App& app, double left, double top) {
 // Every clock-type screen holds one MasterClock on the bar row, behind everything, whose
 // tap area is the clock face above the bar. Created before the controller so that the
 // colours it unpacks are in place when the controller sets the background.
+// Every screen with the control bar (so with the settings menu) carries the gold button,
+// which shows on the menu's gold card while the menu is open.
 void master_clock(App& app) {
   auto* mc = app.rt.create<MasterClock>(L::kClockX, L::kClockY, app);
   mc->depth = 100;
   mc->set_touch_area({-L::kClockX, -L::kClockY, kLogicalWidth, L::kFaceBottom});
+  app.rt.create<GoldButton>(gold_layout::kGoldButtonX, gold_layout::kGoldButtonY, app);
 }
 
 void controller(App& app, ControllerKind kind) { app.rt.create<ScreenController>(0, 0, app, kind); }
@@ -113,11 +120,19 @@ void build_analog(App& app) {
   app.rt.create<AnalogFace>(L::kDialX, L::kDialY, app);
 }
 
+// The settings screens' frames; their subsystems add the contents.
+void build_time_room(App& app) { build_settings_frame(app, "Hourly chime"); }
+void build_color_room(App& app) { build_settings_frame(app, "Colours"); }
+void build_vibrate_room(App& app) { build_settings_frame(app, "Vibration"); }
+void build_beep_room(App& app) { build_settings_frame(app, "Sounds"); }
+
 }  // namespace
 
 void register_screens(App& app) {
   digit_shader(app.rt.canvas());
+  register_rewards(app);
   register_mode_bar(app);
+  register_settings_menu(app);
   const struct {
     const char* id;
     void (*build)(App&);
@@ -125,6 +140,8 @@ void register_screens(App& app) {
       {screen::kMainRoom, build_main},        {screen::kRoomSec, build_seconds},
       {screen::kRoomMonyoil, build_date},     {screen::kRoomStopw, build_stopwatch},
       {screen::kRoomTimer, build_timer},      {screen::kRoomAnalog, build_analog},
+      {screen::kTimeRoom, build_time_room},   {screen::kColorRoom, build_color_room},
+      {screen::kVibrateRoom, build_vibrate_room}, {screen::kBeepRoom, build_beep_room},
   };
   for (const auto& s : screens) {
     app.rt.register_screen(s.id, [&app, build = s.build](Runtime&) { build(app); });
