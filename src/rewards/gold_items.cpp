@@ -35,7 +35,10 @@ void GoldButton::on_press() {
   if (near(menu_state_, 1)) app_.svc.rewarded->show();
 }
 
-void GoldButton::on_draw(Canvas& canvas) { draw_at(canvas, *this, x, y, near(menu_state_, 1) ? 1 : 0); }
+// Frame 0 is blank: with the menu closed there is nothing to draw.
+void GoldButton::on_draw(Canvas& canvas) {
+  if (near(menu_state_, 1)) draw_at(canvas, *this, x, y, 1);
+}
 
 ReviewLink::ReviewLink(App& app) : app_(app) {
   image = art::kReviewLink;

@@ -27,7 +27,7 @@ inline constexpr double kBalanceSize = 46;
 inline constexpr double kEditionX = 640, kEditionY = 360;
 inline constexpr double kReviewX = 232, kReviewY = 100;
 // The gold button of the clock screens: left of the coin, on the gold card's row.
-inline constexpr double kGoldButtonX = 168, kGoldButtonY = 208;
+inline constexpr double kGoldButtonX = 168, kGoldButtonY = 224;
 }  // namespace gold_layout
 
 // Starts a video on a press while the menu is open; clears the pending-reward flag.

@@ -1,6 +1,7 @@
 #include "screens/settings_menu.h"
 
 #include "art/image_ids.h"
+#include "clock/control_bar.h"
 #include "core/app.h"
 #include "core/suspension.h"
 #include "rewards/gold_items.h"
@@ -191,8 +192,7 @@ void MenuEntry::on_press() {
   Runtime& rt = app_.rt;
   if (kind_ == EntryKind::Vibration) {
     st.change_vibrate = st.check_vibrate = 0;
-    const OnDemandHook& overlay = app_.change_overlay;
-    if (overlay.registered() && overlay.exists(rt)) overlay.remove(rt);
+    app_.change_overlay.hide_if(rt, true);
   }
   // Both page switches start on their first page.
   if (kind_ == EntryKind::Colour) st.switch_num = st.color_switch_num = 0;
@@ -218,15 +218,14 @@ void MenuEntry::on_draw(Canvas& canvas) {
 }
 
 void register_settings_menu(App& app) {
-  for (const BarMember& m : app.bar_members)
-    if (m.name == kSettingsMenuMember) return;
-  BarMember menu;
+  kit::GroupMember menu;
   menu.name = kSettingsMenuMember;
-  menu.create = [](App& a, double, double) { a.rt.create<SettingsMenu>(0, 0, a); };
+  // At the screen origin whatever the host's position; the art places the image.
+  menu.create = [&app](Runtime& rt, double, double) { rt.create<SettingsMenu>(0, 0, app); };
   menu.count = [](const Runtime& rt) { return rt.count<SettingsMenu>(); };
   menu.full_count = 1;
   menu.remove = [](Runtime& rt) { rt.destroy_all<SettingsMenu>(); };
-  app.bar_members.push_back(std::move(menu));
+  control_bar(app).add(std::move(menu));
 }
 
 }  // namespace qv
