@@ -144,10 +144,11 @@ void LocalRewardedVideoService::draw(Canvas& c, const State& s) {
   fill_disc(c, cx, cy + 110, 70, 10, Rgba{0, 0, 0, 120});
   fill_disc(c, cx, cy, std::max(4.0, r * std::abs(turn)), r, kGoldDeep);
   fill_disc(c, cx, cy, std::max(2.0, (r - 10) * std::abs(turn)), r - 10, kGold);
-  if (std::abs(turn) > 0.35) {
-    c.set_font_size(96);
+  // The face shows only while the coin is turned far enough towards us for it to fit.
+  if (std::abs(turn) > 0.85) {
+    c.set_font_size(80);
     c.set_text_color(kGoldDeep);
-    c.draw_text(cx, cy - 58, "+1");
+    c.draw_text(cx, cy - 48, "+1");
   }
 
   centred_text(c, W / 2, 400, 44, kWhite, "Quorvane Pro");
