@@ -3,11 +3,11 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <vector>
+#include <string>
 
 #include "core/app_state.h"
+#include "core/app_slots.h"
 #include "core/settings_store.h"
-#include "kit/on_demand_group.h"
 #include "platform/services.h"
 #include "runtime/runtime.h"
 
@@ -24,21 +24,6 @@ struct AppConfig {
   std::string other_edition_package_id = "app.quorvane.clock.pro";
 };
 
-class App;
-
-// Bookkeeping of the clock engine (clock/clock_engine.h) kept beside the state record: it
-// is not app state anyone else reads, so it stays out of AppState and its dump.
-struct ClockBook {
-  bool started = false;  // the accumulator has been phased to the wall clock this run
-  // The calendar as the previous clock update read it.
-  bool have_last = false;
-  double last_local_seconds = 0;  // local wall time, seconds since 1970 (jumps with local time)
-  int64_t last_elapsed_ms = 0;    // the calendar's steady clock
-  // Steady-clock seconds at which the stopwatch and timer measures count zero.
-  double stop_origin = 0;
-  double timer_origin = 0;
-};
-
 class App {
  public:
   App(Runtime& runtime, Services services, AppConfig config = {});
@@ -53,24 +38,24 @@ class App {
   // Current second of the year in local time, from the calendar service.
   double now_second_of_year() const { return svc.calendar->second_of_year(); }
 
-  // The control bar's members and the clock screens' colour picker (clock/control_bar.h).
-  kit::OnDemandGroup control_bar;
-  kit::OnDemandGroup colour_picker;
-  // The vibration effect's change overlay (its six components), filled by the alerts layer;
-  // the menu's vibration entry removes it before leaving the screen.
-  kit::OnDemandGroup change_overlay;
-  ClockBook clock_book;
+  // State of the layers above core, each in a slot of the type its owner defines. Slots
+  // are created on first use, so a const App may hand one out too.
+  template <class T>
+  T& slot() const {
+    return slots_.get<T>();
+  }
 
   // Start-up runs once per run, whichever screen hosts it.
   bool started = false;
   // Runs at the end of start-up, after the stored settings are loaded (the rewards layer
   // checks the gold it finds there).
   std::function<void(App&)> after_startup_load;
-  // The screen a settings screen returns to (the one its menu was opened on).
-  std::string settings_return_screen;
   // Frame in which the exit question was last asked: one Back press asks once, however
   // many components answer Back.
   uint64_t exit_question_frame = UINT64_MAX;
+
+ private:
+  mutable AppSlots slots_;
 };
 
 }  // namespace qv

@@ -3,14 +3,16 @@
 #include "art/image_ids.h"
 #include "core/app.h"
 #include "core/suspension.h"
-#include "screens/screen_ids.h"
+#include "core/screen_ids.h"
 
 namespace qv {
 
 namespace L = settings_layout;
 
+SettingsReturn& settings_return(App& app) { return app.slot<SettingsReturn>(); }
+
 void leave_settings(App& app) {
-  const std::string& back = app.settings_return_screen;
+  const std::string& back = settings_return(app).screen;
   app.rt.goto_screen(!back.empty() && app.rt.has_screen(back) ? back : screen::kMainRoom);
 }
 

@@ -43,6 +43,24 @@ void leave_settings(App& app);
 // Builds the frame of a settings screen: background, title, back control.
 void build_settings_frame(App& app, const std::string& title);
 
+// The builder of a settings screen: the frame, then `build`, the subsystem's part.
+template <const char* title, void (*build)(App&)>
+void settings_screen(App& app) {
+  build_settings_frame(app, title);
+  build(app);
+}
+
+inline constexpr char kTimeRoomTitle[] = "Hourly chime";
+inline constexpr char kColorRoomTitle[] = "Colours";
+inline constexpr char kVibrateRoomTitle[] = "Vibration";
+inline constexpr char kBeepRoomTitle[] = "Sounds";
+
+// Where a settings screen leads back to: the screen its menu was opened on.
+struct SettingsReturn {
+  std::string screen;
+};
+SettingsReturn& settings_return(App& app);
+
 namespace settings_layout {
 inline constexpr double kBackX = 64, kBackY = 60;
 inline constexpr double kTitleX = 640, kTitleY = 36, kTitleSize = 40;

@@ -1,5 +1,6 @@
 #include "screens/settings_menu.h"
 
+#include "alerts/change_overlay.h"
 #include "art/image_ids.h"
 #include "clock/control_bar.h"
 #include "core/app.h"
@@ -7,7 +8,8 @@
 #include "rewards/gold_items.h"
 #include "rewards/reward_listener.h"
 #include "screens/controllers.h"
-#include "screens/screen_ids.h"
+#include "core/screen_ids.h"
+#include "screens/settings_frame.h"
 
 namespace qv {
 
@@ -192,7 +194,7 @@ void MenuEntry::on_press() {
   Runtime& rt = app_.rt;
   if (kind_ == EntryKind::Vibration) {
     st.change_vibrate = st.check_vibrate = 0;
-    app_.change_overlay.hide_if(rt, true);
+    change_overlay(app_).hide_if(rt, true);
   }
   // Both page switches start on their first page.
   if (kind_ == EntryKind::Colour) st.switch_num = st.color_switch_num = 0;
@@ -205,7 +207,7 @@ void MenuEntry::on_press() {
     own = 0;
     const char* target = entry_info(kind_).screen;
     if (rt.has_screen(target)) {
-      if (!is_settings_screen(rt.screen())) app_.settings_return_screen = rt.screen();
+      if (!is_settings_screen(rt.screen())) settings_return(app_).screen = rt.screen();
       rt.goto_screen(target);
     }
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "alerts/change_overlay.h"
 #include "rewards/gold_items.h"
 #include "rewards/reward_listener.h"
 #include "screens/screens_fixture.h"
@@ -154,10 +155,10 @@ TEST_F(SettingsMenuTest, TheVibrationEntryTakesDownAnOpenChangeDialogFirst) {
     m.create = [](Runtime& r, double, double) { r.create<OverlayPart>(0, 0); };
     m.count = [i](const Runtime& r) { return r.count<OverlayPart>() > i ? 1 : 0; };
     m.remove = [](Runtime& r) { r.destroy_all<OverlayPart>(); };
-    app.change_overlay.add(std::move(m));
+    change_overlay(app).add(std::move(m));
   }
   open_clock();
-  app.change_overlay.show_if(rt, true, 0, 0);
+  change_overlay(app).show_if(rt, true, 0, 0);
   ASSERT_EQ(rt.count<OverlayPart>(), 6);
   press(1040, 620);
   app.state.change_vibrate = 2;  // the dialog is open again under the menu
@@ -247,7 +248,7 @@ TEST_F(SettingsMenuTest, TheSettingsScreensLeadBackToTheClockTheyWereOpenedFrom)
     EXPECT_EQ(platform.log.count("question"), asked);  // Back goes back here, it does not ask to quit
   }
   // Reached another way (the Shift shortcut of the clock), they lead to the plain clock.
-  app.settings_return_screen.clear();
+  settings_return(app).screen.clear();
   open(screen_id::kColorRoom);
   rt.queue_key(Key::Back, true);
   frames(1);
