@@ -103,7 +103,7 @@ else()
     if(QV_EMCC AND QV_NODE AND QV_CHROMIUM)
       add_test(NAME web.browser COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/run_browser_test.sh)
       # Alone, so that its start-up timing is not measured against the rest of the suite.
-      set_tests_properties(web.browser PROPERTIES TIMEOUT 900 LABELS web RUN_SERIAL TRUE)
+      set_tests_properties(web.browser PROPERTIES TIMEOUT 900 LABELS "web;racing" RUN_SERIAL TRUE)
     else()
       message(STATUS "Web browser test skipped: needs emcc, node and chromium")
     endif()
