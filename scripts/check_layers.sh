@@ -55,6 +55,14 @@ is_exception() {
   return 1
 }
 
+# An exception whose move has happened must go, so that the rule holds from then on.
+for folder in "${!alias[@]}"; do
+  [ -d "$folder" ] || breach "src/$folder" "gone: remove its exception from check_layers.sh"
+done
+for f in "${platform_exceptions[@]}"; do
+  [ -f "$f" ] || breach "src/$f" "gone: remove its exception from check_layers.sh"
+done
+
 while IFS= read -r file; do
   file=${file#./}
   from=$(folder_of "$file")
