@@ -6,13 +6,9 @@
 
 #include "app/web/browser.h"
 #include "app/web/browser_text.h"
+#include "art/art.h"
 #include "core/app.h"
 #include "screens/catalogue.h"
-
-#if __has_include("art/art.h")
-#include "art/art.h"
-#define QV_WEB_HAS_ART 1
-#endif
 
 namespace qv::web {
 
@@ -84,11 +80,9 @@ WebHost::WebHost() {
   render_scale_ = choose_render_scale(m[0], m[1], m[2], qv_js_query_number("scale"));
   canvas_ = std::make_unique<Canvas>(render_scale_);
   if (!canvas_->set_font_file(kTextFont)) std::fprintf(stderr, "quorvane: cannot read font %s\n", kTextFont);
-#ifdef QV_WEB_HAS_ART
   art::build_all(images_, render_scale_, kDigitFont);
   art_built_ = true;
   qv_js_mark("artBuilt");
-#endif
   qv_js_setup_canvas(canvas_->pixel_width(), canvas_->pixel_height());
   on_resize(m[3], m[4]);
 
@@ -217,8 +211,6 @@ std::string WebHost::state_json() const {
   j.key("pixelWidth").number(canvas_->pixel_width());
   j.key("pixelHeight").number(canvas_->pixel_height());
   j.key("art").boolean(art_built_);
-  j.key("sounds").boolean(WebAudioSound::available());
-  j.key("vibrationPatterns").boolean(BrowserVibration::available());
   j.key("fps").number(kFps);
   j.key("pacerRestarts").number(static_cast<double>(pacer_.restarts()));
   j.key("language").text(platform_.system.language());
