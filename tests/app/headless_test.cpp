@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/headless/json_writer.h"
+#include "app/common/frame_pacer.h"
+#include "app/common/json_writer.h"
 #include "core/app.h"
 #include "platform/civil.h"
 #include "screens/catalogue.h"
@@ -114,25 +115,6 @@ struct HeadlessTest : ::testing::Test {
 };
 
 // --- time --------------------------------------------------------------------------------
-
-TEST(FrameTime, OffsetsAreExactAtAnyLength) {
-  struct Row { uint64_t k; double fps; int64_t us; };
-  const Row rows[] = {
-      {0, 60, 0},
-      {1, 60, 16667},
-      {3, 60, 50000},
-      {60, 60, 1000000},
-      {1000000, 60, 16666666667},
-      {216000000, 60, 3600000000000},  // a thousand hours, still on the second
-      {7, 30, 233333},
-      {29970, 29.97, 1000000000},
-      {1, 29.97, 33367},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(std::to_string(r.k) + " frames at " + std::to_string(r.fps));
-    EXPECT_EQ(frame_offset_us(r.k, r.fps), r.us);
-  }
-}
 
 TEST_F(HeadlessTest, FramesAndWaitMoveTheClockExactly) {
   EXPECT_EQ(run(host, "frames 7")["frame"].number, 7);

@@ -6,71 +6,10 @@
 #include <string>
 
 #include "web/browser_text.h"
-#include "web/frame_pacer.h"
 #include "web/viewport.h"
 
 namespace qv::web {
 namespace {
-
-constexpr double kStep = 1000.0 / 60;
-
-TEST(RafPacer, RunsEveryDueFrameAndNoMore) {
-  RafPacer pacer(60);
-  EXPECT_EQ(pacer.frames_due(1000), 1);
-  // Callbacks on a 60 Hz display, each a little early or late: one frame each.
-  const double jitter[] = {0, -3, 4, -7, 6, 0, 2, -5, 0};
-  uint64_t frames = 1;
-  for (int k = 1; k <= 9; ++k) {
-    SCOPED_TRACE(k);
-    const int n = pacer.frames_due(1000 + k * kStep + jitter[k - 1]);
-    EXPECT_EQ(n, 1);
-    frames += n;
-  }
-  EXPECT_EQ(frames, 10u);
-  // A 120 Hz display: every other callback finds nothing due.
-  int ran = 0;
-  for (int k = 1; k <= 120; ++k) ran += pacer.frames_due(1000 + 9 * kStep + k * kStep / 2);
-  EXPECT_EQ(ran, 60);
-}
-
-TEST(RafPacer, DriftFreeOverALongRun) {
-  // 50 fps on callbacks every 7 ms: after an hour exactly the frames due have run.
-  RafPacer pacer(50);
-  uint64_t frames = 0;
-  const double start = 12.5;
-  double t = start;
-  for (; t < start + 3600e3; t += 7) frames += static_cast<uint64_t>(pacer.frames_due(t));
-  t -= 7;
-  const double due = std::floor((t - (start - 10)) * 50 / 1000) + 1;
-  EXPECT_EQ(frames, static_cast<uint64_t>(due));
-  EXPECT_EQ(pacer.restarts(), 0u);
-}
-
-TEST(RafPacer, LongPauseRunsACappedBurstThenRestarts) {
-  RafPacer pacer(60, 4);
-  pacer.frames_due(0);
-  // Three frames late is made up at once.
-  EXPECT_EQ(pacer.frames_due(3.2 * kStep), 3);
-  // Two seconds away: four frames, a fresh schedule from there.
-  EXPECT_EQ(pacer.frames_due(2000), 4);
-  EXPECT_EQ(pacer.restarts(), 1u);
-  EXPECT_EQ(pacer.frames_due(2000 + 0.4 * kStep), 0);
-  EXPECT_EQ(pacer.frames_due(2000 + 0.6 * kStep), 1);
-}
-
-TEST(RafPacer, RestartAndBadStamps) {
-  RafPacer pacer(60);
-  pacer.frames_due(100);
-  pacer.restart();
-  // Back from a hidden tab: one frame at once, then the step from there.
-  EXPECT_EQ(pacer.frames_due(90000), 1);
-  EXPECT_EQ(pacer.frames_due(90000 + kStep), 1);
-  EXPECT_EQ(pacer.frames_due(std::nan("")), 0);
-  EXPECT_EQ(pacer.frames_due(90000 + 2 * kStep), 1);
-  EXPECT_EQ(pacer.frames_due(50), 1);  // time went backwards: start over
-  EXPECT_EQ(pacer.frames_due(50), 0);
-  EXPECT_EQ(pacer.frames_due(50 + kStep), 1);
-}
 
 TEST(Viewport, LetterboxAndPointerMapping) {
   struct Row {

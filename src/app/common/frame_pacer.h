@@ -1,59 +1,57 @@
-// Desktop backend: the fixed-step frame schedule. Frame k is due at base + k / F on a
-// monotonic clock, so rounding never accumulates into drift. Pure arithmetic on the times
-// the caller passes in; waiting is the caller's business.
+// The fixed-step frame schedule every frontend runs on. Frame k is due at t0 + k / F, each
+// offset worked out afresh from k, so rounding never accumulates into drift. Pure
+// arithmetic on the times the caller passes in; waiting is the caller's business.
 //
-// Implements: the schedule, making up a short lag frame by frame, restarting the schedule
-// after a stall. Lacks: any notion of display refresh (we do not pace on vsync).
+// Implements: the schedule, making up a short lag, a capped burst after a long one that
+// then restarts the schedule, restarting on demand (a hidden tab, a window back from the
+// background). Lacks: any tie to the display's refresh rate (no vsync pacing).
 #pragma once
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
+#include <limits>
 
-namespace qv::desktop {
+namespace qv {
+
+// Offset of frame k from the start at `fps` frames per second, in whole microseconds; exact
+// for each k, so a long run never drifts.
+int64_t frame_offset_us(uint64_t k, double fps);
 
 class FramePacer {
  public:
-  // A lag longer than `max_lag_ns` (a stall, a modal dialog) is not made up frame by frame:
-  // the schedule restarts, and the app's own clock catch-up absorbs the missed time.
-  explicit FramePacer(double fps, int64_t max_lag_ns = 250'000'000) : fps_(fps), max_lag_ns_(max_lag_ns) {}
+  // When more than `max_pending` frames are due at once (a stall, a modal dialog, a busy
+  // tab), that many run and the schedule restarts from now: the app's clock catch-up
+  // absorbs the rest of the gap, as it does after a suspension.
+  FramePacer(double fps, int max_pending);
 
-  // The next frame is due at `now_ns`, the ones after it every 1/F from there.
-  void reset(int64_t now_ns) {
-    base_ns_ = now_ns;
-    k_ = 0;
-  }
+  // Frames to run now, at most `limit`, for a time stamp on a clock that never jumps; the
+  // frames returned count as run. The first call after construction or restart() runs one
+  // frame and starts the schedule half a step back, so that wake-ups at a rate matching F
+  // land mid-interval and a little jitter never turns one frame into none followed by
+  // two. A stamp earlier than the last one also starts afresh; a non-finite one runs none.
+  int take_due(double now_ms, int limit = std::numeric_limits<int>::max());
 
-  int64_t due_ns() const { return base_ns_ + offset_ns(k_); }
+  // The next call starts a fresh schedule.
+  void restart() { started_ = false; }
 
-  // Whether one frame should run now. Never more than one per call, so a short lag is made
-  // up at most one frame per loop iteration.
-  bool frame_due(int64_t now_ns) {
-    const int64_t due = due_ns();
-    if (now_ns < due) return false;
-    if (now_ns - due > max_lag_ns_) {
-      reset(now_ns);
-      ++restarts_;
-    }
-    return true;
-  }
+  // Time stamp at which the next frame falls due; meaningless before the first call.
+  double next_due_ms() const { return due_ms(k_); }
+  // How long to wait from `now_ms` until the next frame is due (0 when one is due now or
+  // the schedule has not started).
+  double wait_ms(double now_ms) const;
 
-  // Call after running the frame that frame_due allowed.
-  void frame_ran() { ++k_; }
-
-  // How long to sleep before the next frame is due (0 when one is due now).
-  int64_t wait_ns(int64_t now_ns) const { return std::max<int64_t>(0, due_ns() - now_ns); }
-
-  double fps() const { return fps_; }
   uint64_t restarts() const { return restarts_; }
+  double fps() const { return fps_; }
 
  private:
-  int64_t offset_ns(uint64_t k) const { return std::llround(static_cast<double>(k) * 1e9 / fps_); }
+  double due_ms(uint64_t k) const { return base_ms_ + static_cast<double>(frame_offset_us(k, fps_)) / 1000.0; }
+  void start_at(double now_ms);
 
   double fps_;
-  int64_t max_lag_ns_;
-  int64_t base_ns_ = 0;
-  uint64_t k_ = 0;
+  int max_pending_;
+  bool started_ = false;
+  double base_ms_ = 0;
+  double last_ms_ = 0;
+  uint64_t k_ = 0;  // frames 0..k_-1 of the current schedule have run
   uint64_t restarts_ = 0;
 };
 
-}  // namespace qv::desktop
+}  // namespace qv

@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/headless/json_writer.h"
+#include "app/common/frame_pacer.h"
+#include "app/common/json_writer.h"
 #include "core/app.h"
 #include "screens/catalogue.h"
 
@@ -87,7 +88,8 @@ HeadlessHost::HeadlessHost(HostOptions options) : options_(std::move(options)) {
   sys.reg = options_.region;
   sys.seed = options_.seed;
   sys.font = options_.font.empty() ? default_text_font() : options_.font;
-  sys.lang_dir = options_.lang_dir.empty() ? default_language_dir() : options_.lang_dir;
+  languages_.emplace(options_.lang_dir.empty() ? default_language_dir() : options_.lang_dir, /*read_only=*/true);
+  platform_.languages = &*languages_;
   // The jitter has its own stream so that turning it on leaves the app's random draws alone.
   jitter_state_ = options_.seed ^ 0x6A09E667F3BCC909ull;
 

@@ -138,16 +138,6 @@ bool locale_codes(const std::string& locale, std::string& language, std::string&
   return true;
 }
 
-int64_t frame_offset_us(uint64_t k, double fps) {
-  // Integer rates take exact integer arithmetic (rounding half up) as long as it cannot
-  // overflow; other rates round the double quotient.
-  if (fps == std::floor(fps) && fps >= 1 && fps <= 1e6 && k < (uint64_t{1} << 40)) {
-    const uint64_t f = static_cast<uint64_t>(fps);
-    return static_cast<int64_t>((2 * k * 1000000 + f) / (2 * f));
-  }
-  return std::llround(static_cast<double>(k) * 1e6 / fps);
-}
-
 std::string default_language_dir() {
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);

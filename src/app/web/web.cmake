@@ -57,11 +57,12 @@ if(EMSCRIPTEN)
   # whatever the build type (which still decides NDEBUG).
   set(QV_WEB_OPT -O2)
   target_compile_options(quorvane_core PRIVATE ${QV_WEB_OPT})
+  target_compile_options(quorvane_common PRIVATE ${QV_WEB_OPT})
   target_compile_options(quorvane_headless_lib PRIVATE ${QV_WEB_OPT})
 
   file(GLOB QV_WEB_SOURCES CONFIGURE_DEPENDS ${QV_WEB_DIR}/*.cpp)
   add_executable(quorvane_web ${QV_WEB_SOURCES})
-  target_link_libraries(quorvane_web PRIVATE quorvane_core qv_warnings)
+  target_link_libraries(quorvane_web PRIVATE quorvane_common qv_warnings)
   # The shared warning set is for the native compiler; the frontend's own code keeps clang's.
   target_compile_options(quorvane_web PRIVATE ${QV_WEB_OPT} -Wall -Wextra -Wpedantic -Wshadow)
   set_target_properties(quorvane_web PROPERTIES

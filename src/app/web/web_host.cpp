@@ -108,7 +108,7 @@ WebHost::~WebHost() {
 bool WebHost::on_animation_frame(double now_ms) {
   if (ended_) return false;
   if (hidden_) return true;
-  const int due = pacer_.frames_due(now_ms);
+  const int due = pacer_.take_due(now_ms);
   run_frames(due);
   present();
   if (due > 0) offer_downloads();

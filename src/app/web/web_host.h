@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/web/frame_pacer.h"
+#include "app/common/frame_pacer.h"
 #include "app/web/viewport.h"
 #include "app/web/web_services.h"
 #include "runtime/canvas.h"
@@ -70,7 +70,8 @@ class WebHost {
   ImageLibrary images_;
   std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<App> app_;
-  RafPacer pacer_{kFps};
+  // A burst of at most 4 frames after a long pause.
+  FramePacer pacer_{kFps, 4};
   CssBox box_;
   bool hidden_ = false;
   bool ended_ = false;
