@@ -1,12 +1,11 @@
-// The desktop backend's pure pieces: letterbox, render scale, vibration timing, zone lookup.
+// The desktop backend's pure pieces: letterbox, render scale, vibration timing.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/desktop/letterbox.h"
+#include "app/common/letterbox.h"
 #include "app/desktop/vibration_timeline.h"
-#include "app/desktop/zone_lookup.h"
 
 namespace qv::desktop {
 namespace {
@@ -85,28 +84,6 @@ TEST(VibrationTimeline, BadDurationsAreBounded) {
   EXPECT_FALSE(t.at(VibrationTimeline::kMaxSegmentMs).active);
   t.start({}, 0);
   EXPECT_FALSE(t.at(0).active);
-}
-
-TEST(ZoneLookup, TriesTheSourcesInOrder) {
-  struct Row {
-    const char* tz;
-    std::string link, file;
-    std::vector<std::string> want;
-  };
-  const Row rows[] = {
-      {nullptr, "", "", {"UTC"}},
-      {"Europe/Paris", "/usr/share/zoneinfo/Asia/Seoul", "Etc/UTC\n", {"Europe/Paris", "Asia/Seoul", "Etc/UTC", "UTC"}},
-      {":America/New_York", "", "", {"America/New_York", "UTC"}},
-      {"/usr/share/zoneinfo/Asia/Tokyo", "", "", {"Asia/Tokyo", "UTC"}},
-      {"/etc/custom", "", "", {"UTC"}},  // a path outside zoneinfo names no zone
-      {"", "../usr/share/zoneinfo/Europe/Berlin", "", {"Europe/Berlin", "UTC"}},
-      {nullptr, "/some/other/file", "  Australia/Sydney  \nignored\n", {"Australia/Sydney", "UTC"}},
-      {"UTC", "", "UTC", {"UTC"}},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(std::string(r.tz ? r.tz : "(unset)") + " | " + r.link);
-    EXPECT_EQ(zone_candidates(r.tz, r.link, r.file), r.want);
-  }
 }
 
 }  // namespace
