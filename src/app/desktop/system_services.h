@@ -34,7 +34,8 @@ class DesktopSystem : public SystemServices {
   std::string language() const override { return locale_.language; }
   std::string region() const override { return locale_.region; }
   std::string text_font() const override { return font_; }
-  std::string language_dir() const override { return language_dir_; }
+  // Where the shipped language files are: beside the executable, else the source tree.
+  const std::string& language_dir() const { return language_dir_; }
 
   bool end_requested() const { return end_requested_; }
   // The screen saver is held off only while the window is on screen.

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "app/common/disk_file_store.h"
 #include "platform/services.h"
 
 namespace qv::web {
@@ -37,9 +38,6 @@ class BrowserCalendar : public Calendar {
 
 class LocalStorageFiles : public FileStore {
  public:
-  // An entry larger than this is taken as corrupt and reads as missing.
-  static constexpr size_t kMaxFileBytes = 64 * 1024;
-
   std::optional<std::string> read(const std::string& name) const override;
   // One setItem: the browser stores the whole value or, when full, none of it.
   bool write_atomic(const std::string& name, const std::string& content) override;
@@ -115,7 +113,6 @@ class BrowserSystem : public SystemServices {
   std::string language() const override { return language_; }
   std::string region() const override { return region_; }
   std::string text_font() const override { return kTextFont; }
-  std::string language_dir() const override { return kLanguageDir; }
 
   bool ended = false;
 
@@ -133,9 +130,11 @@ struct BrowserPlatform {
   InertInterstitial interstitial;
   InertRewardedVideo rewarded;
   BrowserSystem system;
+  // The data package's language files in the virtual file system.
+  DiskFileStore languages{kLanguageDir, /*read_only=*/true};
 
   Services services() {
-    return Services{&calendar, &files, &sound, &vibration, &banner, &interstitial, &rewarded, &system};
+    return Services{&calendar, &files, &sound, &vibration, &banner, &interstitial, &rewarded, &system, &languages};
   }
 };
 
