@@ -48,6 +48,16 @@ std::string language_file_for(const std::string& language, const std::string& re
   return kFallbackFile;
 }
 
+std::string reported_language_code(const std::string& language, const std::string& region) {
+  std::string lang = language;
+  for (char& c : lang) if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  if (region.empty()) return lang;
+  std::string with_country = lang + "_";
+  for (char c : region) with_country += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+  for (const LanguageRow& row : kLanguages) if (with_country == row.code) return with_country;
+  return lang;
+}
+
 void load_exit_question(App& app) {
   app.state.app_exit = kDefaultExitQuestion;
   if (!app.svc.languages) return;

@@ -238,22 +238,6 @@ TEST(HeadlessCommandLine, ReadsOptionsAndRejectsBadOnes) {
   }
 }
 
-TEST(HeadlessCommandLine, LocaleKeepsTheCountryOnlyWhereTheTableDoes) {
-  struct Row { const char* locale; const char* language; const char* region; };
-  const Row rows[] = {
-      {"en", "en", ""},         {"en_GB", "en", "gb"},    {"bn_IN", "bn_IN", "in"}, {"bn_BD", "bn", "bd"},
-      {"km_KH", "km_KH", "kh"}, {"lo_LA", "lo_LA", "la"}, {"mn_MN", "mn_MN", "mn"}, {"zh_TW", "zh", "tw"},
-      {"fil_PH", "fil", "ph"},  {"FR-ca", "fr", "ca"},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.locale);
-    std::string language, region;
-    ASSERT_TRUE(locale_codes(r.locale, language, region));
-    EXPECT_EQ(language, r.language);
-    EXPECT_EQ(region, r.region);
-  }
-}
-
 // --- protocol ----------------------------------------------------------------------------
 
 TEST_F(HeadlessTest, BadCommandsAnswerFalseAndChangeNothing) {

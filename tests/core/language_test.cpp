@@ -56,6 +56,19 @@ TEST(LanguageTable, EveryCodePicksItsFile) {
   }
 }
 
+TEST(LanguageCodes, CountryKeptOnlyWhereTheTableFilesIt) {
+  struct Row { const char* language; const char* region; const char* reported; };
+  const Row rows[] = {
+      {"bn", "in", "bn_IN"}, {"BN", "IN", "bn_IN"}, {"km", "kh", "km_KH"}, {"lo", "la", "lo_LA"},
+      {"mn", "mn", "mn_MN"}, {"bn", "bd", "bn"},    {"bn", "", "bn"},      {"en", "gb", "en"},
+      {"zh", "tw", "zh"},    {"fil", "ph", "fil"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.language) + "_" + r.region);
+    EXPECT_EQ(reported_language_code(r.language, r.region), r.reported);
+  }
+}
+
 class LanguageFileTest : public CoreFixture {
  protected:
   // The shipped files as a frontend hands them in; an empty directory hands in none.

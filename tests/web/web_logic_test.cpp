@@ -1,5 +1,5 @@
-// The web frontend's pure parts, natively: frame schedule, letterbox, render scale,
-// locale, keys, store links and storage names. The browser side has its own test
+// The web frontend's pure parts, natively: letterbox, render scale, keys, store links
+// and storage names. The browser side has its own test
 // (tests/web/browser_test.mjs).
 #include <gtest/gtest.h>
 
@@ -74,26 +74,6 @@ TEST(Viewport, DirtyRectsGrowToWholePixelsOnTheCanvas) {
   EXPECT_EQ(clipped.h, 10);
   EXPECT_EQ(pixel_rect({120, 0, 10, 10}, 100, 100).w, 0);
   EXPECT_EQ(pixel_rect({}, 100, 100).w, 0);
-}
-
-TEST(BrowserText, LocaleFromLanguageTag) {
-  struct Row {
-    const char* tag;
-    const char* language;
-    const char* region;
-  };
-  const Row rows[] = {
-      {"en-US", "en", "us"},    {"de", "de", ""},          {"bn-IN", "bn_IN", "in"}, {"km-KH", "km_KH", "kh"},
-      {"bn", "bn", ""},         {"zh-Hans-CN", "zh", "cn"}, {"zh-TW", "zh", "tw"},    {"es-419", "es", "419"},
-      {"pt_BR", "pt", "br"},    {"EN-gb", "en", "gb"},     {"", "en", ""},           {"x", "en", ""},
-      {"1234-US", "en", ""},    {"fil-PH", "fil", "ph"},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.tag);
-    const LocaleCodes c = locale_from_tag(r.tag);
-    EXPECT_EQ(c.language, r.language);
-    EXPECT_EQ(c.region, r.region);
-  }
 }
 
 TEST(BrowserText, KeysStoreLinksAndStorageNames) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop/locale_map.h"
+#include "app/common/locale.h"
 
 namespace qv::desktop {
 
@@ -123,7 +123,7 @@ inline ParsedOptions parse_options(const std::vector<std::string>& args) {
       if (!detail::parse_real(value, o.scale) || o.scale < kMinScale || o.scale > kMaxScale)
         return fail("--scale needs a number from 0.25 to 4, not '" + value + "'");
     } else if (name == "--locale") {
-      if (!locale_from_text(value)) return fail("--locale needs ll or ll_CC (for example de or pt_BR), not '" + value + "'");
+      if (!parse_locale(value)) return fail("--locale needs ll or ll_CC (for example de or pt_BR), not '" + value + "'");
       o.locale = value;
     } else if (name == "--frames") {
       if (!detail::parse_count(value, o.frames) || o.frames < 1)

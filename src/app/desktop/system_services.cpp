@@ -14,7 +14,7 @@ namespace qv::desktop {
 namespace {
 
 LocaleCodes system_locale() {
-  LocaleCodes fallback{kDefaultLanguage, ""};
+  const LocaleCodes fallback;
   SDL_Locale* list = SDL_GetPreferredLocales();
   if (list == nullptr) return fallback;
   LocaleCodes out = fallback;
@@ -52,7 +52,7 @@ void say_unavailable(const char* what) { std::fprintf(stderr, "quorvane: %s are 
 }  // namespace
 
 DesktopSystem::DesktopSystem(const std::string& locale_override) : random_(std::random_device{}()) {
-  const auto overridden = locale_override.empty() ? std::nullopt : locale_from_text(locale_override);
+  const auto overridden = locale_override.empty() ? std::nullopt : parse_locale(locale_override);
   locale_ = overridden ? *overridden : system_locale();
   font_ = first_existing({"/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf",
                           "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});

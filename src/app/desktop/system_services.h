@@ -12,7 +12,7 @@
 #include <random>
 #include <string>
 
-#include "app/desktop/locale_map.h"
+#include "app/common/locale.h"
 #include "platform/services.h"
 
 namespace qv::desktop {

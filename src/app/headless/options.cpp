@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/common/locale.h"
 #include "platform/civil.h"
 
 namespace qv {
@@ -114,30 +115,6 @@ std::optional<int64_t> parse_local_time(const std::string& text, const TimeZone&
   return utc_ms * 1000 + sub_ms_us;
 }
 
-bool locale_codes(const std::string& locale, std::string& language, std::string& region) {
-  const size_t sep = locale.find_first_of("_-");
-  std::string lang = locale.substr(0, sep);
-  std::string country = sep == std::string::npos ? std::string() : locale.substr(sep + 1);
-  if (lang.size() < 2 || lang.size() > 3) return false;
-  for (char& c : lang) {
-    if (!std::isalpha(static_cast<unsigned char>(c))) return false;
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  if (sep != std::string::npos && (country.size() < 2 || country.size() > 3)) return false;
-  for (char& c : country) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  // The language table names these four languages with their country; every other entry
-  // is the bare language code.
-  const std::string pair = lang + "_" + country;
-  const bool listed = pair == "bn_IN" || pair == "km_KH" || pair == "lo_LA" || pair == "mn_MN";
-  language = listed ? pair : lang;
-  region = country;
-  for (char& c : region) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return true;
-}
-
 std::string default_language_dir() {
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -223,7 +200,10 @@ std::string parse_command_line(const std::vector<std::string>& args, CommandLine
     } else if (name == "--fps") {
       if (!parse_double(value, h.fps) || h.fps <= 0 || h.fps > 1000) return "--fps wants a number in (0, 1000], got " + value;
     } else if (name == "--locale") {
-      if (!locale_codes(value, h.language, h.region)) return "--locale wants ll or ll_CC, got " + value;
+      const std::optional<LocaleCodes> codes = parse_locale(value);
+      if (!codes) return "--locale wants ll or ll_CC, got " + value;
+      h.language = codes->language;
+      h.region = codes->region;
     } else if (name == "--os") {
       if (value == "android") h.os = OsType::Android;
       else if (value == "ios") h.os = OsType::Ios;

@@ -50,10 +50,6 @@ const char* usage_text();
 // one the first is taken. nullopt (with `error` set) for a malformed or impossible reading.
 std::optional<int64_t> parse_local_time(const std::string& text, const TimeZone& zone, std::string* error);
 
-// Language and region reported for a locale "ll" or "ll_CC": the language keeps its country
-// only where the language table lists the pair. False for a malformed locale.
-bool locale_codes(const std::string& locale, std::string& language, std::string& region);
-
 // The default language directory: "lang" beside the executable, else the source tree's.
 std::string default_language_dir();
 // The default text font: the first of the known system fonts that exists.
