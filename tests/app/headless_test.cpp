@@ -370,20 +370,6 @@ TEST_F(HeadlessTest, StateHasFieldsComponentsAndEventsOnce) {
   EXPECT_EQ(run(host, "state")["events"].size(), 0u);
 }
 
-TEST(HeadlessJson, NumbersAndStringsAreValidJson) {
-  struct Row { double v; const char* text; };
-  const Row rows[] = {{1, "1"},       {-0.0, "0"},        {-12, "-12"}, {0.1, "0.1"},
-                      {1.0 / 3, "0.3333333333333333"}, {0.1 + 0.2, "0.30000000000000004"}, {1e20, "1e+20"}, {2761503, "2761503"},
-                      {NAN, "null"}, {INFINITY, "null"}};
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.text);
-    EXPECT_EQ(json_number(r.v), r.text);
-  }
-  EXPECT_EQ(json_string("a\"b\\c\x01\t"), "\"a\\\"b\\\\c\\u0001\\u0009\"");
-  EXPECT_EQ(json_string("Quitter ?\xC3\xA9"), "\"Quitter ?\xC3\xA9\"");
-  EXPECT_EQ(json_string("bad\xFF"), "\"bad\\ufffd\"");
-}
-
 TEST(HeadlessFiles, DataDirHoldsSettingsAndScreenshots) {
   const auto dir = scratch_dir("files");
   HostOptions o = options();

@@ -9,6 +9,7 @@
 
 #include "app/common/frame_pacer.h"
 #include "app/common/json_writer.h"
+#include "app/common/state_dump.h"
 #include "core/app.h"
 #include "screens/catalogue.h"
 
@@ -292,23 +293,8 @@ void HeadlessHost::write_state(JsonWriter& reply) {
   reply.key("wall").string(format_local(platform_.calendar.zone(), wall_ms));
   reply.key("wall_ms").number(static_cast<double>(wall_ms));
 
-  reply.key("fields").begin_object();
-  app_->state.for_each_field([&](const std::string& name, double& value) { reply.key(name).number(value); });
-  reply.key("app_exit").string(app_->state.app_exit);
-  reply.key("bannerId").string(app_->state.bannerId);
-  reply.end_object();
-
-  reply.key("components").begin_array();
-  for (const Component* c : runtime_->components()) {
-    const Rect area = c->touch_area();
-    reply.begin_object().key("type").string(c->type_name());
-    if (const std::string role = c->role(); !role.empty()) reply.key("role").string(role);
-    reply.key("x").number(c->x).key("y").number(c->y);
-    reply.key("left").number(area.left).key("top").number(area.top).key("w").number(area.w).key("h").number(area.h);
-    reply.key("depth").number(c->depth).key("image").number(c->image).key("frame").number(c->current_frame());
-    reply.end_object();
-  }
-  reply.end_array();
+  write_state_fields(reply, app_->state);
+  write_components(reply, *runtime_);
 
   reply.key("events").begin_array();
   for (const ServiceCall& call : platform_.log.take()) {
