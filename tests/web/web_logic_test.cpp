@@ -1,4 +1,4 @@
-// The web frontend's pure parts, natively: letterbox, render scale, keys, store links
+// The web frontend's pure parts, natively: render scale, dirty pixels, keys, store links
 // and storage names. The browser side has its own test
 // (tests/web/browser_test.mjs).
 #include <gtest/gtest.h>
@@ -10,35 +10,6 @@
 
 namespace qv::web {
 namespace {
-
-TEST(Viewport, LetterboxAndPointerMapping) {
-  struct Row {
-    double w, h, x, y, bw, bh;
-  };
-  const Row rows[] = {
-      {1280, 720, 0, 0, 1280, 720},       // exact
-      {844, 390, 75.33, 0, 693.33, 390},  // phone landscape: bars left and right
-      {390, 844, 0, 312.31, 390, 219.38},  // phone portrait: bars above and below
-      {2560, 1440, 0, 0, 2560, 1440},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(std::to_string(r.w) + "x" + std::to_string(r.h));
-    const CssBox b = fit_viewport(r.w, r.h);
-    EXPECT_NEAR(b.x, r.x, 0.01);
-    EXPECT_NEAR(b.y, r.y, 0.01);
-    EXPECT_NEAR(b.w, r.bw, 0.01);
-    EXPECT_NEAR(b.h, r.bh, 0.01);
-    EXPECT_NEAR(b.logical_x(b.css_x(1000)), 1000, 1e-9);
-    EXPECT_NEAR(b.logical_y(b.css_y(500)), 500, 1e-9);
-    EXPECT_NEAR(b.logical_x(b.x + b.w), 1280, 1e-9);
-    // A point on the left bar lies off the app.
-    if (b.x > 1) {
-      EXPECT_LT(b.logical_x(b.x / 2), 0);
-    }
-  }
-  const CssBox none = fit_viewport(0, std::nan(""));
-  EXPECT_EQ(none.w, 1280);
-}
 
 TEST(Viewport, RenderScaleFromTheScreenInLandscape) {
   struct Row {

@@ -139,7 +139,7 @@ void WebHost::on_visibility(bool hidden) {
 }
 
 void WebHost::on_resize(double css_w, double css_h) {
-  box_ = fit_viewport(css_w, css_h);
+  box_ = fit_letterbox(css_w, css_h);
   qv_js_place_canvas(box_.x, box_.y, box_.w, box_.h);
 }
 

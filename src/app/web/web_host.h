@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/common/frame_pacer.h"
+#include "app/common/letterbox.h"
 #include "app/web/viewport.h"
 #include "app/web/web_services.h"
 #include "runtime/canvas.h"
@@ -72,7 +73,7 @@ class WebHost {
   std::unique_ptr<App> app_;
   // A burst of at most 4 frames after a long pause.
   FramePacer pacer_{kFps, 4};
-  CssBox box_;
+  Letterbox box_;  // in CSS pixels of the viewport
   bool hidden_ = false;
   bool ended_ = false;
   bool art_built_ = false;
