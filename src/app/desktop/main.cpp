@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/common/ad_stand_ins.h"
 #include "app/common/frame_pacer.h"
 #include "app/desktop/options.h"
 #include "app/desktop/sound_player.h"
@@ -113,9 +114,9 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
   DiskFileStore files(settings_dir(opts));
   SdlSoundPlayer sound;
   DesktopVibration vibration;
-  NoBanner banner;
-  NoInterstitial interstitial;
-  NoRewardedVideo rewarded;
+  InertBanner banner("the desktop");
+  InertInterstitial interstitial("the desktop");
+  InertRewardedVideo rewarded("the desktop");
   DiskFileStore languages(system.language_dir(), /*read_only=*/true);
   const Services services{&calendar, &files, &sound, &vibration, &banner, &interstitial, &rewarded, &system, &languages};
 

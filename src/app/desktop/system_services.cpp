@@ -1,4 +1,4 @@
-// Desktop backend: the system services and the advertising stand-ins (see system_services.h).
+// Desktop backend: the system services (see system_services.h).
 #include "app/desktop/system_services.h"
 
 #include <ifaddrs.h>
@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "runtime/geometry.h"
 
 namespace qv::desktop {
 
@@ -46,8 +45,6 @@ std::string find_language_dir() {
 }
 
 int64_t now_ms() { return static_cast<int64_t>(SDL_GetTicks64()); }
-
-void say_unavailable(const char* what) { std::fprintf(stderr, "quorvane: %s are not available on the desktop yet\n", what); }
 
 }  // namespace
 
@@ -134,21 +131,6 @@ void DesktopSystem::open_store_link(const std::string& url) {
     const std::string web = "https://play.google.com/store/apps/details?id=" + url.substr(market.size());
     SDL_OpenURL(web.c_str());
   }
-}
-
-void NoBanner::init(const std::string&) {
-  if (!said_) say_unavailable("banner adverts");
-  said_ = true;
-}
-double NoBanner::display_width() const { return kLogicalWidth; }
-double NoBanner::display_height() const { return kLogicalHeight; }
-void NoInterstitial::init(const std::string&) {
-  if (!said_) say_unavailable("interstitial adverts");
-  said_ = true;
-}
-void NoRewardedVideo::init(const std::string&) {
-  if (!said_) say_unavailable("rewarded videos");
-  said_ = true;
 }
 
 }  // namespace qv::desktop

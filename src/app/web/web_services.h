@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "app/common/ad_stand_ins.h"
 #include "app/common/disk_file_store.h"
 #include "platform/services.h"
 
@@ -70,34 +71,6 @@ class BrowserVibration : public VibrationPlayer {
 
  private:
   bool warned_ = false;
-};
-
-class InertBanner : public BannerService {
- public:
-  void init(const std::string&) override {}
-  void add(const std::string&, int) override {}
-  double width() const override { return 320; }
-  double height() const override { return 50; }
-  void move(double, double) override {}
-  void remove() override {}
-  double display_width() const override { return 1280; }
-  double display_height() const override { return 720; }
-};
-
-class InertInterstitial : public InterstitialService {
- public:
-  void init(const std::string&) override {}
-  void load() override {}
-  std::string status() const override { return "Loading"; }
-  void show() override {}
-};
-
-class InertRewardedVideo : public RewardedVideoService {
- public:
-  void init(const std::string&) override {}
-  bool ready() const override { return false; }
-  void show() override {}
-  std::vector<ServiceEvent> take_events() override { return {}; }
 };
 
 class BrowserSystem : public SystemServices {
