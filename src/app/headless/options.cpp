@@ -7,26 +7,12 @@
 #include <filesystem>
 
 #include "app/common/locale.h"
+#include "app/common/option_values.h"
 #include "platform/civil.h"
 
 namespace qv {
 
 namespace {
-
-bool parse_double(const std::string& s, double& out) {
-  if (s.empty() || std::isspace(static_cast<unsigned char>(s[0]))) return false;
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return end == s.c_str() + s.size() && std::isfinite(out);
-}
-
-bool parse_u64(const std::string& s, uint64_t& out) {
-  if (s.empty() || !std::isdigit(static_cast<unsigned char>(s[0]))) return false;
-  errno = 0;
-  char* end = nullptr;
-  out = std::strtoull(s.c_str(), &end, 10);
-  return errno == 0 && end == s.c_str() + s.size();
-}
 
 int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
@@ -171,12 +157,9 @@ std::string parse_command_line(const std::vector<std::string>& args, CommandLine
   std::optional<std::string> time_text;
   std::string zone_name = "UTC";
   for (size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i];
-    std::optional<std::string> inline_value;
-    if (const size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-      inline_value = name.substr(eq + 1);
-      name = name.substr(0, eq);
-    }
+    const OptionWord word = split_option(args[i]);
+    const std::string& name = word.name;
+    const std::optional<std::string>& inline_value = word.value;
     if (name == "--help" || name == "-h") {
       out.help = true;
       continue;
@@ -198,7 +181,7 @@ std::string parse_command_line(const std::vector<std::string>& args, CommandLine
     } else if (name == "--tz") {
       zone_name = value;
     } else if (name == "--fps") {
-      if (!parse_double(value, h.fps) || h.fps <= 0 || h.fps > 1000) return "--fps wants a number in (0, 1000], got " + value;
+      if (!parse_real(value, h.fps) || h.fps <= 0 || h.fps > 1000) return "--fps wants a number in (0, 1000], got " + value;
     } else if (name == "--locale") {
       const std::optional<LocaleCodes> codes = parse_locale(value);
       if (!codes) return "--locale wants ll or ll_CC, got " + value;
@@ -211,9 +194,9 @@ std::string parse_command_line(const std::vector<std::string>& args, CommandLine
       else if (value == "web") h.os = OsType::Web;
       else return "--os wants android, ios, desktop or web, got " + value;
     } else if (name == "--seed") {
-      if (!parse_u64(value, h.seed)) return "--seed wants a whole number, got " + value;
+      if (!parse_count(value, h.seed)) return "--seed wants a whole number, got " + value;
     } else if (name == "--jitter") {
-      if (!parse_double(value, h.jitter_ms) || h.jitter_ms < 0 || h.jitter_ms > 60000)
+      if (!parse_real(value, h.jitter_ms) || h.jitter_ms < 0 || h.jitter_ms > 60000)
         return "--jitter wants milliseconds in [0, 60000], got " + value;
     } else if (name == "--lang-dir") {
       h.lang_dir = value;
