@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/common/fonts.h"
+
 
 namespace qv::desktop {
 
@@ -28,12 +30,6 @@ LocaleCodes system_locale() {
   return out;
 }
 
-std::string first_existing(std::initializer_list<const char*> paths) {
-  std::error_code ec;
-  for (const char* p : paths) if (std::filesystem::is_regular_file(p, ec)) return p;
-  return {};
-}
-
 std::string find_language_dir() {
   std::error_code ec;
   if (char* base = SDL_GetBasePath()) {
@@ -51,8 +47,7 @@ int64_t now_ms() { return static_cast<int64_t>(SDL_GetTicks64()); }
 DesktopSystem::DesktopSystem(const std::string& locale_override) : random_(std::random_device{}()) {
   const auto overridden = locale_override.empty() ? std::nullopt : parse_locale(locale_override);
   locale_ = overridden ? *overridden : system_locale();
-  font_ = first_existing({"/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf",
-                          "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
+  font_ = first_text_font();
   if (font_.empty()) std::fprintf(stderr, "quorvane: no text font found (install fonts-roboto or fonts-dejavu-core)\n");
   language_dir_ = find_language_dir();
 }

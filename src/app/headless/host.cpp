@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/common/fonts.h"
 #include "app/common/frame_pacer.h"
 #include "app/common/json_writer.h"
 #include "app/common/option_values.h"
@@ -76,7 +77,7 @@ HeadlessHost::HeadlessHost(HostOptions options) : options_(std::move(options)) {
   sys.lang = options_.language;
   sys.reg = options_.region;
   sys.seed = options_.seed;
-  sys.font = options_.font.empty() ? default_text_font() : options_.font;
+  sys.font = options_.font.empty() ? first_text_font() : options_.font;
   languages_.emplace(options_.lang_dir.empty() ? default_language_dir() : options_.lang_dir, /*read_only=*/true);
   platform_.languages = &*languages_;
   // The jitter has its own stream so that turning it on leaves the app's random draws alone.

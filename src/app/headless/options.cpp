@@ -111,18 +111,6 @@ std::string default_language_dir() {
   return std::string(QV_DATA_DIR) + "/lang";
 }
 
-std::string default_text_font() {
-  static const char* const kFonts[] = {
-      "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf",
-      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-  };
-  std::error_code ec;
-  for (const char* path : kFonts) {
-    if (std::filesystem::is_regular_file(path, ec)) return path;
-  }
-  return {};
-}
-
 const char* usage_text() {
   return R"(usage: quorvane-headless [options]
 

@@ -52,7 +52,5 @@ std::optional<int64_t> parse_local_time(const std::string& text, const TimeZone&
 
 // The default language directory: "lang" beside the executable, else the source tree's.
 std::string default_language_dir();
-// The default text font: the first of the known system fonts that exists.
-std::string default_text_font();
 
 }  // namespace qv

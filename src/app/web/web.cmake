@@ -4,12 +4,15 @@
 
 set(QV_WEB_DIR ${CMAKE_SOURCE_DIR}/src/app/web)
 
-# The first of each list that exists: the text face, and the bold condensed digit face the
-# art cuts its cards from (Debian: fonts-roboto-unhinted, fonts-dejavu-core).
-set(QV_WEB_TEXT_FONTS
-  /usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf
-  /usr/share/fonts/truetype/roboto/unhinted/Roboto-Regular.ttf
-  /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+# The first of each list that exists: the text face the native frontends look for too (its
+# list is app/common's), and the bold condensed digit face the art cuts its cards from
+# (Debian: fonts-roboto-unhinted, fonts-dejavu-core).
+file(STRINGS ${CMAKE_SOURCE_DIR}/src/app/common/fonts.h QV_WEB_TEXT_FONT_LINES REGEX "^ *\"/[^\"]+[.]ttf\",")
+set(QV_WEB_TEXT_FONTS)
+foreach(line ${QV_WEB_TEXT_FONT_LINES})
+  string(REGEX REPLACE "^ *\"([^\"]+)\",.*$" "\\1" path "${line}")
+  list(APPEND QV_WEB_TEXT_FONTS ${path})
+endforeach()
 set(QV_WEB_DIGIT_FONTS
   /usr/share/fonts/truetype/roboto/unhinted/RobotoCondensed-Bold.ttf
   /usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Bold.ttf
