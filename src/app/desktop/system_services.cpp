@@ -9,7 +9,6 @@
 
 #include "app/common/fonts.h"
 
-
 namespace qv::desktop {
 
 namespace {
