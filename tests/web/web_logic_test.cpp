@@ -1,6 +1,5 @@
-// The web frontend's pure parts, natively: render scale, dirty pixels, keys, store links
-// and storage names. The browser side has its own test
-// (tests/web/browser_test.mjs).
+// The web frontend's pure parts, natively: render scale, dirty pixels, keys and storage
+// names. The browser side has its own test (tests/web/browser_test.mjs).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,7 +46,7 @@ TEST(Viewport, DirtyRectsGrowToWholePixelsOnTheCanvas) {
   EXPECT_EQ(pixel_rect({}, 100, 100).w, 0);
 }
 
-TEST(BrowserText, KeysStoreLinksAndStorageNames) {
+TEST(BrowserText, KeysAndStorageNames) {
   EXPECT_EQ(key_from_dom("Escape"), Key::Back);
   EXPECT_EQ(key_from_dom("Shift"), Key::Shift);
   EXPECT_EQ(key_from_dom(" "), Key::Space);
@@ -55,13 +54,6 @@ TEST(BrowserText, KeysStoreLinksAndStorageNames) {
   EXPECT_EQ(key_from_dom("ArrowRight"), Key::Right);
   EXPECT_FALSE(key_from_dom("BrowserBack").has_value());  // the browser keeps its Back
   EXPECT_FALSE(key_from_dom("a").has_value());
-
-  EXPECT_EQ(web_url_for_store_link("market://details?id=com.example.clock"),
-            "https://play.google.com/store/apps/details?id=com.example.clock");
-  EXPECT_EQ(web_url_for_store_link("https://example.org/x"), "https://example.org/x");
-  EXPECT_EQ(web_url_for_store_link("market://details?id="), "");
-  EXPECT_EQ(web_url_for_store_link("market://details?id=a&b=javascript:1"), "");
-  EXPECT_EQ(web_url_for_store_link("javascript:alert(1)"), "");
 
   EXPECT_EQ(storage_key("global.time_on8.ini"), "quorvane:global.time_on8.ini");
   for (const char* bad : {"", ".", "..", "a/b", "a\\b"}) {

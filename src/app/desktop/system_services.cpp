@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/common/data_dirs.h"
 #include "app/common/fonts.h"
+#include "app/common/store_link.h"
 
 namespace qv::desktop {
 
@@ -29,16 +31,6 @@ LocaleCodes system_locale() {
   return out;
 }
 
-std::string find_language_dir() {
-  std::error_code ec;
-  if (char* base = SDL_GetBasePath()) {
-    const std::filesystem::path beside = std::filesystem::path(base) / "lang";
-    SDL_free(base);
-    if (std::filesystem::is_directory(beside, ec)) return beside.string();
-  }
-  return std::string(QV_DATA_DIR) + "/lang";
-}
-
 int64_t now_ms() { return static_cast<int64_t>(SDL_GetTicks64()); }
 
 }  // namespace
@@ -48,7 +40,7 @@ DesktopSystem::DesktopSystem(const std::string& locale_override) : random_(std::
   locale_ = overridden ? *overridden : system_locale();
   font_ = first_text_font();
   if (font_.empty()) std::fprintf(stderr, "quorvane: no text font found (install fonts-roboto or fonts-dejavu-core)\n");
-  language_dir_ = find_language_dir();
+  language_dir_ = default_language_dir();
 }
 
 bool DesktopSystem::ask_question(const std::string& text) {
@@ -120,11 +112,8 @@ double DesktopSystem::random_unit() {
 void DesktopSystem::open_store_link(const std::string& url) {
   if (SDL_OpenURL(url.c_str()) == 0) return;
   // A desktop rarely has a handler for market: links; the same page exists on the web.
-  const std::string market = "market://details?id=";
-  if (url.rfind(market, 0) == 0) {
-    const std::string web = "https://play.google.com/store/apps/details?id=" + url.substr(market.size());
-    SDL_OpenURL(web.c_str());
-  }
+  const std::string page = web_url_for_store_link(url);
+  if (!page.empty() && page != url) SDL_OpenURL(page.c_str());
 }
 
 }  // namespace qv::desktop

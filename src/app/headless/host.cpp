@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/common/data_dirs.h"
 #include "app/common/fonts.h"
 #include "app/common/frame_pacer.h"
 #include "app/common/json_writer.h"

@@ -101,16 +101,6 @@ std::optional<int64_t> parse_local_time(const std::string& text, const TimeZone&
   return utc_ms * 1000 + sub_ms_us;
 }
 
-std::string default_language_dir() {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const std::filesystem::path beside = exe.parent_path() / "lang";
-    if (std::filesystem::is_directory(beside, ec)) return beside.string();
-  }
-  return std::string(QV_DATA_DIR) + "/lang";
-}
-
 const char* usage_text() {
   return R"(usage: quorvane-headless [options]
 

@@ -50,7 +50,5 @@ const char* usage_text();
 // one the first is taken. nullopt (with `error` set) for a malformed or impossible reading.
 std::optional<int64_t> parse_local_time(const std::string& text, const TimeZone& zone, std::string* error);
 
-// The default language directory: "lang" beside the executable, else the source tree's.
-std::string default_language_dir();
 
 }  // namespace qv

@@ -1,7 +1,7 @@
 // Web backend: the text mappings between the browser and the app. Pure functions, no
 // browser calls, so the native tests cover them.
 //
-// Implements: DOM key names to runtime keys, store links to web pages, storage key names.
+// Implements: DOM key names to runtime keys, storage key names.
 #pragma once
 #include <cctype>
 #include <optional>
@@ -21,23 +21,6 @@ inline std::optional<Key> key_from_dom(std::string_view key) {
   if (key == "ArrowLeft" || key == "Left") return Key::Left;
   if (key == "ArrowRight" || key == "Right") return Key::Right;
   return std::nullopt;
-}
-
-// The page a store link opens: "market://details?id=X" becomes the store's web page for X;
-// an http(s) link is kept; anything else opens nothing (empty).
-inline std::string web_url_for_store_link(const std::string& link) {
-  static constexpr std::string_view kMarket = "market://details?id=";
-  if (link.compare(0, kMarket.size(), kMarket) == 0) {
-    const std::string id = link.substr(kMarket.size());
-    if (id.empty()) return {};
-    for (char c : id) {
-      // Package ids are letters, digits, dots and underscores; anything else is not one.
-      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_') return {};
-    }
-    return "https://play.google.com/store/apps/details?id=" + id;
-  }
-  if (link.compare(0, 8, "https://") == 0 || link.compare(0, 7, "http://") == 0) return link;
-  return {};
 }
 
 // localStorage holds one entry per settings file under this prefix.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/common/locale.h"
+#include "app/common/store_link.h"
 #include "app/web/browser.h"
 #include "app/web/browser_text.h"
 
