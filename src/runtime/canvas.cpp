@@ -310,7 +310,7 @@ bool Canvas::finish_frame() {
 
   for (const PixelBox& b : boxes) {
     rasterise(b);
-    dirty_.push_back({double(b.x0), double(b.y0), double(b.x1 - b.x0), double(b.y1 - b.y0)});
+    dirty_.push_back(b);
   }
   previous_.swap(current_);
   previous_bounds_.swap(current_bounds_);

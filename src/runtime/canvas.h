@@ -135,8 +135,9 @@ class Canvas {
   const Bitmap& pixels() const { return framebuffer_; }
   // Pixel at a logical position of the last rasterised frame.
   Rgba pixel(double logical_x, double logical_y) const;
-  // Pixel rectangles rasterised by the last finish_frame (empty when unchanged).
-  const std::vector<Rect>& dirty_rects() const { return dirty_; }
+  // Pixel boxes rasterised by the last finish_frame (empty when unchanged), each within the
+  // framebuffer: what a presenter uploads, as is.
+  const std::vector<PixelBox>& dirty_rects() const { return dirty_; }
   const std::vector<DrawCommand>& display_list() const { return previous_; }
   uint64_t rasterised_frames() const { return rasterised_frames_; }
   bool save_png(const std::string& path) const;
@@ -179,7 +180,7 @@ class Canvas {
   // Every font ever loaded stays alive: recorded commands point at them.
   std::vector<std::pair<std::string, std::shared_ptr<Font>>> fonts_;
   std::unique_ptr<raster::TextureCache> textures_;
-  std::vector<Rect> dirty_;
+  std::vector<PixelBox> dirty_;
   bool force_full_ = true;
   bool drop_textures_ = false;
   uint64_t rasterised_frames_ = 0;
