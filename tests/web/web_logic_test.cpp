@@ -123,20 +123,6 @@ TEST(Viewport, RenderScaleFromTheScreenInLandscape) {
   }
 }
 
-TEST(Viewport, DirtyRectsGrowToWholePixelsOnTheCanvas) {
-  const PixelRect a = pixel_rect({10.4, 20.6, 5.2, 3.1}, 100, 100);
-  EXPECT_EQ(a.x, 10);
-  EXPECT_EQ(a.y, 20);
-  EXPECT_EQ(a.w, 6);
-  EXPECT_EQ(a.h, 4);
-  const PixelRect clipped = pixel_rect({-5, 90, 20, 20}, 100, 100);
-  EXPECT_EQ(clipped.x, 0);
-  EXPECT_EQ(clipped.w, 15);
-  EXPECT_EQ(clipped.h, 10);
-  EXPECT_EQ(pixel_rect({120, 0, 10, 10}, 100, 100).w, 0);
-  EXPECT_EQ(pixel_rect({}, 100, 100).w, 0);
-}
-
 TEST(BrowserText, LocaleFromLanguageTag) {
   struct Row {
     const char* tag;

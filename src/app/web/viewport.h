@@ -58,24 +58,4 @@ inline double choose_render_scale(double screen_w, double screen_h, double pixel
   return std::clamp(s, kMinRenderScale, kMaxRenderScale);
 }
 
-// Whole-pixel rectangle of a dirty rect, grown outwards and clipped to the canvas. Empty
-// (w or h 0) when nothing of it lies on the canvas.
-struct PixelRect {
-  int x = 0, y = 0, w = 0, h = 0;
-};
-
-inline PixelRect pixel_rect(const Rect& r, int canvas_w, int canvas_h) {
-  PixelRect out;
-  if (r.empty()) return out;
-  const double l = std::max(0.0, std::floor(r.left)), t = std::max(0.0, std::floor(r.top));
-  const double rr = std::min<double>(canvas_w, std::ceil(r.right()));
-  const double b = std::min<double>(canvas_h, std::ceil(r.bottom()));
-  if (!(rr > l) || !(b > t)) return out;
-  out.x = static_cast<int>(l);
-  out.y = static_cast<int>(t);
-  out.w = static_cast<int>(rr - l);
-  out.h = static_cast<int>(b - t);
-  return out;
-}
-
 }  // namespace qv::web

@@ -113,7 +113,7 @@ void WebHost::run_frames(int n) {
   for (int i = 0; i < n && !ended_; ++i) {
     runtime_->run_frame();
     ++frames_run_;
-    for (const Rect& r : canvas_->dirty_rects()) pending_.push_back(r);
+    for (const PixelBox& b : canvas_->dirty_rects()) pending_.push_back(b);
     if (platform_.system.ended) finish();
   }
 }
@@ -122,18 +122,14 @@ void WebHost::present() {
   if (pending_.empty()) return;
   // Many small rectangles cost more in calls than one that covers them.
   if (pending_.size() > 16) {
-    Rect all;
-    for (const Rect& r : pending_) all = united(all, r);
+    PixelBox all;
+    for (const PixelBox& b : pending_) all = united(all, b);
     pending_.assign(1, all);
   }
   const int w = canvas_->pixel_width(), h = canvas_->pixel_height();
   std::vector<int32_t> rects;
   rects.reserve(pending_.size() * 4);
-  for (const Rect& r : pending_) {
-    const PixelRect p = pixel_rect(r, w, h);
-    if (p.w <= 0 || p.h <= 0) continue;
-    rects.insert(rects.end(), {p.x, p.y, p.w, p.h});
-  }
+  for (const PixelBox& b : pending_) rects.insert(rects.end(), {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
   pending_.clear();
   if (rects.empty()) return;
   qv_js_present(canvas_->pixels().pixels.data(), w, h, rects.data(), static_cast<int>(rects.size() / 4));
