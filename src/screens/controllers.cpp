@@ -66,7 +66,6 @@ void ScreenController::on_draw(Canvas& canvas) {
         // Alignment is shared drawing state and stays centred for whoever draws text next.
         canvas.set_text_align(TextAlign::Center);
         canvas.draw_text(layout::kLapCountX, layout::kLapCountY, number_text(st.stop_lap) + "/100");
-        ensure_lap_list_button();
       }
       hour_format_pass(st, false);
       break;
@@ -76,13 +75,6 @@ void ScreenController::on_draw(Canvas& canvas) {
       break;
   }
 }
-
-// Hook for the stopwatch's lap-list button: once laps exist, exactly one LapListButton
-// stands at (kLapListButtonX, kLapListButtonY) until the screen is left. The button
-// belongs to the lap recorder, which does not exist yet; when it lands this becomes
-//   if (!app_.rt.exists<LapListButton>())
-//     app_.rt.create<LapListButton>(layout::kLapListButtonX, layout::kLapListButtonY, app_);
-void ScreenController::ensure_lap_list_button() {}
 
 void ScreenController::on_key_down(Key key) {
   if (key == Key::Home) ltime_save(app_);

@@ -32,8 +32,6 @@ class ScreenController : public Component {
   ControllerKind kind() const { return kind_; }
 
  private:
-  void ensure_lap_list_button();
-
   App& app_;
   ControllerKind kind_;
 };

@@ -41,12 +41,6 @@ Json run(HeadlessHost& host, const std::string& command) {
   return json ? *json : Json{};
 }
 
-bool timezone_database_available() {
-  // The real zone reader gives New York its summer offset; a stub reports UTC everywhere.
-  const std::optional<TimeZone> ny = TimeZone::load("America/New_York");
-  return ny && ny->offset_at(1783000000 /* July 2026 */) == -4 * 3600;
-}
-
 std::filesystem::path scratch_dir(const std::string& name) {
   const auto dir = std::filesystem::temp_directory_path() /
                    ("qv_headless_" + name + "_" + std::to_string(::getpid()));
@@ -186,7 +180,6 @@ TEST(HeadlessTime, ParsesLocalTimesAndRejectsBadOnes) {
 }
 
 TEST(HeadlessTime, OffsetPicksTheRepeatedHourInNewYork) {
-  if (!timezone_database_available()) GTEST_SKIP() << "needs the tz database reader";
   // 2026-11-01 01:30 happens twice in New York: at 05:30 UTC (EDT) and at 06:30 UTC (EST).
   const int64_t first_ms = (days_from_civil(2026, 11, 1) * 86400 + 5 * 3600 + 30 * 60) * 1000;
   struct Row { const char* time; int64_t utc_ms; };
@@ -393,7 +386,7 @@ TEST(HeadlessFiles, DataDirHoldsSettingsAndScreenshots) {
 
 TEST(HeadlessBinary, RunsAScriptWithOneReplyPerCommand) {
   const char* bin_dir = std::getenv("QV_BIN_DIR");
-  if (bin_dir == nullptr) GTEST_SKIP() << "QV_BIN_DIR is set by CTest";
+  ASSERT_NE(bin_dir, nullptr) << "QV_BIN_DIR is unset: run the tests through CTest";
   const std::string bin = std::string(bin_dir) + "/quorvane-headless";
   const auto dir = scratch_dir("binary");
   std::filesystem::create_directories(dir);

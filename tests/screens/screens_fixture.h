@@ -4,7 +4,7 @@
 
 #include "clock/master_clock.h"
 #include "core/startup.h"
-#include "display/clock_fixture.h"
+#include "support/clock_fixture.h"
 #include "screens/catalogue.h"
 #include "screens/layout.h"
 #include "screens/mode_bar.h"

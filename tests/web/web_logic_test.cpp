@@ -1,5 +1,5 @@
-// The web frontend's pure parts, natively: render scale, dirty pixels, keys and storage
-// names. The browser side has its own test (tests/web/browser_test.mjs).
+// The web frontend's pure parts, natively: render scale, keys and storage names. The
+// browser side has its own test (tests/web/browser_test.mjs).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,20 +30,6 @@ TEST(Viewport, RenderScaleFromTheScreenInLandscape) {
     SCOPED_TRACE(std::to_string(r.w) + "x" + std::to_string(r.h) + "@" + std::to_string(r.dpr));
     EXPECT_EQ(choose_render_scale(r.w, r.h, r.dpr, r.requested), r.scale);
   }
-}
-
-TEST(Viewport, DirtyRectsGrowToWholePixelsOnTheCanvas) {
-  const PixelRect a = pixel_rect({10.4, 20.6, 5.2, 3.1}, 100, 100);
-  EXPECT_EQ(a.x, 10);
-  EXPECT_EQ(a.y, 20);
-  EXPECT_EQ(a.w, 6);
-  EXPECT_EQ(a.h, 4);
-  const PixelRect clipped = pixel_rect({-5, 90, 20, 20}, 100, 100);
-  EXPECT_EQ(clipped.x, 0);
-  EXPECT_EQ(clipped.w, 15);
-  EXPECT_EQ(clipped.h, 10);
-  EXPECT_EQ(pixel_rect({120, 0, 10, 10}, 100, 100).w, 0);
-  EXPECT_EQ(pixel_rect({}, 100, 100).w, 0);
 }
 
 TEST(BrowserText, KeysAndStorageNames) {

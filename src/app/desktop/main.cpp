@@ -24,16 +24,12 @@
 #include "app/desktop/system_services.h"
 #include "app/desktop/vibration_player.h"
 #include "app/desktop/window.h"
+#include "art/art.h"
 #include "core/app.h"
 #include "app/common/disk_file_store.h"
 #include "runtime/canvas.h"
 #include "runtime/runtime.h"
 #include "screens/catalogue.h"
-
-#if __has_include("art/art.h")
-#include "art/art.h"
-#define QV_DESKTOP_HAS_ART 1
-#endif
 
 namespace qv::desktop {
 namespace {
@@ -48,14 +44,7 @@ double monotonic_ms() {
   return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
-void build_art(ImageLibrary& images, double scale) {
-#ifdef QV_DESKTOP_HAS_ART
-  art::build_all(images, scale);
-#else
-  (void)images;
-  (void)scale;
-#endif
-}
+void build_art(ImageLibrary& images, double scale) { art::build_all(images, scale); }
 
 std::string settings_dir(const Options& o) {
   if (!o.data_dir.empty()) return o.data_dir;

@@ -145,17 +145,13 @@ void DesktopWindow::upload(const Canvas& canvas) {
   const Bitmap& fb = canvas.pixels();
   if (fb.width != tex_w_ || fb.height != tex_h_) return;
   pixels_ = &fb;
-  for (const Rect& r : canvas.dirty_rects()) {
-    const int x0 = std::clamp(static_cast<int>(std::floor(r.left)), 0, tex_w_);
-    const int y0 = std::clamp(static_cast<int>(std::floor(r.top)), 0, tex_h_);
-    const int x1 = std::clamp(static_cast<int>(std::ceil(r.right())), 0, tex_w_);
-    const int y1 = std::clamp(static_cast<int>(std::ceil(r.bottom())), 0, tex_h_);
-    if (x1 <= x0 || y1 <= y0) continue;
-    const SDL_Rect area{x0, y0, x1 - x0, y1 - y0};
+  // The canvas's boxes are whole pixels within its framebuffer, the texture's size here.
+  for (const PixelBox& b : canvas.dirty_rects()) {
+    const SDL_Rect area{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
     if (cpu_present_) {
       pending_.push_back(area);
     } else if (texture_ != nullptr) {
-      SDL_UpdateTexture(texture_, &area, &fb.pixels[static_cast<size_t>(y0) * fb.width + x0],
+      SDL_UpdateTexture(texture_, &area, &fb.pixels[static_cast<size_t>(b.y0) * fb.width + b.x0],
                         fb.width * static_cast<int>(sizeof(Rgba)));
     }
   }

@@ -1,5 +1,5 @@
-// Web backend: the render scale, and the canvas's dirty rectangles in whole pixels. Pure
-// arithmetic, no browser calls (the letterbox in CSS pixels is app/common's).
+// Web backend: the render scale. Pure arithmetic, no browser calls (the letterbox in CSS
+// pixels is app/common's).
 //
 // The render scale is fixed once, at load, from the device's screen in landscape (its long
 // side across) times devicePixelRatio: the canvas is then sharp at full screen on that
@@ -32,26 +32,6 @@ inline double choose_render_scale(double screen_w, double screen_h, double pixel
   }
   s = std::round(s * 8) / 8;
   return std::clamp(s, kMinRenderScale, kMaxRenderScale);
-}
-
-// Whole-pixel rectangle of a dirty rect, grown outwards and clipped to the canvas. Empty
-// (w or h 0) when nothing of it lies on the canvas.
-struct PixelRect {
-  int x = 0, y = 0, w = 0, h = 0;
-};
-
-inline PixelRect pixel_rect(const Rect& r, int canvas_w, int canvas_h) {
-  PixelRect out;
-  if (r.empty()) return out;
-  const double l = std::max(0.0, std::floor(r.left)), t = std::max(0.0, std::floor(r.top));
-  const double rr = std::min<double>(canvas_w, std::ceil(r.right()));
-  const double b = std::min<double>(canvas_h, std::ceil(r.bottom()));
-  if (!(rr > l) || !(b > t)) return out;
-  out.x = static_cast<int>(l);
-  out.y = static_cast<int>(t);
-  out.w = static_cast<int>(rr - l);
-  out.h = static_cast<int>(b - t);
-  return out;
 }
 
 }  // namespace qv::web

@@ -99,17 +99,11 @@ else()
     target_link_libraries(quorvane_frame_bench PRIVATE quorvane_headless_lib qv_warnings)
   endif()
 
-  # The browser test builds the page itself; it needs Emscripten, Node and Chromium.
+  # The browser test builds the page itself; without Emscripten, Node or Chromium it skips
+  # and says which is missing.
   if(QV_BUILD_TESTS)
-    find_program(QV_EMCC emcc)
-    find_program(QV_NODE node)
-    find_program(QV_CHROMIUM NAMES chromium chromium-browser PATHS /usr/bin)
-    if(QV_EMCC AND QV_NODE AND QV_CHROMIUM)
-      add_test(NAME web.browser COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/run_browser_test.sh)
-      # Alone, so that its start-up timing is not measured against the rest of the suite.
-      set_tests_properties(web.browser PROPERTIES TIMEOUT 900 LABELS web RUN_SERIAL TRUE)
-    else()
-      message(STATUS "Web browser test skipped: needs emcc, node and chromium")
-    endif()
+    add_test(NAME web.browser COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/run_browser_test.sh)
+    # Alone, so that its start-up timing is not measured against the rest of the suite.
+    set_tests_properties(web.browser PROPERTIES TIMEOUT 900 LABELS "web;racing" RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
   endif()
 endif()

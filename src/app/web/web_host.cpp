@@ -8,13 +8,9 @@
 #include "app/common/state_dump.h"
 #include "app/web/browser.h"
 #include "app/web/browser_text.h"
+#include "art/art.h"
 #include "core/app.h"
 #include "screens/catalogue.h"
-
-#if __has_include("art/art.h")
-#include "art/art.h"
-#define QV_WEB_HAS_ART 1
-#endif
 
 namespace qv::web {
 
@@ -24,11 +20,9 @@ WebHost::WebHost() {
   render_scale_ = choose_render_scale(m[0], m[1], m[2], qv_js_query_number("scale"));
   canvas_ = std::make_unique<Canvas>(render_scale_);
   if (!canvas_->set_font_file(kTextFont)) std::fprintf(stderr, "quorvane: cannot read font %s\n", kTextFont);
-#ifdef QV_WEB_HAS_ART
   art::build_all(images_, render_scale_, kDigitFont);
   art_built_ = true;
   qv_js_mark("artBuilt");
-#endif
   qv_js_setup_canvas(canvas_->pixel_width(), canvas_->pixel_height());
   on_resize(m[3], m[4]);
 
@@ -59,7 +53,7 @@ void WebHost::run_frames(int n) {
   for (int i = 0; i < n && !ended_; ++i) {
     runtime_->run_frame();
     ++frames_run_;
-    for (const Rect& r : canvas_->dirty_rects()) pending_.push_back(r);
+    for (const PixelBox& b : canvas_->dirty_rects()) pending_.push_back(b);
     if (platform_.system.ended) finish();
   }
 }
@@ -68,18 +62,14 @@ void WebHost::present() {
   if (pending_.empty()) return;
   // Many small rectangles cost more in calls than one that covers them.
   if (pending_.size() > 16) {
-    Rect all;
-    for (const Rect& r : pending_) all = united(all, r);
+    PixelBox all;
+    for (const PixelBox& b : pending_) all = united(all, b);
     pending_.assign(1, all);
   }
   const int w = canvas_->pixel_width(), h = canvas_->pixel_height();
   std::vector<int32_t> rects;
   rects.reserve(pending_.size() * 4);
-  for (const Rect& r : pending_) {
-    const PixelRect p = pixel_rect(r, w, h);
-    if (p.w <= 0 || p.h <= 0) continue;
-    rects.insert(rects.end(), {p.x, p.y, p.w, p.h});
-  }
+  for (const PixelBox& b : pending_) rects.insert(rects.end(), {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
   pending_.clear();
   if (rects.empty()) return;
   qv_js_present(canvas_->pixels().pixels.data(), w, h, rects.data(), static_cast<int>(rects.size() / 4));
@@ -157,8 +147,6 @@ std::string WebHost::state_json() const {
   j.key("pixelWidth").number(canvas_->pixel_width());
   j.key("pixelHeight").number(canvas_->pixel_height());
   j.key("art").boolean(art_built_);
-  j.key("sounds").boolean(WebAudioSound::available());
-  j.key("vibrationPatterns").boolean(BrowserVibration::available());
   j.key("fps").number(kFps);
   j.key("pacerRestarts").number(static_cast<double>(pacer_.restarts()));
   j.key("language").string(platform_.system.language());

@@ -82,7 +82,7 @@ class WebHost {
   uint64_t frames_run_ = 0;
   uint64_t frames_presented_ = 0;
   // Dirty rectangles of every frame since the last present (a callback may run several).
-  std::vector<Rect> pending_;
+  std::vector<PixelBox> pending_;
 };
 
 }  // namespace qv::web

@@ -54,8 +54,6 @@ int offer_downloads();
 class WebAudioSound : public SoundPlayer {
  public:
   void play(int sound_id) override;
-  // Whether this build has the sound synthesiser (without it every sound is silent).
-  static bool available();
 
  private:
   std::set<int> unknown_;
@@ -66,8 +64,6 @@ class BrowserVibration : public VibrationPlayer {
  public:
   void play(int effect) override;
   void stop() override;
-  // Whether this build has the effects' pulse patterns.
-  static bool available();
 
  private:
   bool warned_ = false;

@@ -14,65 +14,20 @@
 
 namespace qv::clocktest {
 
-inline LocalTime utc_local(int64_t utc_ms) {
-  const int64_t day = utc_ms >= 0 ? utc_ms / 86400000 : -((-utc_ms + 86399999) / 86400000);
-  const int64_t in_day = utc_ms - day * 86400000;
-  const CivilDate d = civil_from_days(day);
-  LocalTime t;
-  t.year = static_cast<int>(d.year);
-  t.month = d.month;
-  t.day = d.day;
-  t.weekday = weekday_from_days(day);
-  t.hour = static_cast<int>(in_day / 3600000);
-  t.minute = static_cast<int>(in_day / 60000 % 60);
-  t.second = static_cast<int>(in_day / 1000 % 60);
-  t.millisecond = static_cast<int>(in_day % 1000);
-  return t;
-}
-
 inline int64_t utc_us_of(int year, int month, int day, int hour, int minute, int second, int ms = 0) {
   return ((days_from_civil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second) * 1000 + ms) * 1000;
 }
-
-// Whether the time zone reader is in (the zone tests skip while it is a stand-in).
-inline bool zones_available() {
-  static const bool available = [] {
-    auto ny = TimeZone::load("America/New_York");
-    return ny && ny->offset_at(utc_us_of(2026, 7, 1, 12, 0, 0) / 1000000) != 0;
-  }();
-  return available;
-}
-
-// The fake calendar's reading in UTC by plain date arithmetic, standing in for the fake
-// calendar's own UTC reading while the zone reader is not available.
-class UtcView : public Calendar {
- public:
-  explicit UtcView(const FakeCalendar& fake) : fake_(fake) {}
-  LocalTime now() const override { return utc_local(fake_.reading_us() / 1000); }
-  int64_t elapsed_ms() const override { return fake_.elapsed_ms(); }
-
- private:
-  const FakeCalendar& fake_;
-};
 
 inline constexpr Rect kFaceArea{0, 0, 1280, 620};
 
 class ClockRig {
  public:
-  // Runs in UTC unless a zone is given (which needs the zone reader).
+  // Runs in UTC unless a zone is given.
   ClockRig(int fps, int64_t start_utc_us, std::optional<TimeZone> zone = std::nullopt, uint32_t seed = 1)
       : rt(canvas, images, fps), fps_(fps), rng_(seed) {
     platform.calendar.set_utc_us(start_utc_us);
-    Services svc = platform.services();
-    if (zone) {
-      platform.calendar.set_zone(*zone);
-      zoned_ = true;
-    } else if (zones_available()) {
-      zoned_ = true;  // the fake calendar's own UTC
-    } else {
-      svc.calendar = &utc_;
-    }
-    app = std::make_unique<App>(rt, svc);
+    if (zone) platform.calendar.set_zone(*zone);
+    app = std::make_unique<App>(rt, platform.services());
     rt.register_screen("clock", [this](Runtime& r) { open_clock_screen<MasterClock>(r); });
     rt.register_screen("clock2", [this](Runtime& r) { open_clock_screen<MasterClock>(r); });
     rt.register_screen("lap", [this](Runtime& r) {
@@ -118,7 +73,7 @@ class ClockRig {
   }
 
   LocalTime local_at_us(int64_t utc_us) const {
-    return zoned_ ? platform.calendar.zone().local_from_utc_ms(utc_us / 1000) : utc_local(utc_us / 1000);
+    return platform.calendar.zone().local_from_utc_ms(utc_us / 1000);
   }
   static int second_of_day(const LocalTime& t) { return t.hour * 3600 + t.minute * 60 + t.second; }
   int shown_second_of_day() const {
@@ -158,8 +113,6 @@ class ClockRig {
  private:
   int fps_;
   int64_t frame_index_ = 0;
-  bool zoned_ = false;
-  UtcView utc_{platform.calendar};
   std::mt19937 rng_;
 };
 

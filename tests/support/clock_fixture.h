@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "art/art.h"
 #include "art/image_ids.h"
-#include "display/test_art.h"
 #include "core/app.h"
 #include "headless/fake_services.h"
 #include "platform/calendar.h"
@@ -26,7 +26,7 @@ inline constexpr double kTestFps = 60;
 inline const ImageLibrary& shared_art() {
   static const ImageLibrary lib = [] {
     ImageLibrary l;
-    load_art(l, kTestRenderScale);
+    art::build_all(l, kTestRenderScale);
     return l;
   }();
   return lib;
@@ -49,14 +49,6 @@ struct ClockFixture : ::testing::Test {
     app.state.cF_ss = s;
   }
   void set_clock(int h, int m, int s) { set_clock(2024, 3, 13, h, m, s); }
-
-  // The calendar reads back what set_clock gave it (false while the time-zone reader is
-  // still a stand-in).
-  bool calendar_works() {
-    set_clock(2024, 3, 13, 10, 20, 30);
-    const LocalTime t = platform.calendar.now();
-    return t.year == 2024 && t.month == 3 && t.day == 13 && t.hour == 10 && t.weekday == 3;
-  }
 
   // Shows a screen built by `build` (registered as "test").
   void show(std::function<void(Runtime&)> build) {
