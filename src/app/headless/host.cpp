@@ -94,6 +94,10 @@ HeadlessHost::HeadlessHost(HostOptions options) : options_(std::move(options)) {
   platform_.calendar = FakeCalendar(options_.zone, options_.start_utc_us ? *options_.start_utc_us : real_now_us());
   if (!options_.data_dir.empty()) {
     disk_.emplace(options_.data_dir);
+    disk_->set_failure_log([](const std::string& path, const std::string& reason) {
+      std::fprintf(stderr, "quorvane-headless: cannot save %s: %s\n", path.c_str(), reason.c_str());
+    });
+    disk_->remove_stale_temporaries();
     platform_.files = &*disk_;
   }
   if (!sys.font.empty() && !canvas_.set_font_file(sys.font)) {
