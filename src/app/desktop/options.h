@@ -6,10 +6,12 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/desktop/locale_map.h"
+#include "core/ini.h"
 
 namespace qv::desktop {
 
@@ -55,14 +57,11 @@ keys: Escape is the phone's Back key, minimising the window its Home key,
 
 namespace detail {
 
+// Decimal only: strtod would also take "0x10" and the C locale's decimal comma.
 inline bool parse_real(const std::string& text, double& out) {
-  if (text.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(v)) return false;
-  out = v;
-  return true;
+  const std::optional<double> v = parse_number(text);
+  if (v) out = *v;
+  return v.has_value();
 }
 
 inline bool parse_count(const std::string& text, long long& out) {

@@ -9,6 +9,7 @@
 
 #include "app/headless/json_writer.h"
 #include "core/app.h"
+#include "core/ini.h"
 #include "screens/catalogue.h"
 
 namespace qv {
@@ -41,10 +42,12 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
+// Decimal only, as counts are: strtod would also take "0x10", "inf" and the C locale's
+// decimal comma.
 bool to_number(const std::string& s, double& out) {
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
+  const std::optional<double> v = parse_number(s);
+  if (v) out = *v;
+  return v.has_value();
 }
 
 bool to_count(const std::string& s, uint64_t& out) {
@@ -152,7 +155,9 @@ void HeadlessHost::finish() {
 
 std::string HeadlessHost::execute(std::string_view line) {
   line = trimmed(line);
-  if (line.empty() || line.front() == '#') return {};
+  // A client may wait for one reply per line it sends: a blank line gets one too.
+  if (line.empty()) return R"({"ok":true})";
+  if (line.front() == '#') return {};
   const auto error_reply = [](const std::string& error) {
     JsonWriter w;
     w.begin_object().key("ok").boolean(false).key("error").string(error).end_object();
@@ -274,8 +279,10 @@ std::string HeadlessHost::run_command(const std::vector<std::string>& words, Jso
     if (args != 1) return usage("screenshot FILE");
     std::filesystem::path path(words[1]);
     if (path.is_relative() && !options_.data_dir.empty()) path = std::filesystem::path(options_.data_dir) / path;
+    // No folder is made for it: a typing slip must not leave folders about the disk.
     std::error_code ec;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    if (path.has_parent_path() && !std::filesystem::is_directory(path.parent_path(), ec))
+      return "no folder " + path.parent_path().string() + " for the screenshot";
     if (!canvas_.save_png(path.string())) return "cannot write PNG " + path.string();
     reply.key("path").string(path.string());
     return {};

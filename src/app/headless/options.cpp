@@ -6,17 +6,18 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/ini.h"
 #include "platform/civil.h"
 
 namespace qv {
 
 namespace {
 
+// Decimal only: strtod would also take "0x10", "inf" and the C locale's decimal comma.
 bool parse_double(const std::string& s, double& out) {
-  if (s.empty() || std::isspace(static_cast<unsigned char>(s[0]))) return false;
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return end == s.c_str() + s.size() && std::isfinite(out);
+  const std::optional<double> v = parse_number(s);
+  if (v) out = *v;
+  return v.has_value();
 }
 
 bool parse_u64(const std::string& s, uint64_t& out) {
