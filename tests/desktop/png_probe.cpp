@@ -5,12 +5,7 @@
 //                            whole picture or a rectangle in logical units (1280 x 720)
 //   png_probe pixel FILE X Y prints the pixel at (X, Y) as R G B A
 // Exit code 2 for a file that cannot be read or images of different sizes.
-#if __has_include("runtime/png.h")
-#include "runtime/png.h"
-#define QV_PROBE_RUNTIME_PNG 1
-#else
-#include <stb_image.h>
-#endif
+#include "support/png_load.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,24 +22,19 @@ struct Image {
   const unsigned char* px() const { return bytes.data(); }
 };
 
+// Window screenshots at any render scale the desktop allows, with room to spare.
+constexpr int64_t kMaxPixels = int64_t{16384} * 16384;
+
 bool load(const char* path, Image& img) {
-#ifdef QV_PROBE_RUNTIME_PNG
   static_assert(sizeof(qv::Rgba) == 4, "pixels are copied as RGBA bytes");
   qv::Bitmap bitmap;
-  const bool ok = qv::load_png(path, bitmap);
+  const bool ok = qv::load_png(path, bitmap, kMaxPixels);
   if (ok) {
     img.w = bitmap.width;
     img.h = bitmap.height;
     img.bytes.resize(bitmap.pixels.size() * 4);
     std::memcpy(img.bytes.data(), bitmap.pixels.data(), img.bytes.size());
   }
-#else
-  int channels = 0;
-  unsigned char* raw = stbi_load(path, &img.w, &img.h, &channels, 4);
-  const bool ok = raw != nullptr;
-  if (ok) img.bytes.assign(raw, raw + static_cast<size_t>(img.w) * img.h * 4);
-  stbi_image_free(raw);
-#endif
   if (!ok) std::fprintf(stderr, "png_probe: cannot read %s\n", path);
   return ok;
 }

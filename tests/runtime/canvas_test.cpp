@@ -11,6 +11,7 @@
 
 #include "runtime/font.h"
 #include "runtime/png.h"
+#include "support/png_load.h"
 
 namespace qv {
 namespace {
@@ -470,13 +471,38 @@ TEST(CanvasPng, SaveThenLoadRoundTrips) {
   const std::string path = ::testing::TempDir() + "/canvas_roundtrip.png";
   ASSERT_TRUE(c.save_png(path));
   Bitmap back;
-  ASSERT_TRUE(load_png(path, back));
+  ASSERT_TRUE(load_png(path, back, 640 * 360));
   EXPECT_EQ(back.width, 640);
   EXPECT_EQ(back.height, 360);
   EXPECT_EQ(back.pixels, c.pixels().pixels);
+  Bitmap untouched;
+  EXPECT_FALSE(load_png(path, untouched, 640 * 360 - 1));
+  EXPECT_EQ(untouched.width, 0);
   std::remove(path.c_str());
-  EXPECT_FALSE(load_png(path, back));
+  EXPECT_FALSE(load_png(path, back, 640 * 360));
   EXPECT_FALSE(c.save_png("/nonexistent/dir/x.png"));
+}
+
+// A few bytes may declare an image of gigabytes: refused from the header, before a byte of
+// it is allocated.
+TEST(CanvasPng, LoaderRefusesDeclaredSizesBeyondTheCap) {
+  auto chunk = [](const std::string& type, const std::string& data) {
+    std::string c;
+    for (int shift = 24; shift >= 0; shift -= 8) c += char((data.size() >> shift) & 0xff);
+    return c + type + data + std::string(4, '\0');  // the reader does not check CRCs
+  };
+  auto be32 = [](uint32_t v) {
+    return std::string{char(v >> 24), char((v >> 16) & 0xff), char((v >> 8) & 0xff), char(v & 0xff)};
+  };
+  const std::string header = be32(32768) + be32(32768) + std::string("\x08\x06\x00\x00\x00", 5);
+  const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) +
+                          chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + chunk("IEND", "");
+  const std::string path = ::testing::TempDir() + "/declared_huge.png";
+  std::ofstream(path, std::ios::binary) << png;
+  Bitmap out;
+  EXPECT_FALSE(load_png(path, out, int64_t{16384} * 16384));
+  EXPECT_EQ(out.width, 0);
+  std::remove(path.c_str());
 }
 
 }  // namespace
