@@ -1,6 +1,7 @@
 #include "support/png_load.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -9,8 +10,19 @@ namespace {
 // file, which is undefined; a copy of nothing is skipped here instead.
 void* copy_bytes(void* to, const void* from, size_t n) { return n == 0 ? to : std::memcpy(to, from, n); }
 
+// The decoder believes chunk lengths and grows its buffers before it reads them (a 100-byte
+// file can ask for 2 GiB), and inflates without a limit. Every allocation it makes is held
+// to what the image the caller allows can need; a refusal fails the decode.
+thread_local size_t g_allocation_limit = 0;
+
+void* capped_malloc(size_t n) { return n > g_allocation_limit ? nullptr : std::malloc(n); }
+void* capped_realloc(void* p, size_t n) { return n > g_allocation_limit ? nullptr : std::realloc(p, n); }
+
 }  // namespace
 
+#define STBI_MALLOC(n) capped_malloc(n)
+#define STBI_REALLOC(p, n) capped_realloc(p, n)
+#define STBI_FREE(p) std::free(p)
 #define memcpy copy_bytes
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
@@ -36,7 +48,14 @@ bool load_png(const std::string& path, Bitmap& out, int64_t max_pixels) {
     std::fclose(f);
     return false;
   }
+  long file_bytes = 0;
+  if (std::fseek(f, 0, SEEK_END) == 0) file_bytes = std::ftell(f);
+  std::fseek(f, 0, SEEK_SET);
+  // Sixteen-bit samples of four channels, a filter byte a row, the compressed data twice
+  // over (its buffer doubles as it grows), and some room.
+  g_allocation_limit = size_t(max_pixels) * 8 + size_t(h) + 2 * size_t(file_bytes > 0 ? file_bytes : 0) + (1 << 20);
   unsigned char* data = stbi_load_from_file(f, &w, &h, &channels, 4);
+  g_allocation_limit = 0;
   std::fclose(f);
   if (data == nullptr) {
     std::fprintf(stderr, "png: cannot read %s: %s\n", path.c_str(), stbi_failure_reason());
