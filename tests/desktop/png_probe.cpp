@@ -5,13 +5,14 @@
 //                            whole picture or a rectangle in logical units (1280 x 720)
 //   png_probe pixel FILE X Y prints the pixel at (X, Y) as R G B A
 // Exit code 2 for a file that cannot be read or images of different sizes.
-#include "support/png_load.h"
-
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "support/png_load.h"
 
 namespace {
 
