@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "platform/timezone.h"
+#include "app/common/timezone.h"
 
 namespace {
 
