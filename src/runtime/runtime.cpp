@@ -84,6 +84,7 @@ void Runtime::handle_input() {
       pointer_down_ = false;
       released_anywhere_ = true;
     }
+    if (e.kind == PointerEvent::Kind::Cancel) pointer_down_ = false;
     if (grabbed()) {
       if (grab_.pointer) grab_.pointer(e);
       continue;

@@ -20,7 +20,8 @@
 namespace qv {
 
 struct PointerEvent {
-  enum class Kind { Press, Release, Move } kind = Kind::Press;
+  // Cancel: the system took the pointer over (an edge swipe); the press ends, no release.
+  enum class Kind { Press, Release, Move, Cancel } kind = Kind::Press;
   double x = 0, y = 0;
 };
 
