@@ -1,9 +1,11 @@
 // Web backend entry point: builds the host once the page's data package is in the virtual
-// file system, starts the animation-frame loop and exports the functions the page's
-// listeners and the test API call (library_quorvane.js).
+// file system, runs the frame loop and exports the functions the page's listeners and the
+// test API call (library_quorvane.js).
 #include <emscripten/emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
+#include <cmath>
 #include <string>
 
 #include "app/web/browser.h"
@@ -15,7 +17,44 @@ namespace {
 qv::web::WebHost* g_host = nullptr;
 std::string g_reply;
 
-EM_BOOL animation_frame(double now_ms, void*) { return g_host && g_host->on_animation_frame(now_ms) ? EM_TRUE : EM_FALSE; }
+// The frame loop, one wake pending at a time. After a frame that changed the picture the
+// next wake is the display's next animation frame, so motion is smooth. While the picture
+// stands still (a clock between flips) the next wake is a plain timer at the next frame's
+// due time: an animation frame would cost the page a rendering update on every refresh
+// even with nothing to draw. Both wakes read performance.now(), one clock for the pacer.
+long g_timer = 0;
+long g_raf = 0;
+
+void schedule(bool drew);
+
+void wake() {
+  if (!g_host) return;
+  schedule(g_host->on_wake(emscripten_get_now()));
+}
+
+EM_BOOL on_raf(double, void*) {
+  g_raf = 0;
+  wake();
+  return EM_FALSE;
+}
+
+void on_timer(void*) {
+  g_timer = 0;
+  wake();
+}
+
+void schedule(bool drew) {
+  if (g_timer || g_raf || !g_host || g_host->ended() || g_host->hidden()) return;
+  if (drew) g_raf = emscripten_request_animation_frame(on_raf, nullptr);
+  // Timers count whole milliseconds and would otherwise fire a fraction early.
+  else g_timer = emscripten_set_timeout(on_timer, std::ceil(g_host->wait_ms(emscripten_get_now())), nullptr);
+}
+
+void stop_loop() {
+  if (g_timer) emscripten_clear_timeout(g_timer);
+  if (g_raf) emscripten_cancel_animation_frame(g_raf);
+  g_timer = g_raf = 0;
+}
 
 }  // namespace
 
@@ -30,7 +69,11 @@ EMSCRIPTEN_KEEPALIVE int qv_web_key(const char* key, int down) {
 }
 
 EMSCRIPTEN_KEEPALIVE void qv_web_visibility(int hidden) {
-  if (g_host) g_host->on_visibility(hidden != 0);
+  if (!g_host) return;
+  g_host->on_visibility(hidden != 0);
+  // A hidden page runs no frames; back on screen the first frame comes at the next refresh.
+  if (g_host->hidden()) stop_loop();
+  else schedule(true);
 }
 
 EMSCRIPTEN_KEEPALIVE void qv_web_resize(double css_w, double css_h) {
@@ -80,6 +123,6 @@ int main() {
   qv_js_mark("mainStarted");
   g_host = new qv::web::WebHost();
   qv_js_install();
-  emscripten_request_animation_frame_loop(animation_frame, nullptr);
+  schedule(true);
   return 0;
 }
