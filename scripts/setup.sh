@@ -8,8 +8,8 @@ packages=(build-essential cmake ninja-build pkg-config git tzdata
 # SDL's X11 message box draws with the X core fonts, which --no-install-recommends leaves out.
 if [ "${QV_WITH_DESKTOP_TESTS:-1}" = 1 ]; then packages+=(xvfb xdotool xfonts-base); fi
 # The web build and its browser test: Emscripten, fonttools (the fonts are subset),
-# Chromium for playwright-core, npm (only
-# where no npm came with the installed Node: Debian's would fight a bundled one).
+# Chromium for playwright-core, npm (only where no npm came with the installed Node:
+# Debian's would fight a bundled one).
 if [ "${QV_WITH_WEB:-1}" = 1 ]; then
   packages+=(emscripten chromium fonts-roboto-unhinted fonttools)
   command -v npm >/dev/null || packages+=(npm)
