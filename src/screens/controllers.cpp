@@ -17,13 +17,6 @@ void set_background_from(Canvas& canvas, double bgr24) {
   canvas.set_background(static_cast<uint32_t>(v));
 }
 
-std::string number_text(double v) {
-  char buf[64];
-  if (std::fabs(v - std::round(v)) < kEpsilon) std::snprintf(buf, sizeof buf, "%.0f", std::round(v));
-  else std::snprintf(buf, sizeof buf, "%.2f", v);
-  return buf;
-}
-
 void open_clock_screen(App& app) {
   set_background_from(app.rt.canvas(), app.state.color_a);
   app.svc.system->set_screen_power_saving(false);

@@ -1,0 +1,36 @@
+#include "stopwatch/stopwatch_model.h"
+
+#include "core/app_state.h"
+
+namespace qv {
+
+void advance_image_number(double& number) {
+  number += 1;
+  if (number > 2 + kEpsilon) number = 1;
+}
+
+void stopwatch_start(AppState& st) {
+  st.stop_buttona = 1;
+  advance_image_number(st.stop_B);
+}
+
+void stopwatch_pause(AppState& st) {
+  st.stop_buttona = 0;
+  advance_image_number(st.stop_C);
+}
+
+void stopwatch_reset(AppState& st) {
+  st.stop_ss = 0;
+  st.stop_s = 0;
+  st.stop_countstart = 0;
+  st.stop_buttona = 0;
+  advance_image_number(st.stop_B);
+}
+
+StopwatchRun stopwatch_run(const AppState& st) {
+  if (truthy(st.stop_buttona)) return StopwatchRun::Running;
+  if (st.stop_ss > kEpsilon || st.stop_s > kEpsilon) return StopwatchRun::Paused;
+  return StopwatchRun::Zero;
+}
+
+}  // namespace qv
