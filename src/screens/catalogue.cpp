@@ -11,6 +11,7 @@
 #include "screens/layout.h"
 #include "screens/mode_bar.h"
 #include "screens/screen_ids.h"
+#include "stopwatch/builders.h"
 
 namespace qv {
 
@@ -97,7 +98,7 @@ void build_stopwatch(App& app) {
   controller(app, ControllerKind::Stopwatch);
   triple(app, M::StopwatchHourTens, M::StopwatchHourOnes, M::StopwatchMinuteTens, M::StopwatchMinuteOnes,
          M::StopwatchSecondsTens, M::StopwatchSecondsOnes, L::kCountTop);
-  // The stopwatch controls' host (StopwatchPanel) goes at (kPanelX, kPanelY) when it lands.
+  build_stopwatch_controls(app);
 }
 
 void build_timer(App& app) {

@@ -9,6 +9,8 @@
 #include "core/suspension.h"
 #include "screens/layout.h"
 #include "screens/screen_ids.h"
+#include "stopwatch/builders.h"
+#include "stopwatch/lap_book.h"
 
 namespace qv {
 
@@ -58,7 +60,7 @@ void ScreenController::on_draw(Canvas& canvas) {
       if (st.stop_lap >= 1 - kEpsilon) {
         // Alignment is shared drawing state and stays centred for whoever draws text next.
         canvas.set_text_align(TextAlign::Center);
-        canvas.draw_text(layout::kLapCountX, layout::kLapCountY, number_text(st.stop_lap) + "/100");
+        canvas.draw_text(layout::kLapCountX, layout::kLapCountY, lap_count_text(st.stop_lap));
         ensure_lap_list_button();
       }
       hour_format_pass(st, false);
@@ -70,12 +72,7 @@ void ScreenController::on_draw(Canvas& canvas) {
   }
 }
 
-// Hook for the stopwatch's lap-list button: once laps exist, exactly one LapListButton
-// stands at (kLapListButtonX, kLapListButtonY) until the screen is left. The button
-// belongs to the lap recorder, which does not exist yet; when it lands this becomes
-//   if (!app_.rt.exists<LapListButton>())
-//     app_.rt.create<LapListButton>(layout::kLapListButtonX, layout::kLapListButtonY, app_);
-void ScreenController::ensure_lap_list_button() {}
+void ScreenController::ensure_lap_list_button() { qv::ensure_lap_list_button(app_); }
 
 void ScreenController::on_key_down(Key key) {
   if (key == Key::Home) ltime_save(app_);

@@ -1,0 +1,130 @@
+#include "stopwatch/stopwatch_controls.h"
+
+#include "art/geometry.h"
+#include "art/image_ids.h"
+#include "core/app.h"
+#include "core/screen_ids.h"
+#include "stopwatch/lap_book.h"
+#include "stopwatch/stopwatch_model.h"
+
+namespace qv {
+
+namespace {
+
+constexpr Rect kRowArea{-art::kRowControlWidth / 2, -art::kRowControlHeight / 2, art::kRowControlWidth,
+                        art::kRowControlHeight};
+
+Rect centred_square(double size) { return {-size / 2, -size / 2, size, size}; }
+
+}  // namespace
+
+StopwatchPanel::StopwatchPanel(App& app) : app_(app) { image = art::kNoImage; }
+
+void StopwatchPanel::on_create() {
+  image_index = 1;
+  image_speed = 0;
+  intertime = 0;
+}
+
+void StopwatchPanel::on_update() {
+  AppState& st = app_.state;
+  Runtime& rt = app_.rt;
+  on_demand_step(
+      {st.stop_react, st.stop_a, intertime, 20 * app_.fps()}, 3,
+      [&] { return rt.count<StopwatchResetButton>() + rt.count<StopwatchStartButton>() + rt.count<StopwatchPauseButton>(); },
+      [&] {
+        rt.create<StopwatchResetButton>(x + kResetOffsetX, y + kRowOffsetY, app_);
+        rt.create<StopwatchStartButton>(x + kStartOffsetX, y + kRowOffsetY, app_);
+        rt.create<StopwatchPauseButton>(x + kPauseOffsetX, y + kRowOffsetY, app_);
+      },
+      [&] {
+        rt.destroy_all<StopwatchResetButton>();
+        rt.destroy_all<StopwatchStartButton>();
+        rt.destroy_all<StopwatchPauseButton>();
+      });
+}
+
+StopwatchStartButton::StopwatchStartButton(App& app)
+    : RowControl(art::kStopStart, app.state.stop_A1, kRowArea), app_(app) {}
+
+void StopwatchStartButton::on_release() {
+  stopwatch_start(app_.state);
+  recreate_in_place(this, app_);
+}
+
+StopwatchResetButton::StopwatchResetButton(App& app)
+    : RowControl(art::kStopReset, app.state.stop_B, kRowArea), app_(app) {}
+
+void StopwatchResetButton::on_release() {
+  stopwatch_reset(app_.state);
+  recreate_in_place(this, app_);
+}
+
+StopwatchPauseButton::StopwatchPauseButton(App& app)
+    : RowControl(art::kStopPause, app.state.stop_C, kRowArea), app_(app) {}
+
+void StopwatchPauseButton::on_release() {
+  stopwatch_pause(app_.state);
+  recreate_in_place(this, app_);
+}
+
+LapButton::LapButton(App& app) : app_(app) {
+  image = art::kLapRecord;
+  pointer_events = kPointerRelease;
+  set_touch_area(centred_square(art::kLapButtonSize));
+  depth = -10;
+}
+
+void LapButton::on_create() {
+  image_index = 0;
+  image_speed = 0;
+  pop_.start(*this);
+}
+
+// The pop is replayed on every lap and the button lights for its length, so a tap that
+// records is seen to record.
+void LapButton::on_update() {
+  pop_.update(*this);
+  image_index = pop_.resting() ? 0 : 1;
+}
+
+void LapButton::on_release() {
+  LapBook(app_.state).record();
+  pop_.start(*this);
+}
+
+ClearLapsButton::ClearLapsButton(App& app) : app_(app) {
+  image = art::kLapClear;
+  pointer_events = kPointerHeld;
+  set_touch_area(centred_square(art::kSmallControlSize));
+  depth = -10;
+}
+
+void ClearLapsButton::on_held() {
+  LapBook(app_.state).clear();
+  held_frame_ = runtime().frame();
+}
+
+void ClearLapsButton::on_update() { image_index = held_frame_ == runtime().frame() ? 1 : 0; }
+
+LapListButton::LapListButton(App& app) : app_(app) {
+  image = art::kLapListOpen;
+  pointer_events = kPointerRelease;
+  set_touch_area(centred_square(art::kSmallControlSize));
+  depth = -10;
+}
+
+void LapListButton::on_create() {
+  image_index = 0;
+  image_speed = 0;
+  pop_.start(*this);
+}
+
+void LapListButton::on_update() { pop_.update(*this); }
+
+void LapListButton::on_release() {
+  app_.state.buttonAcreate = 0;
+  if (app_.rt.has_screen(screen::kRoomLap)) app_.rt.goto_screen(screen::kRoomLap);
+}
+
+}  // namespace qv
