@@ -29,7 +29,7 @@ void ensure_lap_list_button(App& app) {
   if (!app.rt.exists<LapListButton>()) app.rt.create<LapListButton>(kLapListX, kLapListY, app);
 }
 
-void build_room_lap(App& app, const BarMember& mode_bar) {
+void build_room_lap(App& app, const kit::GroupMember& mode_bar) {
   (void)app;
   (void)mode_bar;
 }

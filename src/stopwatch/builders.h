@@ -4,7 +4,9 @@
 namespace qv {
 
 class App;
-struct BarMember;
+namespace kit {
+struct GroupMember;
+}
 
 // room_stopw's controls: the host of the start / pause / reset row, the lap button and the
 // clear button. The catalogue places the digits, the clock and the controller.
@@ -15,6 +17,6 @@ void ensure_lap_list_button(App& app);
 
 // The whole lap list screen. `mode_bar` is the clock screens' mode bar, which this screen
 // shows on request without the rest of the control bar.
-void build_room_lap(App& app, const BarMember& mode_bar);
+void build_room_lap(App& app, const kit::GroupMember& mode_bar);
 
 }  // namespace qv

@@ -1,9 +1,12 @@
 #include "stopwatch/stopwatch_controls.h"
 
+#include <functional>
+
 #include "art/geometry.h"
 #include "art/image_ids.h"
 #include "core/app.h"
 #include "core/screen_ids.h"
+#include "kit/recreate.h"
 #include "stopwatch/lap_book.h"
 #include "stopwatch/stopwatch_model.h"
 
@@ -18,7 +21,17 @@ Rect centred_square(double size) { return {-size / 2, -size / 2, size, size}; }
 
 }  // namespace
 
-StopwatchPanel::StopwatchPanel(App& app) : app_(app) { image = art::kNoImage; }
+RowControl::RowControl(ImageSetId set, const double& image_number)
+    : kit::PopInControl(set, kRowArea), number_(image_number) {
+  depth = -10;  // in front of the clock face's tap area
+}
+
+StopwatchPanel::StopwatchPanel(App& app) : app_(app) {
+  image = art::kNoImage;
+  row_.add(kit::member<StopwatchResetButton>("reset", kResetOffsetX, kRowOffsetY, std::ref(app)));
+  row_.add(kit::member<StopwatchStartButton>("start", kStartOffsetX, kRowOffsetY, std::ref(app)));
+  row_.add(kit::member<StopwatchPauseButton>("pause", kPauseOffsetX, kRowOffsetY, std::ref(app)));
+}
 
 void StopwatchPanel::on_create() {
   image_index = 1;
@@ -28,44 +41,31 @@ void StopwatchPanel::on_create() {
 
 void StopwatchPanel::on_update() {
   AppState& st = app_.state;
-  Runtime& rt = app_.rt;
-  on_demand_step(
-      {st.stop_react, st.stop_a, intertime, 20 * app_.fps()}, 3,
-      [&] { return rt.count<StopwatchResetButton>() + rt.count<StopwatchStartButton>() + rt.count<StopwatchPauseButton>(); },
-      [&] {
-        rt.create<StopwatchResetButton>(x + kResetOffsetX, y + kRowOffsetY, app_);
-        rt.create<StopwatchStartButton>(x + kStartOffsetX, y + kRowOffsetY, app_);
-        rt.create<StopwatchPauseButton>(x + kPauseOffsetX, y + kRowOffsetY, app_);
-      },
-      [&] {
-        rt.destroy_all<StopwatchResetButton>();
-        rt.destroy_all<StopwatchStartButton>();
-        rt.destroy_all<StopwatchPauseButton>();
-      });
+  row_.step(app_.rt, x, y, {st.stop_react, st.stop_a}, intertime, 2, 20 * app_.fps());
 }
 
 StopwatchStartButton::StopwatchStartButton(App& app)
-    : RowControl(art::kStopStart, app.state.stop_A1, kRowArea), app_(app) {}
+    : RowControl(art::kStopStart, app.state.stop_A1), app_(app) {}
 
 void StopwatchStartButton::on_release() {
   stopwatch_start(app_.state);
-  recreate_in_place(this, app_);
+  kit::recreate_in_place(*this, app_);
 }
 
 StopwatchResetButton::StopwatchResetButton(App& app)
-    : RowControl(art::kStopReset, app.state.stop_B, kRowArea), app_(app) {}
+    : RowControl(art::kStopReset, app.state.stop_B), app_(app) {}
 
 void StopwatchResetButton::on_release() {
   stopwatch_reset(app_.state);
-  recreate_in_place(this, app_);
+  kit::recreate_in_place(*this, app_);
 }
 
 StopwatchPauseButton::StopwatchPauseButton(App& app)
-    : RowControl(art::kStopPause, app.state.stop_C, kRowArea), app_(app) {}
+    : RowControl(art::kStopPause, app.state.stop_C), app_(app) {}
 
 void StopwatchPauseButton::on_release() {
   stopwatch_pause(app_.state);
-  recreate_in_place(this, app_);
+  kit::recreate_in_place(*this, app_);
 }
 
 LapButton::LapButton(App& app) : app_(app) {

@@ -1,10 +1,17 @@
 // The stopwatch screen's controls: the host of the start / pause / reset row, the three
 // row controls, the lap button, the held clear button and the lap-list button.
+//
+// The row is built from the kit alone (an on-demand group of PopInControls), so the
+// timer's row is the same pattern with its own fields: RowControl below and the member
+// table in StopwatchPanel's constructor are what it copies.
 #pragma once
+#include <cstdint>
 #include <string>
 
+#include "kit/on_demand_group.h"
+#include "kit/pop_in.h"
+#include "kit/pop_in_control.h"
 #include "runtime/component.h"
-#include "stopwatch/control_row.h"
 
 namespace qv {
 
@@ -13,6 +20,19 @@ class App;
 // Offsets of the row controls from their host: reset, start, pause, 420 apart.
 inline constexpr double kRowOffsetY = 518;
 inline constexpr double kResetOffsetX = 19, kStartOffsetX = 439, kPauseOffsetX = 859;
+
+// A control of a row: a pill-sized touch area around its position, taps released on it,
+// and the frame of its image number as it stood at its creation.
+class RowControl : public kit::PopInControl {
+ public:
+  RowControl(ImageSetId set, const double& image_number);
+
+ protected:
+  double shown_frame() const override { return number_; }
+
+ private:
+  const double& number_;
+};
 
 // Shows, hides and times out the row (stop_react, stop_a); draws nothing of its own.
 class StopwatchPanel : public Component {
@@ -27,6 +47,7 @@ class StopwatchPanel : public Component {
 
  private:
   App& app_;
+  kit::OnDemandGroup row_;
 };
 
 class StopwatchStartButton : public RowControl {
@@ -70,7 +91,7 @@ class LapButton : public Component {
 
  private:
   App& app_;
-  PopIn pop_;
+  kit::PopIn pop_;
 };
 
 // Empties the lap count on every frame it is held.
@@ -97,7 +118,7 @@ class LapListButton : public Component {
 
  private:
   App& app_;
-  PopIn pop_;
+  kit::PopIn pop_;
 };
 
 }  // namespace qv

@@ -1,22 +1,18 @@
 #include "stopwatch/stopwatch_model.h"
 
 #include "core/app_state.h"
+#include "kit/image_counter.h"
 
 namespace qv {
 
-void advance_image_number(double& number) {
-  number += 1;
-  if (number > 2 + kEpsilon) number = 1;
-}
-
 void stopwatch_start(AppState& st) {
   st.stop_buttona = 1;
-  advance_image_number(st.stop_B);
+  kit::advance_image_number(st.stop_B);
 }
 
 void stopwatch_pause(AppState& st) {
   st.stop_buttona = 0;
-  advance_image_number(st.stop_C);
+  kit::advance_image_number(st.stop_C);
 }
 
 void stopwatch_reset(AppState& st) {
@@ -24,7 +20,7 @@ void stopwatch_reset(AppState& st) {
   st.stop_s = 0;
   st.stop_countstart = 0;
   st.stop_buttona = 0;
-  advance_image_number(st.stop_B);
+  kit::advance_image_number(st.stop_B);
 }
 
 StopwatchRun stopwatch_run(const AppState& st) {

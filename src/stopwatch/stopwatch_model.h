@@ -6,8 +6,7 @@ namespace qv {
 
 struct AppState;
 
-// An image number of a control: add 1, and above 2 wrap to 1, so from 0 it runs 1, 2, 1, 2.
-void advance_image_number(double& number);
+// Each tap advances an image number (kit/image_counter.h).
 
 // Run request 1; the start control's tap also advances the reset control's image number.
 void stopwatch_start(AppState& st);

@@ -18,15 +18,6 @@ AppState fresh() {
   return st;
 }
 
-TEST(StopwatchModel, ImageNumbersRunOneTwoOneTwoAndNeverReturnToZero) {
-  double n = 0;
-  const double expected[] = {1, 2, 1, 2, 1};
-  for (double e : expected) {
-    advance_image_number(n);
-    EXPECT_EQ(n, e);
-  }
-}
-
 TEST(StopwatchModel, EveryTapAdvancesItsImageNumberWhateverTheState) {
   AppState st = fresh();
   stopwatch_start(st);
