@@ -1,6 +1,7 @@
 #include "screens/catalogue.h"
 
 #include "art/image_ids.h"
+#include "clock/control_bar.h"
 #include "clock/master_clock.h"
 #include "core/app.h"
 #include "core/startup.h"
@@ -109,6 +110,13 @@ void build_timer(App& app) {
   // The timer controls' host (TimerPanel) goes at (kPanelX, kPanelY) when it lands.
 }
 
+// The lap list shows the clock screens' mode bar on its own terms (without the rest of the
+// control bar).
+void build_lap(App& app) {
+  const kit::GroupMember* bar = control_bar(app).find(kModeBarMember);
+  build_room_lap(app, bar ? *bar : kit::GroupMember{});
+}
+
 void build_analog(App& app) {
   master_clock(app);
   app.rt.create<AnalogFace>(L::kDialX, L::kDialY, app);
@@ -126,6 +134,7 @@ void register_screens(App& app) {
       {screen::kMainRoom, build_main},        {screen::kRoomSec, build_seconds},
       {screen::kRoomMonyoil, build_date},     {screen::kRoomStopw, build_stopwatch},
       {screen::kRoomTimer, build_timer},      {screen::kRoomAnalog, build_analog},
+      {screen::kRoomLap, build_lap},
   };
   for (const auto& s : screens) {
     app.rt.register_screen(s.id, [&app, build = s.build](Runtime&) { build(app); });
