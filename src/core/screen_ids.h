@@ -1,5 +1,4 @@
-// The screen ids of the app. Every subsystem may switch screens by id; only the screens
-// layer knows what each screen holds.
+// The screen ids of the app.
 #pragma once
 
 namespace qv::screen {
