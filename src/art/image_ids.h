@@ -33,6 +33,17 @@ inline constexpr ImageSetId kCentreCap = 124;
 // Invisible hit areas (clock face tap area, stand-ins) use no image: -1.
 inline constexpr ImageSetId kNoImage = -1;
 
-// Later art (settings menu, stopwatch/timer controls, ...) takes numbers from 200 on.
+// Stopwatch, lap and lap-list controls: frames 0, 1, 2 where a control has an image number.
+inline constexpr ImageSetId kStopStart = 330;
+inline constexpr ImageSetId kStopReset = 331;
+inline constexpr ImageSetId kStopPause = 332;
+inline constexpr ImageSetId kLapRecord = 333;      // frame 1: the pop after a lap
+inline constexpr ImageSetId kLapClear = 334;       // frame 1: while held
+inline constexpr ImageSetId kLapListOpen = 335;
+inline constexpr ImageSetId kLapScreenshot = 336;  // frame 1: while held
+inline constexpr ImageSetId kLapSaving = 337;
+inline constexpr ImageSetId kLapBar = 338;
+
+// Later art (settings menu, timer controls, ...) takes numbers from 200 on.
 
 }  // namespace qv::art

@@ -18,6 +18,7 @@
 #include "display/digit_shading.h"
 #include "screens/clock_screens.h"
 #include "screens/mode_bar.h"
+#include "stopwatch/lap_screen.h"
 #include "stopwatch/stopwatch_screen.h"
 #include "timer/timer_screen.h"
 
@@ -38,6 +39,7 @@ const ScreenRow kScreens[] = {
     {screen::kRoomStopw, clock_screen<K::Stopwatch, build_stopwatch_screen>},
     {screen::kRoomTimer, clock_screen<K::Timer, build_timer_screen>},
     {screen::kRoomAnalog, build_analog_screen},
+    {screen::kRoomLap, build_lap_screen},
 };
 
 }  // namespace

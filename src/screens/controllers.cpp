@@ -9,19 +9,14 @@
 #include "core/screen_ids.h"
 #include "core/suspension.h"
 #include "display/layout.h"
+#include "stopwatch/lap_book.h"
+#include "stopwatch/stopwatch_screen.h"
 
 namespace qv {
 
 void set_background_from(Canvas& canvas, double bgr24) {
   const double v = std::isfinite(bgr24) ? std::clamp(bgr24, 0.0, 16777215.0) : 0.0;
   canvas.set_background(static_cast<uint32_t>(v));
-}
-
-std::string number_text(double v) {
-  char buf[64];
-  if (std::fabs(v - std::round(v)) < kEpsilon) std::snprintf(buf, sizeof buf, "%.0f", std::round(v));
-  else std::snprintf(buf, sizeof buf, "%.2f", v);
-  return buf;
 }
 
 void open_clock_screen(App& app) {
@@ -33,14 +28,16 @@ void open_clock_screen(App& app) {
 
 namespace {
 
-// The stopwatch screen's lap count, black whatever the theme, once laps exist.
+// The stopwatch screen's lap count, black whatever the theme, and the lap-list button, once
+// laps exist. The button then stays until the screen is left.
 void draw_lap_count(App& app, Canvas& canvas) {
   const AppState& st = app.state;
   canvas.set_text_color({0, 0, 0, 255});
   if (st.stop_lap < 1 - kEpsilon) return;
   // Alignment is shared drawing state and stays centred for whoever draws text next.
   canvas.set_text_align(TextAlign::Center);
-  canvas.draw_text(layout::kLapCountX, layout::kLapCountY, number_text(st.stop_lap) + "/100");
+  canvas.draw_text(layout::kLapCountX, layout::kLapCountY, lap_count_text(st.stop_lap));
+  ensure_lap_list_button(app);
 }
 
 }  // namespace

@@ -32,10 +32,10 @@ struct ScreensTest : testing::ScreensFixture {
 
 TEST_F(ScreensTest, OnlyTheScreensThatExistAreRegistered) {
   for (const char* id : {screen_id::kMainRoom, screen_id::kRoomSec, screen_id::kRoomMonyoil, screen_id::kRoomStopw,
-                         screen_id::kRoomTimer, screen_id::kRoomAnalog}) {
+                         screen_id::kRoomTimer, screen_id::kRoomAnalog, screen_id::kRoomLap}) {
     EXPECT_TRUE(rt.has_screen(id)) << id;
   }
-  for (const char* id : {screen_id::kRoomLap, screen_id::kColorRoom, screen_id::kTimeRoom, screen_id::kVibrateRoom}) {
+  for (const char* id : {screen_id::kColorRoom, screen_id::kTimeRoom, screen_id::kVibrateRoom}) {
     EXPECT_FALSE(rt.has_screen(id)) << id;
   }
 }

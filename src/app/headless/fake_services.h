@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/services.h"
+#include "runtime/png.h"
 #include "platform/timezone.h"
 
 namespace qv {
@@ -149,9 +150,11 @@ class FakeInterstitial : public InterstitialService {
   explicit FakeInterstitial(EventLog& log) : log_(log) {}
   void init(const std::string& id) override { log_.add({"interstitial_init", {{"unit", id}}, {}}); }
   void load() override { loaded = true; log_.add("interstitial_load"); }
-  std::string status() const override { return loaded ? "Ready" : "Loading"; }
+  // "Ready" once loaded, as the advertising SDK reports it; a script may say it never is.
+  std::string status() const override { return loaded && becomes_ready ? "Ready" : "Loading"; }
   void show() override { loaded = false; log_.add("interstitial_show"); }
   bool loaded = false;
+  bool becomes_ready = true;
 
  private:
   EventLog& log_;
@@ -226,6 +229,23 @@ class FakeSystem : public SystemServices {
   EventLog& log_;
 };
 
+// Writes each picture at once as a PNG file into the file store (the driver's --data folder,
+// or memory) and records the save. Time stands still between frames here, so nothing is
+// gained by writing later.
+class FakePictures : public PictureStore {
+ public:
+  FakePictures(EventLog& log, FileStore*& files) : log_(log), files_(files) {}
+  void save_png(const std::string& name, int width, int height, const uint8_t* rgba) override {
+    std::string png;
+    const bool ok = encode_png(width, height, rgba, png) && files_->write_atomic(name, png);
+    log_.add({"picture_save", {{"name", name}}, {{"ok", ok ? 1.0 : 0.0}}});
+  }
+
+ private:
+  EventLog& log_;
+  FileStore*& files_;
+};
+
 // Every fake, wired into one Services bundle.
 struct FakePlatform {
   EventLog log;
@@ -238,9 +258,10 @@ struct FakePlatform {
   FakeInterstitial interstitial{log};
   FakeRewardedVideo rewarded{log};
   FakeSystem system{log};
+  FakePictures pictures{log, files};
 
   Services services() {
-    return Services{&calendar, files, &sound, &vibration, &banner, &interstitial, &rewarded, &system};
+    return Services{&calendar, files, &sound, &vibration, &banner, &interstitial, &rewarded, &system, &pictures};
   }
 };
 

@@ -261,6 +261,11 @@ std::string HeadlessHost::run_command(const std::vector<std::string>& words, Jso
     platform_.system.network = words[1] == "on";
     return {};
   }
+  if (cmd == "interstitial") {
+    if (args != 1 || (words[1] != "ready" && words[1] != "never")) return usage("interstitial ready|never");
+    platform_.interstitial.becomes_ready = words[1] == "ready";
+    return {};
+  }
   if (cmd == "state") {
     if (args != 0) return usage("state");
     write_state(reply);
