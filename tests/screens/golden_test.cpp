@@ -12,8 +12,8 @@
 #include "app/headless/host.h"
 #include "app/headless/options.h"
 #include "art/art.h"
+#include "core/screen_ids.h"
 #include "runtime/png.h"
-#include "screens/screen_ids.h"
 
 namespace qv {
 namespace {
