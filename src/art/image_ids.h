@@ -44,6 +44,18 @@ inline constexpr ImageSetId kLapScreenshot = 336;  // frame 1: while held
 inline constexpr ImageSetId kLapSaving = 337;
 inline constexpr ImageSetId kLapBar = 338;
 
-// Later art (settings menu, timer controls, ...) takes numbers from 200 on.
+// Timer controls and set-up: the row's pills (frames 0, 1, 2), a track per unit, the
+// covered stretch of a track, the knob (frame 1: held) and the value tag (frame = value).
+inline constexpr ImageSetId kTimerStart = 340;
+inline constexpr ImageSetId kTimerReset = 341;
+inline constexpr ImageSetId kTimerStop = 342;
+inline constexpr ImageSetId kTimerHourTrack = 343;
+inline constexpr ImageSetId kTimerMinuteTrack = 344;
+inline constexpr ImageSetId kTimerSecondTrack = 345;
+inline constexpr ImageSetId kTimerTrackFill = 346;
+inline constexpr ImageSetId kTimerKnob = 347;
+inline constexpr ImageSetId kTimerValue = 348;
+
+// Later art (settings menu, ...) takes numbers from 200 on.
 
 }  // namespace qv::art
