@@ -112,6 +112,8 @@ HeadlessHost::HeadlessHost(HostOptions options) : options_(std::move(options)) {
 }
 
 HeadlessHost::~HeadlessHost() {
+  // Pictures go to the disk store, which goes before the fakes do.
+  platform_.pictures.flush();
   // Components hold the app by reference: they go first.
   runtime_.reset();
   app_.reset();
@@ -137,6 +139,8 @@ uint64_t HeadlessHost::run_frames(uint64_t n) {
     platform_.calendar.set_lateness_us(jitter_us ? static_cast<int64_t>(next_jitter() % (jitter_us + 1)) : 0);
     runtime_->run_frame();
   }
+  // Pictures saved in these frames are on disk when the caller looks.
+  platform_.pictures.flush();
   return run;
 }
 
