@@ -43,6 +43,8 @@ inline constexpr ImageSetId kLapListOpen = 335;
 inline constexpr ImageSetId kLapScreenshot = 336;  // frame 1: while held
 inline constexpr ImageSetId kLapSaving = 337;
 inline constexpr ImageSetId kLapBar = 338;
+// The pale chip the stopwatch screen's black lap count stands on, readable on any background.
+inline constexpr ImageSetId kLapCountChip = 339;
 
 // Later art (settings menu, timer controls, ...) takes numbers from 200 on.
 

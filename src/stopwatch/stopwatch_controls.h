@@ -113,6 +113,7 @@ class LapListButton : public Component {
   explicit LapListButton(App& app);
   void on_create() override;
   void on_update() override;
+  void on_draw(Canvas& canvas) override;
   void on_release() override;
   const char* type_name() const override { return "LapListButton"; }
 
