@@ -108,6 +108,11 @@ void ClearLapsButton::on_held() {
 
 void ClearLapsButton::on_update() { image_index = held_frame_ == runtime().frame() ? 1 : 0; }
 
+// Still drawn in the frame that empties the book, so a held press shows it lit.
+void ClearLapsButton::on_draw(Canvas& canvas) {
+  if (app_.state.stop_lap >= 1 - kEpsilon || held_frame_ == runtime().frame()) Component::on_draw(canvas);
+}
+
 // The button's position is the top-left corner of its disc, which puts it on the mode
 // bar's row to the right of the bar; it pops about its centre all the same.
 LapListButton::LapListButton(App& app) : app_(app) {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "clock/control_bar.h"
-#include "clock_rig.h"
+#include "support/clock_rig.h"
 
 namespace qv::clocktest {
 namespace {

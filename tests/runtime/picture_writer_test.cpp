@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/disk_file_store.h"
+#include "app/common/disk_file_store.h"
 #include "runtime/png.h"
 
 namespace qv {
@@ -71,7 +71,10 @@ TEST_P(PictureWriterTest, AFailedWriteIsCountedAndTheNextNameStillSaves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, PictureWriterTest,
-                         ::testing::Values(PictureWriter::Mode::Worker, PictureWriter::Mode::Deferred));
+                         ::testing::Values(PictureWriter::Mode::Worker, PictureWriter::Mode::Deferred),
+                         [](const auto& info) {
+                           return std::string(info.param == PictureWriter::Mode::Worker ? "Worker" : "Deferred");
+                         });
 
 // The frame thread's share of a save at render scale 2 (2560 x 1440): a copy, far inside a
 // 60 fps frame, while a whole encode is not.

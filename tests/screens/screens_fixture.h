@@ -5,7 +5,7 @@
 #include "clock/control_bar.h"
 #include "clock/master_clock.h"
 #include "core/startup.h"
-#include "display/clock_fixture.h"
+#include "support/clock_fixture.h"
 #include "screens/catalogue.h"
 #include "display/layout.h"
 #include "screens/mode_bar.h"

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/services.h"
+#include "app/common/timezone.h"
 #include "runtime/picture_writer.h"
-#include "platform/timezone.h"
 
 namespace qv {
 
@@ -214,7 +214,6 @@ class FakeSystem : public SystemServices {
   std::string language() const override { return lang; }
   std::string region() const override { return reg; }
   std::string text_font() const override { return font; }
-  std::string language_dir() const override { return lang_dir; }
 
   std::deque<bool> answers;
   bool network = true;
@@ -224,7 +223,6 @@ class FakeSystem : public SystemServices {
   std::string lang = "en";
   std::string reg = "us";
   std::string font;
-  std::string lang_dir;
 
  private:
   EventLog& log_;
@@ -268,9 +266,11 @@ struct FakePlatform {
   FakeRewardedVideo rewarded{log};
   FakeSystem system{log};
   FakePictures pictures{log, files};
+  // The shipped language files; none unless a test or host hands some in.
+  FileStore* languages = nullptr;
 
   Services services() {
-    return Services{&calendar, files, &sound, &vibration, &banner, &interstitial, &rewarded, &system, &pictures};
+    return Services{&calendar, files, &sound, &vibration, &banner, &interstitial, &rewarded, &system, languages, &pictures};
   }
 };
 
