@@ -11,7 +11,9 @@ PictureWriter::PictureWriter(FileStore& files, Mode mode) : files_(files), mode_
 #ifdef __EMSCRIPTEN__
   mode_ = Mode::Deferred;  // no threads in the browser build
 #endif
+#ifndef __EMSCRIPTEN__
   if (mode_ == Mode::Worker) worker_ = std::thread([this] { work(); });
+#endif
 }
 
 PictureWriter::~PictureWriter() {
@@ -55,6 +57,7 @@ void PictureWriter::save_png(const std::string& name, int width, int height, con
       spare_.pop_back();
     }
   }
+  quiet_ = 0;
   job->width = width;
   job->height = height;
   job->rgba.resize(bytes);
@@ -77,6 +80,14 @@ void PictureWriter::flush() {
     lock.lock();
     spare_.push_back(std::move(done.rgba));
   }
+}
+
+void PictureWriter::frame_tick(int quiet_frames) {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (pending_.empty() || ++quiet_ < quiet_frames) return;
+  }
+  flush();
 }
 
 int PictureWriter::written() const {

@@ -33,6 +33,10 @@ class PictureWriter : public PictureStore {
   void save_png(const std::string& name, int width, int height, const uint8_t* rgba) override;
   // Returns once every picture saved so far is written (or has failed).
   void flush();
+  // Once a frame, for a frontend that hands each written file on (the browser's download):
+  // after `quiet_frames` frames without a save, what is pending is written, so a held
+  // button gives one file per name, not one per frame.
+  void frame_tick(int quiet_frames);
 
   // Runs once, on the writing thread, after the first picture is written, with where it
   // went (the file store's path, else the name).
@@ -59,6 +63,7 @@ class PictureWriter : public PictureStore {
   bool busy_ = false;
   bool stopping_ = false;
   bool told_ = false;
+  int quiet_ = 0;
   int written_ = 0, failed_ = 0;
   std::thread worker_;
 };
