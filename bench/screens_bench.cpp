@@ -145,7 +145,7 @@ void BM_SecondsFlip(benchmark::State& state) {
     st.new_ss += 1;
     for (int i = 0; i < frames; ++i) {
       benchmark::DoNotOptimize(b.rt.run_frame());
-      for (const Rect& r : b.canvas.dirty_rects()) dirty_area += r.w * r.h;
+      for (const PixelBox& box : b.canvas.dirty_rects()) dirty_area += double(box.area());
     }
   }
   const double per_frame_ns = timer.per_iteration_ns(state) / frames;

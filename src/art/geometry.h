@@ -47,6 +47,8 @@ inline constexpr double kTimerBubbleWidth = 48, kTimerBubbleHeight = 38;
 // biggest target on its screen; the others match the mode-bar buttons.
 inline constexpr double kLapButtonSize = 112;
 inline constexpr double kSmallControlSize = 84;
+// The lap count's chip: a pill, origin at the centre.
+inline constexpr double kLapChipWidth = 132, kLapChipHeight = 46;
 // The saving indicator: a pill, origin at the centre.
 inline constexpr double kSavingWidth = 260, kSavingHeight = 64;
 

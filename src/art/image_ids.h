@@ -43,6 +43,8 @@ inline constexpr ImageSetId kLapListOpen = 335;
 inline constexpr ImageSetId kLapScreenshot = 336;  // frame 1: while held
 inline constexpr ImageSetId kLapSaving = 337;
 inline constexpr ImageSetId kLapBar = 338;
+// The pale chip the stopwatch screen's black lap count stands on, readable on any background.
+inline constexpr ImageSetId kLapCountChip = 339;
 
 // Timer controls and set-up: the row's pills (frames 0, 1, 2), a track per unit, the
 // covered stretch of a track, the knob (frame 1: held) and the value tag (frame = value).

@@ -1,62 +1,49 @@
-// The pills of the control rows: the mode bar's translucent dark disc drawn long, with a
-// pale line icon in the middle; the row's main action (start) carries the amber ring that
-// marks "on" in the mode bar. Image numbers pick frames 0, 1, 2; the three look alike, so a
-// tap replays the pop-in without the control seeming to change its meaning.
+// The timer's row of pills, drawn as the stopwatch's row is (art/stopwatch_art.cpp), so the
+// two rows read as one family: the mode bar's translucent dark shape drawn long, a faint rim
+// and a pale line icon. Frames follow the image numbers: 0 at rest, then 1 and 2 the two
+// lit forms a tap steps through (amber rim; amber rim and icon).
 #include <cmath>
 
 #include "art/builders.h"
 #include "art/geometry.h"
+#include "art/icon.h"
 #include "art/image_ids.h"
 
 namespace qv::art {
 namespace {
 
 constexpr double kW = kRowControlWidth, kH = kRowControlHeight;
-constexpr double kCx = kW / 2, kCy = kH / 2;
-constexpr Paint kPill = rgb(20, 22, 28, 0.75f);
-constexpr Paint kPale = rgb(242, 244, 247);
-constexpr Paint kAmber = rgb(255, 178, 56);
+constexpr Paint kRim = rgb(255, 255, 255, 0.16f);
 
-double sd_pill(double x, double y, double inset) {
-  const double r = kH / 2 - inset;
-  return sd_round_rect(x, y, inset, inset, kW - inset, kH - inset, {r, r, r, r});
+void pill(Icon& ic, bool lit) {
+  const double r = kH / 2 - 2;
+  ic.round_rect(2, 2, kW - 2, kH - 2, r, kDisc);
+  ic.round_rect_outline(2.75, 2.75, kW - 2.75, kH - 2.75, r - 0.75, kRim, 0.75);
+  if (lit) ic.round_rect_outline(4.75, 4.75, kW - 4.75, kH - 4.75, r - 2.75, kAmber, 1.6);
 }
 
-void paint_pill(Surface& s, bool primary) {
-  s.fill({0, 0, kW, kH}, [](double x, double y) { return sd_pill(x, y, 0.5); }, kPill);
-  s.fill({0, 0, kW, kH}, [](double x, double y) { return std::abs(sd_pill(x, y, 0.5) + 0.75) - 0.75; },
-         rgb(255, 255, 255, 0.16f));
-  if (primary) s.fill({0, 0, kW, kH}, [](double x, double y) { return std::abs(sd_pill(x, y, 2.75) + 1.6) - 1.6; }, kAmber);
+void icon_play(Icon& ic, double cx, double cy, Paint p) {
+  ic.polygon({{cx - 9, cy - 14}, {cx + 14, cy}, {cx - 9, cy + 14}}, p, 2.2);
 }
 
-void paint_play(Surface& s) {
-  const Pt tri[] = {{kCx - 9, kCy - 14}, {kCx + 15, kCy}, {kCx - 9, kCy + 14}};
-  s.fill({kCx - 14, kCy - 19, kCx + 20, kCy + 19}, [&](double x, double y) { return sd_polygon(x, y, tri, 3) - 2; },
-         kPale);
+// The stopwatch's reset: a circle arrow turning back to the top.
+void icon_reset(Icon& ic, double cx, double cy, Paint p) {
+  const double r = 13;
+  ic.arc(cx, cy, r, 60, 350, p, kStroke + 0.2);
+  const double ax = clock_x(cx, r, 350), ay = clock_y(cy, r, 350);
+  ic.polygon({{ax + 5.5, ay - 0.5}, {ax - 3.5, ay - 6.5}, {ax - 3.5, ay + 6.5}}, p, 0.6);
+  ic.disc(cx, cy, 2.6, p);
 }
 
-void paint_stop(Surface& s) {
-  s.fill({kCx - 16, kCy - 16, kCx + 16, kCy + 16},
-         [](double x, double y) { return sd_round_rect(x, y, kCx - 13, kCy - 13, kCx + 13, kCy + 13, {4, 4, 4, 4}); },
-         kPale);
-}
+void icon_stop(Icon& ic, double cx, double cy, Paint p) { ic.round_rect(cx - 12, cy - 12, cx + 12, cy + 12, 3.5, p); }
 
-// A circling arrow, open at the top right, its head pointing clockwise: back to the start.
-void paint_reset(Surface& s) {
-  const double r = 15, hw = 2.6;
-  s.fill(box_around(kCx, kCy, r + hw + 1), [=](double x, double y) { return dist_arc(x, y, kCx, kCy, r, 60, 330) - hw; },
-         kPale);
-  const double ax = clock_x(kCx, r, 330), ay = clock_y(kCy, r, 330);
-  const Pt head[] = {{ax - 7, ay - 6}, {ax + 7, ay + 1}, {ax - 4, ay + 8}};
-  s.fill({ax - 9, ay - 9, ax + 9, ay + 10}, [&](double x, double y) { return sd_polygon(x, y, head, 3) - 0.6; }, kPale);
-}
-
-void put(ImageLibrary& lib, double scale, ImageSetId id, const char* name, bool primary, void (*icon)(Surface&)) {
-  auto set = make_set(name, kW, kH, kCx, kCy, scale, 3);
-  for (Bitmap& frame : set->frames) {
-    Surface s(frame, scale);
-    paint_pill(s, primary);
-    icon(s);
+void put(ImageLibrary& lib, double scale, ImageSetId id, const char* name, void (*icon)(Icon&, double, double, Paint)) {
+  auto set = make_set(name, kW, kH, kW / 2, kH / 2, scale, 3);
+  for (int f = 0; f < 3; ++f) {
+    Surface s(set->frames[f], scale);
+    Icon ic(s);
+    pill(ic, f != 0);
+    icon(ic, kW / 2, kH / 2, f == 2 ? kAmber : kIcon);
   }
   lib.put(id, set);
 }
@@ -64,9 +51,9 @@ void put(ImageLibrary& lib, double scale, ImageSetId id, const char* name, bool 
 }  // namespace
 
 void build_row_controls(ImageLibrary& lib, double scale) {
-  put(lib, scale, kTimerStart, "timer_start", true, paint_play);
-  put(lib, scale, kTimerReset, "timer_reset", false, paint_reset);
-  put(lib, scale, kTimerStop, "timer_stop", false, paint_stop);
+  put(lib, scale, kTimerStart, "timer_start", icon_play);
+  put(lib, scale, kTimerReset, "timer_reset", icon_reset);
+  put(lib, scale, kTimerStop, "timer_stop", icon_stop);
 }
 
 }  // namespace qv::art

@@ -7,16 +7,17 @@
 
 #include "art/builders.h"
 #include "art/geometry.h"
+#include "art/icon.h"
 #include "art/image_ids.h"
 
 namespace qv::art {
 namespace {
 
-constexpr Paint kPanel = rgb(20, 22, 28, 0.75f);
+// The mode bar's palette (art/icon.h).
+constexpr Paint kPanel = kDisc;
 constexpr Paint kRim = rgb(255, 255, 255, 0.16f);
-constexpr Paint kPale = rgb(242, 244, 247);
-constexpr Paint kAmber = rgb(255, 178, 56);
-constexpr Paint kSolid = rgb(20, 22, 28);
+constexpr Paint kPale = kIcon;
+constexpr Paint kSolid = kDiscSolid;
 
 struct TrackArt {
   ImageSetId id;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "art/image_ids.h"
 #include "clock/time_format.h"
 #include "core/app.h"
 #include "core/screen_ids.h"
@@ -34,6 +35,9 @@ void draw_lap_count(App& app, Canvas& canvas) {
   const AppState& st = app.state;
   canvas.set_text_color({0, 0, 0, 255});
   if (st.stop_lap < 1 - kEpsilon) return;
+  // Black text alone vanishes on the default black background: it stands on a pale chip.
+  if (const ImageSet* chip = app.rt.images().get(art::kLapCountChip))
+    canvas.draw_image(chip, 0, layout::kLapCountX, layout::kLapCountY + canvas.font_size() * 0.6);
   // Alignment is shared drawing state and stays centred for whoever draws text next.
   canvas.set_text_align(TextAlign::Center);
   canvas.draw_text(layout::kLapCountX, layout::kLapCountY, lap_count_text(st.stop_lap));

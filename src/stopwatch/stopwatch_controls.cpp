@@ -4,6 +4,7 @@
 
 #include "art/geometry.h"
 #include "art/image_ids.h"
+#include "runtime/canvas.h"
 #include "core/app.h"
 #include "core/screen_ids.h"
 #include "kit/recreate.h"
@@ -99,11 +100,24 @@ void ClearLapsButton::on_held() {
 
 void ClearLapsButton::on_update() { image_index = held_frame_ == runtime().frame() ? 1 : 0; }
 
+// Still drawn in the frame that empties the book, so a held press shows it lit.
+void ClearLapsButton::on_draw(Canvas& canvas) {
+  if (app_.state.stop_lap >= 1 - kEpsilon || held_frame_ == runtime().frame()) Component::on_draw(canvas);
+}
+
+// The button's position is the top-left corner of its disc, which puts it on the mode
+// bar's row to the right of the bar; it pops about its centre all the same.
 LapListButton::LapListButton(App& app) : app_(app) {
   image = art::kLapListOpen;
   pointer_events = kPointerRelease;
-  set_touch_area(centred_square(art::kSmallControlSize));
+  set_touch_area({0, 0, art::kSmallControlSize, art::kSmallControlSize});
   depth = -10;
+}
+
+void LapListButton::on_draw(Canvas& canvas) {
+  if (const ImageSet* set = image_set())
+    canvas.draw_image(set, current_frame(), x + art::kSmallControlSize / 2, y + art::kSmallControlSize / 2, xscale,
+                      yscale);
 }
 
 void LapListButton::on_create() {

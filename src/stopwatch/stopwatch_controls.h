@@ -78,12 +78,14 @@ class LapButton : public Component {
   kit::PopIn pop_;
 };
 
-// Empties the lap count on every frame it is held.
+// Empties the lap count on every frame it is held. Shown beside the lap count, so only
+// while there are laps to clear.
 class ClearLapsButton : public Component {
  public:
   explicit ClearLapsButton(App& app);
   void on_held() override;
   void on_update() override;
+  void on_draw(Canvas& canvas) override;
   const char* type_name() const override { return "ClearLapsButton"; }
 
  private:
@@ -97,6 +99,7 @@ class LapListButton : public Component {
   explicit LapListButton(App& app);
   void on_create() override;
   void on_update() override;
+  void on_draw(Canvas& canvas) override;
   void on_release() override;
   const char* type_name() const override { return "LapListButton"; }
 

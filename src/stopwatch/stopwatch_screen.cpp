@@ -10,10 +10,11 @@ namespace qv {
 namespace {
 
 // The lap button in the bottom-left corner, under the left thumb and clear of the mode bar
-// (x 298..982); the clear button beside the lap-list button in the bottom-right corner,
-// away from the lap button, so a lap tap that misses never empties the book.
-constexpr double kLapX = 120, kLapY = 624;
-constexpr double kClearX = 1224, kClearY = 662;
+// (x 298..982). The clear button beside the lap count in the top-right corner, under the
+// right thumb but far from the lap button, so that a lap tap that misses never empties
+// the book.
+constexpr double kLapX = 110, kLapY = 620;
+constexpr double kClearX = 1062, kClearY = 119;
 
 }  // namespace
 

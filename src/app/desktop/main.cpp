@@ -2,20 +2,25 @@
 //
 // Implements: start-up of the services and the app, the event loop with drift-free frame
 // pacing, background (minimised or hidden: no frames, Home delivered first), the
-// command line, screenshots on quit and on SIGUSR1. Lacks: adverts (inert stand-ins), and a
-// new render scale after the window changes size (see window.h).
+// command line, screenshots on quit and on SIGUSR1, the lap list's pictures (written off the
+// frame thread into the settings folder), the house interstitial over the window. Lacks:
+// banner and rewarded-video adverts (inert stand-ins), and a new render scale after the
+// window changes size (see window.h).
 #include <SDL.h>
 #include <time.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "app/desktop/frame_pacer.h"
+#include "app/common/ad_stand_ins.h"
+#include "app/common/frame_pacer.h"
+#include "app/common/house_interstitial.h"
 #include "app/desktop/options.h"
 #include "app/desktop/sound_player.h"
 #include "app/desktop/system_calendar.h"
@@ -24,7 +29,8 @@
 #include "app/desktop/window.h"
 #include "art/art.h"
 #include "core/app.h"
-#include "platform/disk_file_store.h"
+#include "app/common/disk_file_store.h"
+#include "runtime/picture_writer.h"
 #include "runtime/canvas.h"
 #include "runtime/runtime.h"
 #include "screens/catalogue.h"
@@ -36,10 +42,10 @@ volatile std::sig_atomic_t g_screenshot_requested = 0;
 
 void on_sigusr1(int) { g_screenshot_requested = 1; }
 
-int64_t monotonic_ns() {
+double monotonic_ms() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  return int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
 void build_art(ImageLibrary& images, double scale) { art::build_all(images, scale); }
@@ -97,23 +103,32 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
     std::fprintf(stderr, "quorvane: cannot read the font %s\n", system.text_font().c_str());
   }
 
-  SystemCalendar calendar(load_local_zone());
+  SystemCalendar calendar(TimeZone::system_local());
   DiskFileStore files(settings_dir(opts));
+  // Lap list pictures go beside the settings, encoded off the frame thread.
+  PictureWriter pictures(files, PictureWriter::Mode::Worker);
+  pictures.on_first_written = [](const std::string& path) {
+    std::printf("quorvane: saved the lap list picture %s; later ones go beside it\n", path.c_str());
+    std::fflush(stdout);
+  };
   SdlSoundPlayer sound;
   DesktopVibration vibration;
-  NoBanner banner;
-  NoInterstitial interstitial;
-  NoRewardedVideo rewarded;
-  const Services services{&calendar, &files, &sound, &vibration, &banner, &interstitial, &rewarded, &system};
+  InertBanner banner("the desktop");
+  LocalInterstitialService interstitial;
+  InertRewardedVideo rewarded("the desktop");
+  DiskFileStore languages(system.language_dir(), /*read_only=*/true);
+  const Services services{&calendar, &files, &sound, &vibration, &banner,
+                          &interstitial, &rewarded, &system, &languages, &pictures};
 
   if (art_builder.joinable()) art_builder.join();
   Runtime rt(canvas, images, opts.fps);
+  interstitial.attach(rt);
   App app(rt, services);
   register_screens(app);
   rt.goto_screen(kFirstScreen);
 
-  FramePacer pacer(opts.fps);
-  pacer.reset(monotonic_ns());
+  // A lag of over a quarter second (a stall, a modal dialog) is not made up frame by frame.
+  FramePacer pacer(opts.fps, static_cast<int>(opts.fps / 4));
   bool quit = false;
   bool background = false;
   bool entering_background = false;  // Home is queued; the next frame delivers it
@@ -132,16 +147,24 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
     const DesktopEvent e = window.translate(sdl_event);
     using Kind = DesktopEvent::Kind;
     switch (e.kind) {
-      case Kind::Pointer:
-        if (e.pointer.kind == PointerEvent::Kind::Move) {
-          pending_move = e.pointer;
+      case Kind::Pointer: {
+        // The house interstitial, while up, takes the pointer before the app.
+        PointerEvent pointer = e.pointer;
+        if (interstitial.take_pointer(pointer)) {
+          need_present = true;
+          break;
+        }
+        if (pointer.kind == PointerEvent::Kind::Move) {
+          pending_move = pointer;
           move_pending = true;
         } else {
           flush_move();
-          rt.queue_pointer(e.pointer);
+          rt.queue_pointer(pointer);
         }
         break;
+      }
       case Kind::Key:
+        if (interstitial.take_key(e.key, e.down)) break;
         rt.queue_key(e.key, e.down);
         break;
       case Kind::Quit:
@@ -165,7 +188,7 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
           background = entering_background = false;
           system.set_window_visible(true);
           // Missed time is the app's to catch up by its clock; frames restart from now.
-          pacer.reset(monotonic_ns());
+          pacer.restart();
         }
         need_present = true;
         break;
@@ -192,10 +215,10 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
     while (!quit && SDL_PollEvent(&sdl_event)) handle(sdl_event);
     if (quit) break;
 
-    if (!background && pacer.frame_due(monotonic_ns())) {
+    // One frame per iteration at most, so input is read between the frames of a lag.
+    if (!background && pacer.take_due(monotonic_ms(), 1) > 0) {
       flush_move();
       const bool changed = rt.run_frame();
-      pacer.frame_ran();
       ++frames_run;
       if (changed) {
         window.upload(canvas);
@@ -238,9 +261,9 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
 
     // Sleep until the next frame is due, waking early for input. In the background there
     // is nothing due; a slow wake keeps signals and window events answered.
-    const int64_t wait_ns = background ? 250'000'000 : pacer.wait_ns(monotonic_ns());
-    if (wait_ns > 0) {
-      const int wait_ms = static_cast<int>((wait_ns + 999'999) / 1'000'000);
+    const double wait = background ? 250 : pacer.wait_ms(monotonic_ms());
+    if (wait > 0) {
+      const int wait_ms = static_cast<int>(std::ceil(wait));
       // With a joystick attached SDL's event wait polls every millisecond; a plain sleep
       // then costs less, and input waits at most until the frame that reads it anyway.
       if (SDL_NumJoysticks() > 0) {

@@ -8,13 +8,14 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/services.h"
-#include "runtime/png.h"
-#include "platform/timezone.h"
+#include "app/common/timezone.h"
+#include "runtime/picture_writer.h"
 
 namespace qv {
 
@@ -213,7 +214,6 @@ class FakeSystem : public SystemServices {
   std::string language() const override { return lang; }
   std::string region() const override { return reg; }
   std::string text_font() const override { return font; }
-  std::string language_dir() const override { return lang_dir; }
 
   std::deque<bool> answers;
   bool network = true;
@@ -223,27 +223,34 @@ class FakeSystem : public SystemServices {
   std::string lang = "en";
   std::string reg = "us";
   std::string font;
-  std::string lang_dir;
 
  private:
   EventLog& log_;
 };
 
-// Writes each picture at once as a PNG file into the file store (the driver's --data folder,
-// or memory) and records the save. Time stands still between frames here, so nothing is
-// gained by writing later.
+// Records each picture saved and writes it as a PNG file into the file store (the driver's
+// --data folder, or memory). Time stands still between frames here, so the writing waits
+// for the next picture of another name or for flush(), which the host runs after frames.
 class FakePictures : public PictureStore {
  public:
   FakePictures(EventLog& log, FileStore*& files) : log_(log), files_(files) {}
   void save_png(const std::string& name, int width, int height, const uint8_t* rgba) override {
-    std::string png;
-    const bool ok = encode_png(width, height, rgba, png) && files_->write_atomic(name, png);
-    log_.add({"picture_save", {{"name", name}}, {{"ok", ok ? 1.0 : 0.0}}});
+    log_.add({"picture_save", {{"name", name}}, {}});
+    writer().save_png(name, width, height, rgba);
+  }
+  void flush() {
+    if (writer_) writer_->flush();
   }
 
  private:
+  PictureWriter& writer() {
+    // The host may point the store at a disk folder after construction: bound on first use.
+    if (!writer_) writer_ = std::make_unique<PictureWriter>(*files_, PictureWriter::Mode::Deferred);
+    return *writer_;
+  }
   EventLog& log_;
   FileStore*& files_;
+  std::unique_ptr<PictureWriter> writer_;
 };
 
 // Every fake, wired into one Services bundle.
@@ -259,9 +266,11 @@ struct FakePlatform {
   FakeRewardedVideo rewarded{log};
   FakeSystem system{log};
   FakePictures pictures{log, files};
+  // The shipped language files; none unless a test or host hands some in.
+  FileStore* languages = nullptr;
 
   Services services() {
-    return Services{&calendar, files, &sound, &vibration, &banner, &interstitial, &rewarded, &system, &pictures};
+    return Services{&calendar, files, &sound, &vibration, &banner, &interstitial, &rewarded, &system, languages, &pictures};
   }
 };
 

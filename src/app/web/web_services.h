@@ -6,14 +6,19 @@
 // (navigator.vibrate with the effect's pulse pattern), question (confirm()), wake lock,
 // network (navigator.onLine), store links (a new tab), language and region
 // (navigator.language), screenshots (written to a download folder of the virtual file
-// system, then handed to the browser as downloads). Lacks: adverts (inert stand-ins until
-// the ad service is wired in).
+// system, then handed to the browser as downloads, one per file name: the saves of a held
+// button are written once it has been quiet for half a second), the house interstitial.
+// Lacks: banner and rewarded-video adverts (inert stand-ins until the ad service is wired in).
 #pragma once
 #include <cstdint>
 #include <set>
 #include <string>
 
+#include "app/common/ad_stand_ins.h"
+#include "app/common/disk_file_store.h"
+#include "app/common/house_interstitial.h"
 #include "platform/services.h"
+#include "runtime/picture_writer.h"
 
 namespace qv::web {
 
@@ -37,9 +42,6 @@ class BrowserCalendar : public Calendar {
 
 class LocalStorageFiles : public FileStore {
  public:
-  // An entry larger than this is taken as corrupt and reads as missing.
-  static constexpr size_t kMaxFileBytes = 64 * 1024;
-
   std::optional<std::string> read(const std::string& name) const override;
   // One setItem: the browser stores the whole value or, when full, none of it.
   bool write_atomic(const std::string& name, const std::string& content) override;
@@ -70,34 +72,6 @@ class BrowserVibration : public VibrationPlayer {
   bool warned_ = false;
 };
 
-class InertBanner : public BannerService {
- public:
-  void init(const std::string&) override {}
-  void add(const std::string&, int) override {}
-  double width() const override { return 320; }
-  double height() const override { return 50; }
-  void move(double, double) override {}
-  void remove() override {}
-  double display_width() const override { return 1280; }
-  double display_height() const override { return 720; }
-};
-
-class InertInterstitial : public InterstitialService {
- public:
-  void init(const std::string&) override {}
-  void load() override {}
-  std::string status() const override { return "Loading"; }
-  void show() override {}
-};
-
-class InertRewardedVideo : public RewardedVideoService {
- public:
-  void init(const std::string&) override {}
-  bool ready() const override { return false; }
-  void show() override {}
-  std::vector<ServiceEvent> take_events() override { return {}; }
-};
-
 class BrowserSystem : public SystemServices {
  public:
   BrowserSystem();
@@ -111,7 +85,6 @@ class BrowserSystem : public SystemServices {
   std::string language() const override { return language_; }
   std::string region() const override { return region_; }
   std::string text_font() const override { return kTextFont; }
-  std::string language_dir() const override { return kLanguageDir; }
 
   bool ended = false;
 
@@ -126,12 +99,19 @@ struct BrowserPlatform {
   WebAudioSound sound;
   BrowserVibration vibration;
   InertBanner banner;
-  InertInterstitial interstitial;
+  LocalInterstitialService interstitial;
   InertRewardedVideo rewarded;
   BrowserSystem system;
+  // The data package's language files in the virtual file system.
+  DiskFileStore languages{kLanguageDir, /*read_only=*/true};
+  // Pictures go to the download folder, never into local storage; each file written there
+  // leaves as one download.
+  DiskFileStore downloads{kDownloadDir};
+  PictureWriter pictures{downloads, PictureWriter::Mode::Deferred};
 
   Services services() {
-    return Services{&calendar, &files, &sound, &vibration, &banner, &interstitial, &rewarded, &system};
+    return Services{&calendar, &files, &sound, &vibration, &banner, &interstitial, &rewarded, &system, &languages,
+                    &pictures};
   }
 };
 
