@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/timezone.h"
+#include "app/common/timezone.h"
 #include "timer/timer_fixture.h"
 
 namespace qv {
