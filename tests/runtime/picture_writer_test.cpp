@@ -12,6 +12,7 @@
 
 #include "app/common/disk_file_store.h"
 #include "runtime/png.h"
+#include "support/png_load.h"
 
 namespace qv {
 namespace {
@@ -33,7 +34,7 @@ struct PictureWriterTest : ::testing::TestWithParam<PictureWriter::Mode> {
   }
   uint8_t grey_in(const std::string& name) const {
     Bitmap b;
-    EXPECT_TRUE(load_png((dir / name).string(), b)) << name;
+    EXPECT_TRUE(load_png((dir / name).string(), b, 64 * 32)) << name;
     return b.pixels.empty() ? 0 : b.pixels[0].r;
   }
 };
@@ -72,8 +73,8 @@ TEST_P(PictureWriterTest, AFailedWriteIsCountedAndTheNextNameStillSaves) {
 
 INSTANTIATE_TEST_SUITE_P(BothModes, PictureWriterTest,
                          ::testing::Values(PictureWriter::Mode::Worker, PictureWriter::Mode::Deferred),
-                         [](const auto& info) {
-                           return std::string(info.param == PictureWriter::Mode::Worker ? "Worker" : "Deferred");
+                         [](const auto& mode) {
+                           return std::string(mode.param == PictureWriter::Mode::Worker ? "Worker" : "Deferred");
                          });
 
 // The frame thread's share of a save at render scale 2 (2560 x 1440): a copy, far inside a

@@ -16,6 +16,7 @@
 #include "stopwatch/lap_list.h"
 #include "stopwatch/stopwatch_controls.h"
 #include "stopwatch/stopwatch_fixture.h"
+#include "support/png_load.h"
 
 namespace qv {
 namespace {
@@ -106,7 +107,9 @@ TEST_F(LapListScreen, RowsStandInTwoColumnsOfFiftyTurnedOneDegree) {
       EXPECT_EQ(r.y, l->y + 150 + 40 * ((n - 1) % 50)) << "lap " << n;
       EXPECT_EQ(r.rotation, 1);
     }
-    if (c.laps >= 51) EXPECT_EQ(drawn[50].y, drawn[0].y) << "lap 51 stands level with lap 1";
+    if (c.laps >= 51) {
+      EXPECT_EQ(drawn[50].y, drawn[0].y) << "lap 51 stands level with lap 1";
+    }
   }
   EXPECT_EQ(rt.canvas().text_align(), TextAlign::Center);
   EXPECT_EQ(rt.canvas().text_color(), (Rgba{255, 255, 255, 255})) << "the card colour";
@@ -307,7 +310,7 @@ TEST_F(Screenshots, TwoInOneSecondGiveOneRealPngOfTheScreenNamedByTheSecond) {
   // 12:00:01 on 1 March 2026: second 59 * 86400 + 43201 of the year.
   EXPECT_EQ(pictures(), (std::set<std::string>{"Quorvane Lap_5140801.png"}));
   Bitmap png;
-  ASSERT_TRUE(load_png((dir / "Quorvane Lap_5140801.png").string(), png));
+  ASSERT_TRUE(load_png((dir / "Quorvane Lap_5140801.png").string(), png, int64_t{4096} * 4096));
   EXPECT_EQ(png.width, disk_host.canvas().pixel_width());
   EXPECT_EQ(png.height, disk_host.canvas().pixel_height());
   for (const auto& e : fs::directory_iterator(dir))
