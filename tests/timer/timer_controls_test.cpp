@@ -203,6 +203,20 @@ TEST_F(TimerScreen, AResetBringsTheKnobsBackAtThePresetAndAStartWhileCountingSav
   EXPECT_EQ(stored("timer_save_mm.ini", "global.mm_timer_save"), knob_position(knob_geometry(TimerUnit::Minutes), 2));
 }
 
+TEST_F(TimerScreen, AResetWhileCountingLeavesTheHundredthsSoTheNextFirstSecondIsShort) {
+  tap_on<TimerStartButton>();
+  frames(30);
+  tap_on<TimerResetButton>();
+  const double hundredths = st().timer_s;
+  EXPECT_GT(hundredths, 50) << "not cleared by the reset";
+  frames(3);
+  EXPECT_EQ(shown(), 600);
+  EXPECT_EQ(st().timer_s, hundredths) << "kept while setting";
+  tap_on<TimerStartButton>();
+  frames(static_cast<int>((100 - hundredths) * 60 / 100) + 2);
+  EXPECT_EQ(shown(), 599) << "the first second after the start is short";
+}
+
 TEST_F(TimerScreen, TappedControlsComeBackInPlaceWithTheirImageNumbersAndPopIn) {
   const uint64_t old_start = the<TimerStartButton>()->serial();
   tap_on<TimerStartButton>();
