@@ -15,23 +15,15 @@ namespace qv {
 
 namespace {
 
-constexpr Rect kRowArea{-art::kRowControlWidth / 2, -art::kRowControlHeight / 2, art::kRowControlWidth,
-                        art::kRowControlHeight};
-
 Rect centred_square(double size) { return {-size / 2, -size / 2, size, size}; }
 
 }  // namespace
 
-RowControl::RowControl(ImageSetId set, const double& image_number)
-    : kit::PopInControl(set, kRowArea), number_(image_number) {
-  depth = -10;  // in front of the clock face's tap area
-}
-
 StopwatchPanel::StopwatchPanel(App& app) : app_(app) {
   image = art::kNoImage;
-  row_.add(kit::member<StopwatchResetButton>("reset", kResetOffsetX, kRowOffsetY, std::ref(app)));
-  row_.add(kit::member<StopwatchStartButton>("start", kStartOffsetX, kRowOffsetY, std::ref(app)));
-  row_.add(kit::member<StopwatchPauseButton>("pause", kPauseOffsetX, kRowOffsetY, std::ref(app)));
+  row_.add(kit::member<StopwatchResetButton>("reset", kRowLeftX, kRowOffsetY, std::ref(app)));
+  row_.add(kit::member<StopwatchStartButton>("start", kRowMiddleX, kRowOffsetY, std::ref(app)));
+  row_.add(kit::member<StopwatchPauseButton>("pause", kRowRightX, kRowOffsetY, std::ref(app)));
 }
 
 void StopwatchPanel::on_create() {

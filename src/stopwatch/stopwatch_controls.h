@@ -1,38 +1,20 @@
 // The stopwatch screen's controls: the host of the start / pause / reset row, the three
 // row controls, the lap button, the held clear button and the lap-list button.
 //
-// The row is built from the kit alone (an on-demand group of PopInControls), so the
-// timer's row is the same pattern with its own fields: RowControl below and the member
-// table in StopwatchPanel's constructor are what it copies.
+// The row is built from the kit alone (an on-demand group of PopInControls); the generic
+// part, a row control and the row's offsets, is in row_control.h for the timer's row too.
 #pragma once
 #include <cstdint>
 #include <string>
 
 #include "kit/on_demand_group.h"
 #include "kit/pop_in.h"
-#include "kit/pop_in_control.h"
 #include "runtime/component.h"
+#include "stopwatch/row_control.h"
 
 namespace qv {
 
 class App;
-
-// Offsets of the row controls from their host: reset, start, pause, 420 apart.
-inline constexpr double kRowOffsetY = 518;
-inline constexpr double kResetOffsetX = 19, kStartOffsetX = 439, kPauseOffsetX = 859;
-
-// A control of a row: a pill-sized touch area around its position, taps released on it,
-// and the frame of its image number as it stood at its creation.
-class RowControl : public kit::PopInControl {
- public:
-  RowControl(ImageSetId set, const double& image_number);
-
- protected:
-  double shown_frame() const override { return number_; }
-
- private:
-  const double& number_;
-};
 
 // Shows, hides and times out the row (stop_react, stop_a); draws nothing of its own.
 class StopwatchPanel : public Component {

@@ -124,7 +124,9 @@ TEST_F(LapListScreen, RowsStandInTwoColumnsOfFiftyTurnedOneDegree) {
       ASSERT_NE(l->row_image(n), nullptr);
       EXPECT_TRUE(leans_up_to_the_right(*l->row_image(n))) << "lap " << n << " turned 1 degree anticlockwise";
     }
-    if (c.laps >= 51) EXPECT_EQ(drawn[50].y, drawn[0].y) << "lap 51 stands level with lap 1";
+    if (c.laps >= 51) {
+      EXPECT_EQ(drawn[50].y, drawn[0].y) << "lap 51 stands level with lap 1";
+    }
   }
   EXPECT_EQ(rt.canvas().text_align(), TextAlign::Center);
   EXPECT_EQ(rt.canvas().text_color(), (Rgba{255, 255, 255, 255})) << "the card colour";
