@@ -74,4 +74,15 @@ class Icon {
   Surface& s_;
 };
 
+inline constexpr Paint kRim = rgb(255, 255, 255, 0.16f);
+
+// The pill of a control row (the stopwatch's and the timer's): the mode buttons' dark fill
+// and faint rim on a w x h frame, and the amber ring of a lit control.
+inline void paint_pill(Icon& ic, double w, double h, bool lit) {
+  const double r = h / 2 - 2;
+  ic.round_rect(2, 2, w - 2, h - 2, r, kDisc);
+  ic.round_rect_outline(2.75, 2.75, w - 2.75, h - 2.75, r - 0.75, kRim, 0.75);
+  if (lit) ic.round_rect_outline(4.75, 4.75, w - 4.75, h - 4.75, r - 2.75, kAmber, 1.6);
+}
+
 }  // namespace qv::art

@@ -1,4 +1,4 @@
-// The timer's row of pills, drawn as the stopwatch's row is (art/stopwatch_art.cpp), so the
+// The timer's row of pills, on the pill the stopwatch's row stands on (art/icon.h), so the
 // two rows read as one family: the mode bar's translucent dark shape drawn long, a faint rim
 // and a pale line icon. Frames follow the image numbers: 0 at rest, then 1 and 2 the two
 // lit forms a tap steps through (amber rim; amber rim and icon).
@@ -13,15 +13,6 @@ namespace qv::art {
 namespace {
 
 constexpr double kW = kRowControlWidth, kH = kRowControlHeight;
-constexpr Paint kRim = rgb(255, 255, 255, 0.16f);
-
-void pill(Icon& ic, bool lit) {
-  const double r = kH / 2 - 2;
-  ic.round_rect(2, 2, kW - 2, kH - 2, r, kDisc);
-  ic.round_rect_outline(2.75, 2.75, kW - 2.75, kH - 2.75, r - 0.75, kRim, 0.75);
-  if (lit) ic.round_rect_outline(4.75, 4.75, kW - 4.75, kH - 4.75, r - 2.75, kAmber, 1.6);
-}
-
 void icon_play(Icon& ic, double cx, double cy, Paint p) {
   ic.polygon({{cx - 9, cy - 14}, {cx + 14, cy}, {cx - 9, cy + 14}}, p, 2.2);
 }
@@ -42,7 +33,7 @@ void put(ImageLibrary& lib, double scale, ImageSetId id, const char* name, void 
   for (int f = 0; f < 3; ++f) {
     Surface s(set->frames[f], scale);
     Icon ic(s);
-    pill(ic, f != 0);
+    paint_pill(ic, kW, kH, f != 0);
     icon(ic, kW / 2, kH / 2, f == 2 ? kAmber : kIcon);
   }
   lib.put(id, set);

@@ -15,17 +15,6 @@
 namespace qv::art {
 namespace {
 
-constexpr Paint kRim = rgb(255, 255, 255, 0.16f);
-
-// --- bases ---
-
-void pill_base(Icon& ic, double w, double h, bool lit) {
-  const double r = h / 2 - 2;
-  ic.round_rect(2, 2, w - 2, h - 2, r, kDisc);
-  ic.round_rect_outline(2.75, 2.75, w - 2.75, h - 2.75, r - 0.75, kRim, 0.75);
-  if (lit) ic.round_rect_outline(4.75, 4.75, w - 4.75, h - 4.75, r - 2.75, kAmber, 1.6);
-}
-
 void disc_base(Icon& ic, double size, bool lit) {
   const double c = size / 2, r = size / 2 - 2;
   ic.disc(c, c, r, kDisc);
@@ -117,7 +106,7 @@ void put_row_control(ImageLibrary& lib, double scale, ImageSetId id, const std::
                      void (*icon)(Icon&, double, double, Paint)) {
   const double w = kRowControlWidth, h = kRowControlHeight;
   put(lib, scale, id, name, w, h, 3, [=](Icon& ic, int f) {
-    pill_base(ic, w, h, f != 0);
+    paint_pill(ic, w, h, f != 0);
     icon(ic, w / 2, h / 2, f == 2 ? kAmber : kIcon);
   });
 }
@@ -152,7 +141,7 @@ void build_stopwatch_controls(ImageLibrary& lib, double scale) {
   });
   // The saving indicator: a pill with a camera and an amber tick, no words to translate.
   put(lib, scale, kLapSaving, "lap_saving", kSavingWidth, kSavingHeight, 1, [](Icon& ic, int) {
-    pill_base(ic, kSavingWidth, kSavingHeight, true);
+    paint_pill(ic, kSavingWidth, kSavingHeight, true);
     icon_camera(ic, kSavingWidth / 2 - 26, kSavingHeight / 2, kIcon);
     icon_check(ic, kSavingWidth / 2 + 30, kSavingHeight / 2, kAmber);
   });

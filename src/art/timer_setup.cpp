@@ -15,7 +15,6 @@ namespace {
 
 // The mode bar's palette (art/icon.h).
 constexpr Paint kPanel = kDisc;
-constexpr Paint kRim = rgb(255, 255, 255, 0.16f);
 constexpr Paint kPale = kIcon;
 constexpr Paint kSolid = kDiscSolid;
 

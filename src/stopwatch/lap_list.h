@@ -2,8 +2,11 @@
 // screen's controller (saving indicator, mode bar on request), the screenshot button, the
 // saving indicator and the button that brings up the mode bar.
 #pragma once
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "kit/on_demand_group.h"
 #include "runtime/component.h"
@@ -38,9 +41,19 @@ class LapList : public Component {
   bool dragging() const { return dragging_; }
   bool advert_shown() const { return advert_shown_; }
   const LapSnapshot& snapshot() const { return snapshot_; }
+  // Row n (1..100) as the image it is drawn from, named by its text; null where the row is
+  // drawn as text (no font to turn it with).
+  const ImageSet* row_image(int n) const { return n >= 1 && n <= kLapSlots ? rows_[n - 1].get() : nullptr; }
 
  private:
+  void turn_rows(int count);
+  void tint_rows(Rgba ink, uint32_t background);
+
   App& app_;
+  std::array<std::shared_ptr<ImageSet>, kLapSlots> rows_;
+  std::array<std::vector<uint8_t>, kLapSlots> coverage_;  // each row's ink, 0..255 a pixel
+  Rgba row_colour_{};
+  uint32_t row_background_ = 0;
   Rect screen_area_;
   LapSnapshot snapshot_;
   double previous_y_ = 0;

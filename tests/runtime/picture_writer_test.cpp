@@ -73,8 +73,8 @@ TEST_P(PictureWriterTest, AFailedWriteIsCountedAndTheNextNameStillSaves) {
 
 INSTANTIATE_TEST_SUITE_P(BothModes, PictureWriterTest,
                          ::testing::Values(PictureWriter::Mode::Worker, PictureWriter::Mode::Deferred),
-                         [](const auto& mode) {
-                           return std::string(mode.param == PictureWriter::Mode::Worker ? "Worker" : "Deferred");
+                         [](const auto& row) {
+                           return std::string(row.param == PictureWriter::Mode::Worker ? "Worker" : "Deferred");
                          });
 
 // The frame thread's share of a save at render scale 2 (2560 x 1440): a copy, far inside a

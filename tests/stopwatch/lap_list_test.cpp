@@ -43,14 +43,31 @@ struct LapListScreen : testing::StopwatchFixture {
 
   struct Row {
     std::string text;
-    double x, y, rotation;
+    double x, y;
   };
-  // The text commands the list drew in the last frame.
+  // The rows the list drew in the last frame: images turned from the row texts, named by
+  // them (or the texts themselves where no font could turn them).
   std::vector<Row> rows() const {
     std::vector<Row> out;
-    for (const DrawCommand& c : rt.canvas().display_list())
-      if (c.kind == DrawCommand::Kind::Text) out.push_back({c.text, c.x, c.y, c.rotation});
+    for (const DrawCommand& c : rt.canvas().display_list()) {
+      if (c.kind == DrawCommand::Kind::Text) out.push_back({c.text, c.x, c.y});
+      if (c.kind != DrawCommand::Kind::Image || c.image == nullptr) continue;
+      for (int n = 1; n <= 100; ++n)
+        if (list() && c.image == list()->row_image(n)) out.push_back({c.image->name, c.x, c.y});
+    }
     return out;
+  }
+  // Whether a row image leans as text turned anticlockwise does: its ink starts lower at
+  // the left end than at the right.
+  static bool leans_up_to_the_right(const ImageSet& row) {
+    const Bitmap& b = row.frames.at(0);
+    auto top_ink = [&](int x0, int x1) {
+      for (int y = 0; y < b.height; ++y)
+        for (int x = x0; x < x1; ++x)
+          if (b.at(x, y).r > 128) return y;
+      return b.height;
+    };
+    return top_ink(0, b.width / 4) > top_ink(3 * b.width / 4, b.width);
   }
   int count_events(const std::string& kind) { return host.platform().log.count(kind); }
   std::vector<ServiceCall> take_events() { return host.platform().log.take(); }
@@ -105,7 +122,8 @@ TEST_F(LapListScreen, RowsStandInTwoColumnsOfFiftyTurnedOneDegree) {
       EXPECT_EQ(r.text, lap_row_text(n, LapBook(st).slot(n)));
       EXPECT_EQ(r.x, l->x + (n <= 50 ? 100 : 500)) << "lap " << n;
       EXPECT_EQ(r.y, l->y + 150 + 40 * ((n - 1) % 50)) << "lap " << n;
-      EXPECT_EQ(r.rotation, 1);
+      ASSERT_NE(l->row_image(n), nullptr);
+      EXPECT_TRUE(leans_up_to_the_right(*l->row_image(n))) << "lap " << n << " turned 1 degree anticlockwise";
     }
     if (c.laps >= 51) {
       EXPECT_EQ(drawn[50].y, drawn[0].y) << "lap 51 stands level with lap 1";
