@@ -273,13 +273,7 @@ void clock_update(App& app, double& intertime, double x, double y) {
   st.timer_countstart = truthy(st.timer_buttona) ? per_frame : 0;
 
   // 16
-  if (app.colour_picker.registered()) {
-    if (truthy(st.bgc_button_react) && !app.colour_picker.exists(app.rt)) {
-      app.colour_picker.create(app, 250, 160);
-    } else if (!truthy(st.bgc_button_react) && app.colour_picker.exists(app.rt)) {
-      app.colour_picker.remove(app.rt);
-    }
-  }
+  colour_picker_step(app);
 }
 
 void clock_draw(App& app) {

@@ -7,6 +7,7 @@
 
 #include "core/app_state.h"
 #include "core/settings_store.h"
+#include "kit/on_demand_group.h"
 #include "platform/services.h"
 #include "runtime/runtime.h"
 
@@ -34,27 +35,6 @@ struct ClockBook {
   double timer_origin = 0;
 };
 
-// A component the clock creates and removes on demand outside the control bar (the colour
-// picker). Inert until the owning layer sets all three.
-struct OnDemandHook {
-  std::function<void(App& app, double x, double y)> create;
-  std::function<bool(const Runtime& rt)> exists;
-  std::function<void(Runtime& rt)> remove;
-  bool registered() const { return create && exists && remove; }
-};
-
-// One member of the control bar (the mode buttons, the settings menu button). The screens
-// layer registers them; the clock layer creates, counts and removes them only through this.
-struct BarMember {
-  std::string name;
-  // Creates the member relative to the clock component's position.
-  std::function<void(App& app, double x, double y)> create;
-  // How many of its components exist now, and how many exist when it is fully present.
-  std::function<int(const Runtime& rt)> count;
-  int full_count = 1;
-  std::function<void(Runtime& rt)> remove;
-};
-
 class App {
  public:
   App(Runtime& runtime, Services services, AppConfig config = {});
@@ -69,10 +49,9 @@ class App {
   // Current second of the year in local time, from the calendar service.
   double now_second_of_year() const { return svc.calendar->second_of_year(); }
 
-  // Members of the control bar, in creation order.
-  std::vector<BarMember> bar_members;
-  // The colour picker of the clock screens, registered by the appearance layer.
-  OnDemandHook colour_picker;
+  // The control bar's members and the clock screens' colour picker (clock/control_bar.h).
+  kit::OnDemandGroup control_bar;
+  kit::OnDemandGroup colour_picker;
   ClockBook clock_book;
 
   // Start-up runs once per run, whichever screen hosts it.
