@@ -18,7 +18,7 @@
 #include "runtime/canvas.h"
 #include "runtime/runtime.h"
 #include "screens/catalogue.h"
-#include "screens/screen_ids.h"
+#include "core/screen_ids.h"
 
 namespace qv {
 namespace {

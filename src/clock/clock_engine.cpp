@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "clock/alerts.h"
+#include "clock/clock_book.h"
 #include "clock/control_bar.h"
 #include "clock/time_format.h"
 #include "core/app.h"
@@ -48,7 +49,7 @@ void set_new_ss(App& app, double value) {
 // Returns the value s will have after the frame.
 double rephase(App& app, const ClockReading& r, double pending) {
   AppState& st = app.state;
-  ClockBook& book = app.clock_book;
+  ClockBook& book = clock_book(app);
   const double after = accumulator_phase(r.local.millisecond, app.fps());
   double s = after - pending;
   if (s < -kEpsilon) s += 100;
@@ -63,7 +64,7 @@ double rephase(App& app, const ClockReading& r, double pending) {
 
 void start_at(App& app, const ClockReading& r, double pending) {
   AppState& st = app.state;
-  ClockBook& book = app.clock_book;
+  ClockBook& book = clock_book(app);
   const double after = rephase(app, r, pending);
   const bool ticks_now = pending > 0 && st.s + pending > 100 - kEpsilon;
   set_new_ss(app, shown_second(r, after) - (ticks_now ? 1 : 0));
@@ -82,7 +83,7 @@ void start_at(App& app, const ClockReading& r, double pending) {
 // is. A set back by under two seconds never measures below -2, and would otherwise leave
 // the count a second ahead until the next clock screen opens.
 void resume_at(App& app, const ClockReading& r, double pending) {
-  const ClockBook& book = app.clock_book;
+  const ClockBook& book = clock_book(app);
   const bool set_back = book.have_last && (r.local_seconds - book.last_local_seconds) -
                                                   elapsed_seconds(r.elapsed_ms - book.last_elapsed_ms) <
                                               -kClockSetSeconds;
@@ -161,13 +162,13 @@ void clock_start(App& app) {
   const ClockReading r = read_clock(app);
   app.state.jigum = r.second_of_year;
   start_at(app, r, 0);
-  remember(app.clock_book, r);
+  remember(clock_book(app), r);
 }
 
 void rebase_clock(App& app, const ClockReading& r) { set_new_ss(app, shown_second(r, app.state.s)); }
 
 void clock_created(App& app, bool rebase) {
-  ClockBook& book = app.clock_book;
+  ClockBook& book = clock_book(app);
   if (!book.started) {
     clock_start(app);
     return;
@@ -195,7 +196,7 @@ void unpack_colours(App& app) {
 
 void clock_update(App& app, double& intertime, double x, double y) {
   AppState& st = app.state;
-  ClockBook& book = app.clock_book;
+  ClockBook& book = clock_book(app);
   const double fps = app.fps();
   const double per_frame = 100 / fps;
 
@@ -278,7 +279,7 @@ void clock_update(App& app, double& intertime, double x, double y) {
 
 void clock_draw(App& app) {
   AppState& st = app.state;
-  const ClockBook& book = app.clock_book;
+  const ClockBook& book = clock_book(app);
   time_breakdown(st);
   st.chai = st.jigum - st.imsi;
   st.homtam = st.chai - st.jigum_ss;

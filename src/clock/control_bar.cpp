@@ -25,9 +25,9 @@ void place_banner(App& app) {
 
 }  // namespace
 
-kit::OnDemandGroup& control_bar(App& app) { return app.control_bar; }
+kit::OnDemandGroup& control_bar(App& app) { return app.slot<ControlBarGroup>(); }
 
-kit::OnDemandGroup& colour_picker(App& app) { return app.colour_picker; }
+kit::OnDemandGroup& colour_picker(App& app) { return app.slot<ColourPickerGroup>(); }
 
 void control_bar_step(App& app, double& intertime, double x, double y) {
   AppState& st = app.state;

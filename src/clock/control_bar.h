@@ -7,6 +7,10 @@ namespace qv {
 
 class App;
 
+// The two groups, each in the app's slot of its own type.
+struct ControlBarGroup : kit::OnDemandGroup {};
+struct ColourPickerGroup : kit::OnDemandGroup {};
+
 // The control bar's members, in creation order. The screens layer adds the mode bar and the
 // settings menu; the bar is shown and hidden only as a whole.
 kit::OnDemandGroup& control_bar(App& app);

@@ -5,7 +5,7 @@
 #include "core/app.h"
 #include "kit/image_counter.h"
 #include "kit/recreate.h"
-#include "screens/screen_ids.h"
+#include "core/screen_ids.h"
 
 namespace qv {
 

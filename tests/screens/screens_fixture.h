@@ -7,9 +7,9 @@
 #include "core/startup.h"
 #include "support/clock_fixture.h"
 #include "screens/catalogue.h"
-#include "screens/layout.h"
+#include "display/layout.h"
 #include "screens/mode_bar.h"
-#include "screens/screen_ids.h"
+#include "core/screen_ids.h"
 
 namespace qv::testing {
 
