@@ -13,7 +13,7 @@
 #include "app/headless/options.h"
 #include "art/art.h"
 #include "runtime/png.h"
-#include "screens/screen_ids.h"
+#include "core/screen_ids.h"
 
 namespace qv {
 namespace {
