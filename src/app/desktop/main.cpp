@@ -22,6 +22,7 @@
 #include "app/desktop/system_services.h"
 #include "app/desktop/vibration_player.h"
 #include "app/desktop/window.h"
+#include "ads/house_video.h"
 #include "art/art.h"
 #include "core/app.h"
 #include "platform/disk_file_store.h"
@@ -103,11 +104,12 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
   DesktopVibration vibration;
   NoBanner banner;
   NoInterstitial interstitial;
-  NoRewardedVideo rewarded;
+  LocalRewardedVideoService rewarded;
   const Services services{&calendar, &files, &sound, &vibration, &banner, &interstitial, &rewarded, &system};
 
   if (art_builder.joinable()) art_builder.join();
   Runtime rt(canvas, images, opts.fps);
+  rewarded.attach(rt);
   App app(rt, services);
   register_screens(app);
   rt.goto_screen(kFirstScreen);

@@ -146,9 +146,5 @@ void NoInterstitial::init(const std::string&) {
   if (!said_) say_unavailable("interstitial adverts");
   said_ = true;
 }
-void NoRewardedVideo::init(const std::string&) {
-  if (!said_) say_unavailable("rewarded videos");
-  said_ = true;
-}
 
 }  // namespace qv::desktop

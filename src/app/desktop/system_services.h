@@ -3,8 +3,8 @@
 // Implements: the yes/no question as a native message box, screen-saver control, a network
 // query from the interfaces that are up, random numbers, store links through the system's URL
 // handler, ending the app, the OS's language and region, the text font and the language files.
-// Lacks: adverts. Banner, interstitial and rewarded video are inert stand-ins that say so once
-// in the log; the local ad service replaces them.
+// Lacks: banner and interstitial adverts, inert stand-ins that say so once in the log (the
+// rewarded video is the local house video, ads/house_video.h).
 #pragma once
 #include <SDL.h>
 
@@ -77,17 +77,6 @@ class NoInterstitial : public InterstitialService {
   void load() override {}
   std::string status() const override { return "Unavailable"; }
   void show() override {}
-
- private:
-  bool said_ = false;
-};
-
-class NoRewardedVideo : public RewardedVideoService {
- public:
-  void init(const std::string& game_id) override;
-  bool ready() const override { return false; }
-  void show() override {}
-  std::vector<ServiceEvent> take_events() override { return {}; }
 
  private:
   bool said_ = false;

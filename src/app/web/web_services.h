@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "ads/house_video.h"
 #include "platform/services.h"
 
 namespace qv::web {
@@ -90,14 +91,6 @@ class InertInterstitial : public InterstitialService {
   void show() override {}
 };
 
-class InertRewardedVideo : public RewardedVideoService {
- public:
-  void init(const std::string&) override {}
-  bool ready() const override { return false; }
-  void show() override {}
-  std::vector<ServiceEvent> take_events() override { return {}; }
-};
-
 class BrowserSystem : public SystemServices {
  public:
   BrowserSystem();
@@ -127,7 +120,8 @@ struct BrowserPlatform {
   BrowserVibration vibration;
   InertBanner banner;
   InertInterstitial interstitial;
-  InertRewardedVideo rewarded;
+  // The house video; the host attaches it to the runtime.
+  LocalRewardedVideoService rewarded;
   BrowserSystem system;
 
   Services services() {
