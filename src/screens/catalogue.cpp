@@ -46,6 +46,7 @@ const ScreenRow kScreens[] = {
     {screen::kRoomAnalog, build_analog_screen},
     {screen::kTimeRoom, settings_screen<kTimeRoomTitle, build_time_room>},
     {screen::kColorRoom, settings_screen<kColorRoomTitle, build_color_room>},
+    {screen::kFlipColorRoom, settings_screen<kColorRoomTitle, build_flip_color_room>},
     {screen::kVibrateRoom, settings_screen<kVibrateRoomTitle, build_vibrate_room>},
     {screen::kBeepRoom, settings_screen<kBeepRoomTitle, build_beep_room>},
 };
