@@ -393,8 +393,8 @@ TEST_F(Colours, TheAppliedThemeReachesEveryClockScreenAndSurvivesARestart) {
       if (r.screen == std::string(screen::kRoomAnalog)) {
         // The themed ring around the dial: card-coloured, digits in the ink.
         const auto band = [](double x, double y) {
-          const double r = std::hypot(x - 640, y - 287);
-          return r > art::kBezelInnerRadius + 2 && r < art::kBezelOuterRadius - 2;
+          const double d = std::hypot(x - 640, y - 287);
+          return d > art::kBezelInnerRadius + 2 && d < art::kBezelOuterRadius - 2;
         };
         EXPECT_GT(near_pixels(canvas, kCard, 3, band), 1000);
         EXPECT_GT(near_pixels(canvas, kInk, 3, band), 100);
