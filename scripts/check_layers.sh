@@ -27,11 +27,9 @@ declare -A rank=(
 )
 
 # Passing exceptions while code moves to its row; each names the move that empties it.
-#   src/ads is a frontend service and moves into app/common.
-declare -A alias=([ads]=app/common)
-#   The POSIX file store and zone reader move from platform/ to app/common.
-platform_exceptions=(platform/disk_file_store.cpp platform/disk_file_store.h
-                     platform/timezone.cpp platform/timezone.h)
+# None at present.
+declare -A alias=()
+platform_exceptions=()
 
 failures=0
 breach() {

@@ -146,7 +146,7 @@ void build_panel(ImageLibrary& lib, double scale) {
 void build_shade(ImageLibrary& lib, double scale) {
   auto set = make_set("menu_shade", kMenuPanelWidth, kMenuPanelHeight, 0, 0, scale, 1);
   Surface s(set->frames[0], scale);
-  s.fill({0, 0, kMenuPanelWidth, kMenuPanelHeight}, [](double, double) { return -1.0; }, rgb(0, 0, 0));
+  s.fill({0, 0, kMenuPanelWidth, kMenuPanelHeight}, [](double, double) { return -1.0; }, rgb(0, 0, 0, 0.6f));
   lib.put(kMenuShade, set);
 }
 

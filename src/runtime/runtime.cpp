@@ -153,7 +153,7 @@ bool Runtime::run_frame() {
     c->on_update();
     if (c->destroyed_) continue;
     if (c->image_speed != 0) c->image_index += c->image_speed;
-    c->apply_motion();
+    if (c->hspeed != 0 || c->vspeed != 0) c->apply_motion();
   }
 
   canvas_.begin_frame();

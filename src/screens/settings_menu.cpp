@@ -161,13 +161,15 @@ void MenuShade::on_press() {
 }
 
 // The shade belongs to its panel: with the panel gone (the menu button closed the menu)
-// it is gone too, before anyone can press it again.
+// it is gone too, before anyone can press it again. Its image is one flat colour, so it is
+// drawn as a rectangle of that colour over the image's bounds: the same pixels, blended
+// several times faster than an image of half the screen.
 void MenuShade::on_draw(Canvas& canvas) {
   if (!app_.rt.exists<MenuPanel>()) {
     app_.rt.destroy(this);
     return;
   }
-  if (const ImageSet* set = image_set()) canvas.draw_image(set, 0, x, y, 1, 1, 0, {255, 255, 255, 255}, kShadeOpacity);
+  canvas.fill_rect(touch_area(), {0, 0, 0, static_cast<uint8_t>(255 * kShadeOpacity + 0.5)});
 }
 
 // --- MenuEntry ---

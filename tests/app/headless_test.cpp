@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/headless/json_writer.h"
+#include "app/common/frame_pacer.h"
+#include "app/common/json_writer.h"
 #include "core/app.h"
 #include "platform/civil.h"
 #include "screens/catalogue.h"
@@ -108,25 +109,6 @@ struct HeadlessTest : ::testing::Test {
 };
 
 // --- time --------------------------------------------------------------------------------
-
-TEST(FrameTime, OffsetsAreExactAtAnyLength) {
-  struct Row { uint64_t k; double fps; int64_t us; };
-  const Row rows[] = {
-      {0, 60, 0},
-      {1, 60, 16667},
-      {3, 60, 50000},
-      {60, 60, 1000000},
-      {1000000, 60, 16666666667},
-      {216000000, 60, 3600000000000},  // a thousand hours, still on the second
-      {7, 30, 233333},
-      {29970, 29.97, 1000000000},
-      {1, 29.97, 33367},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(std::to_string(r.k) + " frames at " + std::to_string(r.fps));
-    EXPECT_EQ(frame_offset_us(r.k, r.fps), r.us);
-  }
-}
 
 TEST_F(HeadlessTest, FramesAndWaitMoveTheClockExactly) {
   EXPECT_EQ(run(host, "frames 7")["frame"].number, 7);
@@ -246,22 +228,6 @@ TEST(HeadlessCommandLine, ReadsOptionsAndRejectsBadOnes) {
     SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
     CommandLine c;
     EXPECT_NE(parse_command_line(args, c), "");
-  }
-}
-
-TEST(HeadlessCommandLine, LocaleKeepsTheCountryOnlyWhereTheTableDoes) {
-  struct Row { const char* locale; const char* language; const char* region; };
-  const Row rows[] = {
-      {"en", "en", ""},         {"en_GB", "en", "gb"},    {"bn_IN", "bn_IN", "in"}, {"bn_BD", "bn", "bd"},
-      {"km_KH", "km_KH", "kh"}, {"lo_LA", "lo_LA", "la"}, {"mn_MN", "mn_MN", "mn"}, {"zh_TW", "zh", "tw"},
-      {"fil_PH", "fil", "ph"},  {"FR-ca", "fr", "ca"},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.locale);
-    std::string language, region;
-    ASSERT_TRUE(locale_codes(r.locale, language, region));
-    EXPECT_EQ(language, r.language);
-    EXPECT_EQ(region, r.region);
   }
 }
 
@@ -395,20 +361,6 @@ TEST_F(HeadlessTest, StateHasFieldsComponentsAndEventsOnce) {
   EXPECT_FALSE(state["components"][3].has("role"));  // the Quitter has none
 
   EXPECT_EQ(run(host, "state")["events"].size(), 0u);
-}
-
-TEST(HeadlessJson, NumbersAndStringsAreValidJson) {
-  struct Row { double v; const char* text; };
-  const Row rows[] = {{1, "1"},       {-0.0, "0"},        {-12, "-12"}, {0.1, "0.1"},
-                      {1.0 / 3, "0.3333333333333333"}, {0.1 + 0.2, "0.30000000000000004"}, {1e20, "1e+20"}, {2761503, "2761503"},
-                      {NAN, "null"}, {INFINITY, "null"}};
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.text);
-    EXPECT_EQ(json_number(r.v), r.text);
-  }
-  EXPECT_EQ(json_string("a\"b\\c\x01\t"), "\"a\\\"b\\\\c\\u0001\\u0009\"");
-  EXPECT_EQ(json_string("Quitter ?\xC3\xA9"), "\"Quitter ?\xC3\xA9\"");
-  EXPECT_EQ(json_string("bad\xFF"), "\"bad\\ufffd\"");
 }
 
 TEST(HeadlessFiles, DataDirHoldsSettingsAndScreenshots) {

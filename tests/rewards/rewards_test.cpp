@@ -144,8 +144,11 @@ TEST_F(RewardsTest, TheReviewLinkCreditsTenAtOnceAndIsThenGoneForGood) {
   EXPECT_EQ(app.state.rhfem, 15);
   EXPECT_EQ(stored_gold(), "15");
   ASSERT_EQ(count("store"), 1);
-  for (const ServiceCall& c : platform.log.peek())
-    if (c.kind == "store") EXPECT_EQ(c.text.at("url"), "market://details?id=" + app.config.own_package_id);
+  for (const ServiceCall& c : platform.log.peek()) {
+    if (c.kind == "store") {
+      EXPECT_EQ(c.text.at("url"), "market://details?id=" + app.config.own_package_id);
+    }
+  }
 
   // Closed at once and reopened: the 10 gold are kept, the link is neither drawn nor heard.
   press_on(rt.first<SettingsMenu>());
@@ -164,8 +167,11 @@ TEST_F(RewardsTest, TheEditionAdvertOpensTheOtherEditionsPage) {
   open_menu();
   press_on(rt.first<EditionAdButton>());
   ASSERT_EQ(count("store"), 1);
-  for (const ServiceCall& c : platform.log.peek())
-    if (c.kind == "store") EXPECT_EQ(c.text.at("url"), "market://details?id=" + app.config.other_edition_package_id);
+  for (const ServiceCall& c : platform.log.peek()) {
+    if (c.kind == "store") {
+      EXPECT_EQ(c.text.at("url"), "market://details?id=" + app.config.other_edition_package_id);
+    }
+  }
   EXPECT_EQ(app.state.menu_creat, 1);
 }
 

@@ -68,13 +68,19 @@ TEST_F(SettingsMenuTest, TheButtonIsTheBarsEighthMemberAndOpensAndClosesEverythi
   std::vector<std::string> roles;
   for (const MenuEntry* e : rt.all<MenuEntry>()) roles.push_back(e->role());
   EXPECT_EQ(roles, (std::vector<std::string>{"chime", "colour", "vibration", "beep"}));
-  for (ImageSetId id : {art::kMenuPanel, art::kMenuShade, art::kEntryChime, art::kEntryBeep, art::kCoin,
+  for (ImageSetId id : {art::kMenuPanel, art::kEntryChime, art::kEntryBeep, art::kCoin,
                         art::kGoldInfo, art::kReviewLink, art::kEditionAd, art::kGoldButton}) {
     SCOPED_TRACE(id);
     EXPECT_EQ(commands_of(id).size(), 1u);
   }
-  EXPECT_EQ(commands_of(art::kMenuShade)[0].alpha, 0.6f);
-  EXPECT_EQ(commands_of(art::kMenuShade)[0].x, 640);
+  // The shade: black at 60 % over the right half.
+  int shades = 0;
+  for (const DrawCommand& c : canvas.display_list()) {
+    if (c.kind != DrawCommand::Kind::FillRect || c.rect != Rect{640, 0, 640, 720}) continue;
+    ++shades;
+    EXPECT_EQ(c.color, (Rgba{0, 0, 0, 153}));
+  }
+  EXPECT_EQ(shades, 1);
   EXPECT_EQ(commands_of(art::kMenuPanel)[0].x, 0);
   release(1040, 620);
 

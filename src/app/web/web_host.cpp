@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/common/json_writer.h"
+#include "app/common/state_dump.h"
 #include "app/web/browser.h"
 #include "app/web/browser_text.h"
 #include "art/art.h"
@@ -11,68 +13,6 @@
 #include "screens/catalogue.h"
 
 namespace qv::web {
-
-namespace {
-
-// Just enough JSON for the state dump: the values are plain numbers and short texts.
-class Json {
- public:
-  Json& key(const std::string& k) {
-    comma();
-    quote(k);
-    out_ += ':';
-    first_ = true;  // the value that follows needs no comma
-    return *this;
-  }
-  Json& text(const std::string& s) {
-    comma();
-    quote(s);
-    return *this;
-  }
-  Json& number(double v) {
-    comma();
-    if (!std::isfinite(v)) {
-      out_ += "null";
-    } else {
-      // The shortest of the usual forms that reads back as the same number.
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "%.15g", v);
-      if (std::strtod(buf, nullptr) != v) std::snprintf(buf, sizeof buf, "%.17g", v);
-      out_ += buf;
-    }
-    return *this;
-  }
-  Json& boolean(bool b) { comma(); out_ += b ? "true" : "false"; return *this; }
-  Json& open(char c) { comma(); out_ += c; first_ = true; return *this; }
-  Json& close(char c) { out_ += c; first_ = false; return *this; }
-  const std::string& str() const { return out_; }
-
- private:
-  void comma() {
-    if (!first_) out_ += ',';
-    first_ = false;
-  }
-  void quote(const std::string& s) {
-    out_ += '"';
-    for (unsigned char c : s) {
-      if (c == '"' || c == '\\') {
-        out_ += '\\';
-        out_ += static_cast<char>(c);
-      } else if (c < 0x20) {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "\\u%04x", c);
-        out_ += buf;
-      } else {
-        out_ += static_cast<char>(c);
-      }
-    }
-    out_ += '"';
-  }
-  std::string out_;
-  bool first_ = true;
-};
-
-}  // namespace
 
 WebHost::WebHost() {
   double m[5];
@@ -103,7 +43,7 @@ WebHost::~WebHost() {
 bool WebHost::on_animation_frame(double now_ms) {
   if (ended_) return false;
   if (hidden_) return true;
-  const int due = pacer_.frames_due(now_ms);
+  const int due = pacer_.take_due(now_ms);
   run_frames(due);
   present();
   if (due > 0) offer_downloads();
@@ -190,14 +130,14 @@ void WebHost::on_visibility(bool hidden) {
 }
 
 void WebHost::on_resize(double css_w, double css_h) {
-  box_ = fit_viewport(css_w, css_h);
+  box_ = fit_letterbox(css_w, css_h);
   qv_js_place_canvas(box_.x, box_.y, box_.w, box_.h);
 }
 
 std::string WebHost::state_json() const {
-  Json j;
-  j.open('{');
-  j.key("screen").text(runtime_->screen());
+  JsonWriter j;
+  j.begin_object();
+  j.key("screen").string(runtime_->screen());
   j.key("frame").number(static_cast<double>(runtime_->frame()));
   j.key("framesRun").number(static_cast<double>(frames_run_));
   j.key("framesPresented").number(static_cast<double>(frames_presented_));
@@ -210,32 +150,14 @@ std::string WebHost::state_json() const {
   j.key("art").boolean(art_built_);
   j.key("fps").number(kFps);
   j.key("pacerRestarts").number(static_cast<double>(pacer_.restarts()));
-  j.key("language").text(platform_.system.language());
-  j.key("region").text(platform_.system.region());
-  j.key("box").open('{');
+  j.key("language").string(platform_.system.language());
+  j.key("region").string(platform_.system.region());
+  j.key("box").begin_object();
   j.key("x").number(box_.x).key("y").number(box_.y).key("w").number(box_.w).key("h").number(box_.h);
-  j.close('}');
-
-  j.key("fields").open('{');
-  app_->state.for_each_field([&](const std::string& name, double& value) { j.key(name).number(value); });
-  j.key("app_exit").text(app_->state.app_exit);
-  j.key("bannerId").text(app_->state.bannerId);
-  j.close('}');
-
-  j.key("components").open('[');
-  for (const Component* c : runtime_->components()) {
-    const Rect area = c->touch_area();
-    j.open('{');
-    j.key("type").text(c->type_name());
-    if (const std::string role = c->role(); !role.empty()) j.key("role").text(role);
-    j.key("x").number(c->x).key("y").number(c->y);
-    j.key("left").number(area.left).key("top").number(area.top).key("w").number(area.w).key("h").number(area.h);
-    j.key("depth").number(c->depth).key("image").number(c->image).key("frame").number(c->current_frame());
-    j.key("events").number(c->pointer_events);
-    j.close('}');
-  }
-  j.close(']');
-  j.close('}');
+  j.end_object();
+  write_state_fields(j, app_->state);
+  write_components(j, *runtime_);
+  j.end_object();
   return j.str();
 }
 

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/web/frame_pacer.h"
+#include "app/common/frame_pacer.h"
+#include "app/common/letterbox.h"
 #include "app/web/viewport.h"
 #include "app/web/web_services.h"
 #include "runtime/canvas.h"
@@ -70,8 +71,9 @@ class WebHost {
   ImageLibrary images_;
   std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<App> app_;
-  RafPacer pacer_{kFps};
-  CssBox box_;
+  // A burst of at most 4 frames after a long pause.
+  FramePacer pacer_{kFps, 4};
+  Letterbox box_;  // in CSS pixels of the viewport
   bool hidden_ = false;
   bool ended_ = false;
   bool art_built_ = false;

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <vector>
 
+#include "app/common/locale.h"
+#include "app/common/store_link.h"
 #include "app/web/browser.h"
 #include "app/web/browser_text.h"
 #include "art/sounds.h"
@@ -120,7 +122,8 @@ void BrowserVibration::stop() { qv_js_vibrate(nullptr, 0); }
 BrowserSystem::BrowserSystem() {
   std::string tag;
   take_string(qv_js_language(), tag);
-  const LocaleCodes codes = locale_from_tag(tag);
+  // A tag that names no usable language gives English with no region.
+  const LocaleCodes codes = parse_locale(tag).value_or(LocaleCodes{});
   language_ = codes.language;
   region_ = codes.region;
 }

@@ -1,4 +1,4 @@
-#include "ads/house_banner.h"
+#include "app/common/house_banner.h"
 
 #include <algorithm>
 #include <cmath>

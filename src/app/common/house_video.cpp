@@ -1,4 +1,4 @@
-#include "ads/house_video.h"
+#include "app/common/house_video.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/timezone.h"
+#include "app/common/timezone.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,10 @@
-#include "platform/timezone.h"
+#include "app/common/timezone.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -475,10 +478,38 @@ TEST_F(SystemLocal, ReadsTzVariable) {
   }
 }
 
-TEST_F(SystemLocal, FallsBackToLocaltime) {
-  for (const char* tz : {"", "../../etc/passwd", "Nowhere/Atlantis!"}) {
+// A TZif file anywhere on disk, not only under zoneinfo/, is a valid TZ (glibc reads it).
+TEST_F(SystemLocal, ReadsAZoneFileAtAnyAbsolutePath) {
+  const auto berlin = TimeZone::load("Europe/Berlin");
+  ASSERT_TRUE(berlin) << "the time zone database (tzdata) is not installed";
+  char dir[] = "/tmp/qv_tz_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string path = std::string(dir) + "/zonefile";
+  {
+    std::ifstream in("/usr/share/zoneinfo/Europe/Berlin", std::ios::binary);
+    std::ofstream out(path, std::ios::binary);
+    out << in.rdbuf();
+  }
+  for (const std::string& tz : {path, ":" + path}) {
     SCOPED_TRACE(tz);
-    setenv("TZ", tz, 1);
+    setenv("TZ", tz.c_str(), 1);
+    const TimeZone z = TimeZone::system_local();
+    EXPECT_EQ(z.offset_at(1782907200), 7200);  // July: summer time
+    EXPECT_EQ(z.offset_at(1767225600), 3600);  // January
+  }
+  std::remove(path.c_str());
+  rmdir(dir);
+}
+
+TEST_F(SystemLocal, FallsBackToLocaltime) {
+  // nullptr: TZ unset.
+  for (const char* tz : {static_cast<const char*>(nullptr), "", "../../etc/passwd", "Nowhere/Atlantis!"}) {
+    SCOPED_TRACE(tz ? tz : "(unset)");
+    if (tz) {
+      setenv("TZ", tz, 1);
+    } else {
+      unsetenv("TZ");
+    }
     const TimeZone z = TimeZone::system_local();
     const auto localtime = TimeZone::load_file("/etc/localtime", "x");
     EXPECT_FALSE(z.name().empty());

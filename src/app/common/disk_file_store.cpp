@@ -1,5 +1,5 @@
 // POSIX implementation (Linux, Android, iOS, and Emscripten's file system emulation).
-#include "platform/disk_file_store.h"
+#include "app/common/disk_file_store.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

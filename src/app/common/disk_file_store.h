@@ -20,9 +20,6 @@ class DiskFileStore : public FileStore {
   bool exists(const std::string& name) const override;
   std::string path_of(const std::string& name) const override;
 
-  // A file larger than this is treated as corrupt and reads as missing.
-  static constexpr std::size_t kMaxFileBytes = 64 * 1024;
-
   // True for a plain file name: no separators, not "." or "..", no NUL.
   static bool valid_name(const std::string& name);
 

@@ -1,6 +1,6 @@
 // The local rewarded-video service: its five-second house video, the countdown, Skip and
 // Back, and the input it keeps from the app while it plays.
-#include "ads/house_video.h"
+#include "app/common/house_video.h"
 
 #include <gtest/gtest.h>
 

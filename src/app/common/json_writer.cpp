@@ -1,4 +1,4 @@
-#include "app/headless/json_writer.h"
+#include "app/common/json_writer.h"
 
 #include <cmath>
 #include <cstdio>

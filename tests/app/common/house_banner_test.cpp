@@ -1,7 +1,7 @@
 // The local banner service and its house advert.
 #include <gtest/gtest.h>
 
-#include "ads/house_banner.h"
+#include "app/common/house_banner.h"
 #include "runtime/runtime.h"
 
 namespace qv {

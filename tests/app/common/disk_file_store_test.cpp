@@ -1,4 +1,4 @@
-#include "platform/disk_file_store.h"
+#include "app/common/disk_file_store.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
