@@ -86,4 +86,15 @@ void ColourGoldBalance::on_draw(Canvas& canvas) {
   canvas.set_font_size(old_size);
 }
 
+void ColourHint::on_draw(Canvas& canvas) {
+  const double old_size = canvas.font_size();
+  canvas.set_font_size(22);
+  Rgba c = text_colour_on(canvas.background());
+  c.a = 200;
+  canvas.set_text_color(c);
+  canvas.set_text_align(TextAlign::Center);
+  canvas.draw_text(x, y, text_, 340);
+  canvas.set_font_size(old_size);
+}
+
 }  // namespace qv

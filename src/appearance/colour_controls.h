@@ -3,6 +3,7 @@
 // the balance the buttons spend from.
 #pragma once
 #include <string>
+#include <utility>
 
 #include "appearance/colour_model.h"
 #include "runtime/component.h"
@@ -63,6 +64,17 @@ class ColourGoldBalance : public Component {
 
  private:
   App& app_;
+};
+
+// A line of help beside the background picker, where the page has room for it.
+class ColourHint : public Component {
+ public:
+  explicit ColourHint(std::string text) : text_(std::move(text)) {}
+  void on_draw(Canvas& canvas) override;
+  const char* type_name() const override { return "ColourHint"; }
+
+ private:
+  std::string text_;
 };
 
 // Text that reads on a background: dark ink on light colours, near-white on dark ones.

@@ -42,6 +42,9 @@ void build_flip_color_room(App& app) {
   app.rt.create<ColourPicker>(0, 0, app, ColourTarget::Background);
   sample_digits(app);
   app.rt.create<ColourApplyButton>(L::kApplyLeftX, L::kApplyY, app, ColourTarget::Background);
+  app.rt.create<ColourHint>(L::kApplyRightX, L::kHintY,
+                            "The swatch shows your cards on the background you pick. Each colour you apply costs "
+                            "1 gold; the settings menu's videos earn more.");
 }
 
 }  // namespace qv
