@@ -182,6 +182,14 @@ TEST_F(Colours, BothPagesAndTheWaysInAndOut) {
   run("tap-on SettingsBackButton");
   run("frames 1");
   EXPECT_EQ(screen(), screen::kRoomSec);
+
+  // Shift on the plain clock afterwards: the way back leads to the plain clock again.
+  rt().goto_screen(screen::kMainRoom);
+  run("frames 2");
+  open_colours();
+  run("key back");
+  run("frames 1");
+  EXPECT_EQ(screen(), screen::kMainRoom);
 }
 
 TEST_F(Colours, APickerFollowsTheHeldPointerFrameByFrame) {
