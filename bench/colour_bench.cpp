@@ -10,6 +10,7 @@
 #include "art/art.h"
 #include "core/app.h"
 #include "core/screen_ids.h"
+#include "display/flip_digit.h"
 #include "headless/fake_services.h"
 #include "runtime/canvas.h"
 #include "runtime/runtime.h"
@@ -51,9 +52,10 @@ double full_main_frame_ns() {
 
 // `at(i)` is where the finger is in frame i, inside the left picker.
 template <class Path>
-void picking(benchmark::State& state, Path at) {
+void picking(benchmark::State& state, Path at, bool samples = true) {
   const double full_ns = full_main_frame_ns();
   PickApp b(screen::kColorRoom);
+  if (!samples) b.rt.destroy_all<FlipDigit>();
   const auto [x0, y0] = at(0);
   b.rt.queue_pointer({PointerEvent::Kind::Press, x0, y0});
   b.rt.run_frame();
@@ -81,6 +83,13 @@ void BM_PickOnTheValueBar(benchmark::State& state) {
   picking(state, [](int i) { return Point{400, 190 + (i * 5) % 340}; });
 }
 BENCHMARK(BM_PickOnTheValueBar)->Unit(benchmark::kMicrosecond);
+
+// The same finger with the sample digits taken away: the picker's own share, the rest
+// being the two digits reshaded (and rescaled) for every new colour.
+void BM_PickOnTheSquareWithoutSamples(benchmark::State& state) {
+  picking(state, [](int i) { return Point{10 + (i * 7) % 340, 190 + (i * 3) % 340}; }, false);
+}
+BENCHMARK(BM_PickOnTheSquareWithoutSamples)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace qv
