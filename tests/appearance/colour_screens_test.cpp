@@ -186,7 +186,9 @@ TEST_F(Colours, BothPagesAndTheWaysInAndOut) {
   // Shift on the plain clock afterwards: the way back leads to the plain clock again.
   rt().goto_screen(screen::kMainRoom);
   run("frames 2");
+  st().color_switch_num = 1;  // left on the second page last time
   open_colours();
+  EXPECT_EQ(st().color_switch_num, 0);
   run("key back");
   run("frames 1");
   EXPECT_EQ(screen(), screen::kMainRoom);
