@@ -18,12 +18,12 @@
 #include "appearance/colour_picker.h"
 #include "art/art.h"
 #include "art/geometry.h"
+#include "art/image_ids.h"
 #include "core/app.h"
 #include "core/base64.h"
 #include "core/ini.h"
 #include "core/screen_ids.h"
 #include "display/flip_digit.h"
-#include "support/json.h"
 
 namespace qv {
 namespace {
@@ -156,9 +156,15 @@ TEST_F(Colours, BothPagesAndTheWaysInAndOut) {
     run("frames 1");
     EXPECT_EQ(screen(), s.screen);
     EXPECT_EQ(st().color_switch_num, s.frame);
-    const std::vector<ColourPageSwitch*> sw = rt().all<ColourPageSwitch>();
-    ASSERT_EQ(sw.size(), 1u);
-    EXPECT_EQ(host->canvas().display_list().empty(), false);
+    EXPECT_EQ(rt().count<ColourPageSwitch>(), 1);
+    // The switch shows the page it is on.
+    int drawn = 0;
+    for (const DrawCommand& c : host->canvas().display_list()) {
+      if (c.image != host->images().get(art::kColourPageSwitch)) continue;
+      ++drawn;
+      EXPECT_EQ(c.frame, s.frame);
+    }
+    EXPECT_EQ(drawn, 1);
   }
   EXPECT_NE(picker(ColourTarget::Background), nullptr);
   EXPECT_NE(button(ColourTarget::Background), nullptr);
