@@ -83,14 +83,18 @@ TEST(HourlyAlerts, AHourPassedWhileSuspendedIsSkipped) {
   EXPECT_GE(rig.state().cF_ss, 6);
 }
 
-TEST(HourlyAlerts, ACatchUpStepOverTheHourSkipsIt) {
+// The wall clock set forward over 8:00:00: the count is re-based past the hour, which it
+// never left as a tick does, so the hour is skipped.
+TEST(HourlyAlerts, ACatchUpOverTheHourSkipsIt) {
   ClockRig rig(30, utc_us_of(2026, 6, 2, 7, 59, 57, 100));
   schedule_only(rig, 8, 1);
   rig.open("clock");
   rig.run(30);
-  rig.state().imsi -= 4;  // the next draw measures four seconds of lag
+  rig.set_wall_us(rig.platform.calendar.utc_us() + 4000000);
   const Heard heard = listen(rig, 90);
   EXPECT_EQ(heard.chimes, 0);
+  EXPECT_EQ(rig.state().cF_mm, 0);
+  EXPECT_GE(rig.state().cF_ss, 4);
 }
 
 TEST(TimerAlarm, RingsOnceOneFrameAfterReachingZero) {
