@@ -31,7 +31,11 @@ constexpr double kPhaseSlack = 0.025;
 double elapsed_seconds(int64_t ms) { return static_cast<double>(ms) / 1000.0; }
 
 double label_of(const LocalTime& t) { return second_of_year_of(t.year, t.month, t.day, t.hour, t.minute, t.second); }
-double position_of(const LocalTime& t) { return label_of(t) + std::clamp(t.millisecond, 0, 999) / 1000.0; }
+double utc_of(const LocalTime& t) { return static_cast<double>(utc_ms_of(t)) / 1000.0; }
+// The UTC second at which the second of the year of `t` would be 0, in t's offset.
+double zero_of(const LocalTime& t) { return static_cast<double>((utc_ms_of(t) - t.millisecond) / 1000) - label_of(t); }
+// The instant the count stands for, UTC seconds.
+double count_instant(const App& app) { return app.clock_book.count_zero + app.state.new_ss + app.state.s / 100; }
 
 // A reading is never early, only late: a frame step shorter than 1/F means the previous
 // reading was late by at least the shortfall. A longer step says nothing (it may be a pause).
@@ -74,6 +78,7 @@ void start_at(App& app, const ClockReading& r, double pending) {
   move_accumulator(app, s);
   const bool ticks_now = pending > 0 && st.s + pending > 100 - kEpsilon;
   set_new_ss(app, shown_second(r, after) - (ticks_now ? 1 : 0));
+  book.count_zero = zero_of(r.local);
   book.stop_origin = elapsed_seconds(r.elapsed_ms) - st.stop_jigum_ss - (st.s + pending) / 100;
   book.timer_origin = elapsed_seconds(r.elapsed_ms) - st.timer_jigum_ss - (st.s + pending) / 100;
   book.started = true;
@@ -158,16 +163,13 @@ void clock_start(App& app) {
 // the readings are late.
 void follow_calendar(App& app, const LocalTime& r, bool rebase) {
   AppState& st = app.state;
-  const Calendar& calendar = *app.svc.calendar;
+  ClockBook& book = app.clock_book;
   const double frame = 1 / app.fps();
   const double step = 100 / app.fps();
-  const auto after = [&](double seconds) { return calendar.later(r, std::llround(seconds * 1000)); };
 
-  // The reading on the scale of the offset in force at the lead, where the count's label
-  // is (they differ only in the 50 ms before a daylight-saving change).
-  const double reading_at = position_of(after(kLead)) - kLead;
-  const double lead = st.new_ss + st.s / 100 - reading_at;
-  const double earliest = kLead - app.clock_book.lateness;
+  const double reading = utc_of(r);
+  const double lead = count_instant(app) - reading;
+  const double earliest = kLead - book.lateness;
   double frames = 0;
   if (lead > kLead + kPhaseSlack) {
     frames = -std::round((lead - kLead) / frame);
@@ -176,19 +178,22 @@ void follow_calendar(App& app, const LocalTime& r, bool rebase) {
   }
   const double new_lead = lead + frames * frame;
   double s = st.s + frames * step;
-  // Taken back over the start of the shown second: while that second is still within the
-  // allowance the count waits at its start instead of showing the second before again.
-  const bool hold = s < -kEpsilon && st.new_ss <= label_of(calendar.later(r, kAheadMs));
+  // Taken back over the start of the shown second: while that second began no more than
+  // kAheadMs after the reading, the count waits at its start rather than show the second
+  // before it again.
+  const bool hold = s < -kEpsilon && book.count_zero + st.new_ss <= reading + kAheadMs / 1000.0;
   if (hold) {
-    s = 0;
-  } else {
-    s -= 100 * std::floor((s + kEpsilon) / 100);
-    s = std::round(s / step) * step;
-    if (s > 100 - kEpsilon) s = 0;
+    move_accumulator(app, 0);
+    return;
   }
+  s -= 100 * std::floor((s + kEpsilon) / 100);
+  s = std::round(s / step) * step;
+  if (s > 100 - kEpsilon) s = 0;
   move_accumulator(app, s);
   // The label is taken half a frame into the count's instant, safely inside its second.
-  const double label = hold ? st.new_ss : label_of(after(new_lead + frame / 2));
+  const LocalTime at = app.svc.calendar->later(r, std::llround((new_lead + frame / 2) * 1000));
+  const double label = label_of(at);
+  book.count_zero = zero_of(at);
   if (label != st.new_ss) {
     set_new_ss(app, label);
     // The gap is closed: no catch-up step is left to make it up again.
@@ -263,7 +268,7 @@ void clock_update(App& app, double& intertime, double x, double y) {
 
   // 7. After frames stopped, the fields the alerts read are the count's from before the
   // pause: a tick now does not move the display on from them.
-  const bool stale = std::abs(st.new_ss + st.s / 100 - position_of(now.local) - kLead) >= 1;
+  const bool stale = std::abs(count_instant(app) - utc_of(now.local) - kLead) >= 1;
   if (stale) {
     st.sori_a = 0;
   } else {

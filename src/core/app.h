@@ -32,6 +32,10 @@ struct ClockBook {
   // How late the calendar's readings have lately been, in seconds (learnt from frame steps
   // that came short of 1/F).
   double lateness = 0;
+  // The UTC second (since 1970) at which new_ss would be 0 in the offset of the second it
+  // shows: new_ss + s / 100 past it is the instant the count stands for, on a scale that
+  // daylight-saving changes and the new year do not break.
+  double count_zero = 0;
   // Steady-clock seconds at which the stopwatch and timer measures count zero.
   double stop_origin = 0;
   double timer_origin = 0;
