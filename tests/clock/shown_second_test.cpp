@@ -87,19 +87,26 @@ TEST(ShownSecond, TheTickKeepsItsPlaceBeforeTheSecondAfterAShortPause) {
   }
 }
 
-// Frames that come about once a second (a browser throttling a hidden page's frames): each
-// one that runs shows the right second.
+// Frames that come about once a second (a browser throttling an occluded page's frames),
+// alone or in bursts of four at one instant as the web's frame schedule runs them after a
+// gap: each one that runs shows the right second.
 TEST(ShownSecond, FramesAboutOnceASecondEachShowTheRightSecond) {
   for (int fps : {30, 60}) {
-    SCOPED_TRACE(fps);
-    ClockRig rig(fps, utc_us_of(2026, 3, 10, 10, 0, 0, 120));
-    rig.open("clock");
-    rig.run(fps);
-    std::string why;
-    for (int i = 0; i < 40; ++i) {
-      rig.suspend_us(1000000 - 1000000 / fps + (i % 7) * 9000);
-      rig.frame();
-      ASSERT_TRUE(within_bar(rig, 0, &why)) << why;
+    for (int burst : {1, 4}) {
+      SCOPED_TRACE("fps " + std::to_string(fps) + " burst " + std::to_string(burst));
+      ClockRig rig(fps, utc_us_of(2026, 3, 10, 10, 0, 0, 120));
+      rig.open("clock");
+      rig.run(fps);
+      std::string why;
+      for (int i = 0; i < 40; ++i) {
+        rig.suspend_us(1000000 - 1000000 / fps + (i % 7) * 9000);
+        rig.frame();
+        ASSERT_TRUE(within_bar(rig, 0, &why)) << why;
+        for (int k = 1; k < burst; ++k) {
+          rig.rt.run_frame();
+          ASSERT_TRUE(within_bar(rig, 0, &why)) << why;
+        }
+      }
     }
   }
 }
