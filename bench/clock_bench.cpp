@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "clock/clock_rig.h"
+#include "support/clock_rig.h"
 
 namespace qv::clocktest {
 namespace {

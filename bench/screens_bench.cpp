@@ -10,15 +10,15 @@
 #include <cstring>
 #include <vector>
 
+#include "art/art.h"
 #include "core/app.h"
 #include "display/flip_digit.h"
-#include "display/test_art.h"
 #include "headless/fake_services.h"
 #include "platform/civil.h"
 #include "runtime/canvas.h"
 #include "runtime/runtime.h"
 #include "screens/catalogue.h"
-#include "screens/screen_ids.h"
+#include "core/screen_ids.h"
 
 namespace qv {
 namespace {
@@ -34,7 +34,7 @@ struct BenchApp {
   App app{rt, platform.services()};
 
   explicit BenchApp(const char* screen_id) {
-    testing::load_art(images, canvas.render_scale());
+    art::build_all(images, canvas.render_scale());
     const int64_t days = days_from_civil(2024, 3, 13);
     platform.calendar.set_utc_us((days * 86400 + 10 * 3600 + 20 * 60 + 30) * int64_t{1000000});
     app.state.cF_hh = 10;
@@ -145,7 +145,7 @@ void BM_SecondsFlip(benchmark::State& state) {
     st.new_ss += 1;
     for (int i = 0; i < frames; ++i) {
       benchmark::DoNotOptimize(b.rt.run_frame());
-      for (const Rect& r : b.canvas.dirty_rects()) dirty_area += r.w * r.h;
+      for (const PixelBox& box : b.canvas.dirty_rects()) dirty_area += double(box.area());
     }
   }
   const double per_frame_ns = timer.per_iteration_ns(state) / frames;

@@ -49,6 +49,5 @@ node -e '
     over = over || r > 2;
     console.log(`${name.padEnd(13)} native ${n[k].toFixed(1).padStart(9)} us  web ${w[k].toFixed(1).padStart(9)} us  ratio ${r.toFixed(2)}${r > 2 ? "  (over 2x)" : ""}`);
   }
-  if (!n.art) console.log("(no art in this build yet: the scene draws only what exists)");
   if (check && over) process.exit(1);
 ' "$native" "$web" "$check"

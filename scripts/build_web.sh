@@ -27,7 +27,7 @@ if command -v ninja >/dev/null; then generator=(-G Ninja); fi
 # The toolchain searches only Emscripten's sysroot; stb is header-only, so Debian's serves.
 emcmake cmake -S . -B build/web "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DSTB_INCLUDE_DIR=/usr/include/stb \
   -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCH=OFF -DQV_BUILD_DESKTOP=OFF >/dev/null
-cmake --build build/web --target "${targets[@]}" -j "$(nproc)"
+cmake --build build/web --target "${targets[@]}" -j "${QV_JOBS:-$(nproc)}"
 
 dist=build/web/dist
 js=$(stat -c %s "$dist/quorvane.js")

@@ -4,8 +4,9 @@ set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config git tzdata
           libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libstb-dev
-          fonts-roboto fonts-dejavu-core)
-if [ "${QV_WITH_DESKTOP_TESTS:-1}" = 1 ]; then packages+=(xvfb xdotool); fi
+          fonts-roboto fonts-dejavu-core optipng)
+# SDL's X11 message box draws with the X core fonts, which --no-install-recommends leaves out.
+if [ "${QV_WITH_DESKTOP_TESTS:-1}" = 1 ]; then packages+=(xvfb xdotool xfonts-base); fi
 # The web build and its browser test: Emscripten, Chromium for playwright-core, npm (only
 # where no npm came with the installed Node: Debian's would fight a bundled one).
 if [ "${QV_WITH_WEB:-1}" = 1 ]; then

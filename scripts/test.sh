@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 # The browser test's driver, exactly as locked.
 if [ -f package-lock.json ] && command -v npm >/dev/null; then npm ci --no-audit --no-fund --loglevel=error; fi
 
-jobs=$(nproc)
+# QV_JOBS caps the parallel jobs on a shared machine.
+jobs=${QV_JOBS:-$(nproc)}
 # CI treats warnings as errors; a user's build only shows them.
 debug_preset=debug
 if [ "${CI:-}" = true ]; then debug_preset=ci; fi
@@ -16,7 +17,10 @@ cmake --build --preset "$debug_preset" -j "$jobs"
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
 
-# A failed test runs once more: a real fault fails both times, while the few tests that race
-# real processes (killed writers, the window under Xvfb, the browser) get a second chance
-# on a loaded machine.
-ctest --preset "$debug_preset" -j "$jobs" --repeat until-pass:2
+# Every test runs once, except those labelled "racing": they race real processes (killed
+# writers, the window under Xvfb, the browser), and a failed one runs once more because a
+# loaded machine can lose such a race where a real fault fails both times.
+status=0
+ctest --preset "$debug_preset" -j "$jobs" -LE racing || status=1
+ctest --preset "$debug_preset" -j "$jobs" -L racing --repeat until-pass:2 || status=1
+exit "$status"

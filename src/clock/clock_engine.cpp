@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "clock/alerts.h"
+#include "clock/clock_book.h"
 #include "clock/control_bar.h"
 #include "clock/time_format.h"
 #include "core/app.h"
@@ -35,7 +36,7 @@ double utc_of(const LocalTime& t) { return static_cast<double>(utc_ms_of(t)) / 1
 // The UTC second at which the second of the year of `t` would be 0, in t's offset.
 double zero_of(const LocalTime& t) { return static_cast<double>((utc_ms_of(t) - t.millisecond) / 1000) - label_of(t); }
 // The instant the count stands for, UTC seconds.
-double count_instant(const App& app) { return app.clock_book.count_zero + app.state.new_ss + app.state.s / 100; }
+double count_instant(const App& app) { return clock_book(app).count_zero + app.state.new_ss + app.state.s / 100; }
 
 // A reading is never early, only late: a frame step shorter than 1/F means the previous
 // reading was late by at least the shortfall. A longer step says nothing (it may be a pause).
@@ -60,7 +61,7 @@ void set_new_ss(App& app, double value) {
 // Moves the accumulator to `s`. The stopwatch and timer measures count the accumulator's
 // progress; moving it must not read as time gained or lost.
 void move_accumulator(App& app, double s) {
-  ClockBook& book = app.clock_book;
+  ClockBook& book = clock_book(app);
   book.stop_origin -= (s - app.state.s) / 100;
   book.timer_origin -= (s - app.state.s) / 100;
   app.state.s = s;
@@ -70,7 +71,7 @@ void move_accumulator(App& app, double s) {
 // creation), so that s after the frame matches the reading.
 void start_at(App& app, const ClockReading& r, double pending) {
   AppState& st = app.state;
-  ClockBook& book = app.clock_book;
+  ClockBook& book = clock_book(app);
   const double after = accumulator_phase(r.local.millisecond, app.fps());
   double s = after - pending;
   if (s < -kEpsilon) s += 100;
@@ -149,21 +150,21 @@ void clock_start(App& app) {
   const ClockReading r = read_clock(app);
   app.state.jigum = r.second_of_year;
   start_at(app, r, 0);
-  remember(app.clock_book, r);
+  remember(clock_book(app), r);
 }
 
 // The rule that keeps the shown second right. The count stands for an instant: the reading
-// plus its lead, the seconds it is ahead of the reading. The lead is held between
-// kLead less the readings' recent lateness and kLead, give or take kPhaseSlack: a reading is
+// plus its lead, the seconds it is ahead of the reading. The lead is held between kLead
+// less the readings' recent lateness and kLead, give or take kPhaseSlack: a reading is
 // never early, so a larger lead is taken back, and a smaller one is more than lateness
-// explains (frames stopped, the clock was set), so it is made up at once. The second shown is then the calendar's own label of the
-// count's instant, re-based here whenever the tick's +1 is not that label (a pause, a set
-// clock, a daylight-saving change, the new year). So the draw never shows a second the
-// calendar skips, nor one more than 100 ms ahead of a reading, nor one further behind than
-// the readings are late.
+// explains (frames stopped, the clock was set), so it is made up at once. The second shown
+// is then the calendar's own label of the count's instant, re-based here whenever the
+// tick's +1 is not that label (a pause, a set clock, a daylight-saving change, the new
+// year). So the draw never shows a second the calendar skips, nor one more than 100 ms
+// ahead of a reading, nor one further behind than the readings are late.
 void follow_calendar(App& app, const LocalTime& r, bool rebase) {
   AppState& st = app.state;
-  ClockBook& book = app.clock_book;
+  ClockBook& book = clock_book(app);
   const double frame = 1 / app.fps();
   const double step = 100 / app.fps();
 
@@ -204,7 +205,7 @@ void follow_calendar(App& app, const LocalTime& r, bool rebase) {
 }
 
 void clock_created(App& app, bool rebase) {
-  ClockBook& book = app.clock_book;
+  ClockBook& book = clock_book(app);
   if (!book.started) {
     clock_start(app);
     return;
@@ -229,7 +230,7 @@ void unpack_colours(App& app) {
 
 void clock_update(App& app, double& intertime, double x, double y) {
   AppState& st = app.state;
-  ClockBook& book = app.clock_book;
+  ClockBook& book = clock_book(app);
   const double fps = app.fps();
   const double per_frame = 100 / fps;
 
@@ -313,18 +314,12 @@ void clock_update(App& app, double& intertime, double x, double y) {
   st.timer_countstart = truthy(st.timer_buttona) ? per_frame : 0;
 
   // 16
-  if (app.colour_picker.registered()) {
-    if (truthy(st.bgc_button_react) && !app.colour_picker.exists(app.rt)) {
-      app.colour_picker.create(app, 250, 160);
-    } else if (!truthy(st.bgc_button_react) && app.colour_picker.exists(app.rt)) {
-      app.colour_picker.remove(app.rt);
-    }
-  }
+  colour_picker_step(app);
 }
 
 void clock_draw(App& app) {
   AppState& st = app.state;
-  const ClockBook& book = app.clock_book;
+  const ClockBook& book = clock_book(app);
   if (book.have_last) follow_calendar(app, book.last_reading, false);
   time_breakdown(st);
   st.chai = st.jigum - st.imsi;

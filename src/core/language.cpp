@@ -1,7 +1,6 @@
 #include "core/language.h"
 
 #include "core/app.h"
-#include "platform/disk_file_store.h"
 
 namespace qv {
 namespace {
@@ -49,12 +48,20 @@ std::string language_file_for(const std::string& language, const std::string& re
   return kFallbackFile;
 }
 
+std::string reported_language_code(const std::string& language, const std::string& region) {
+  std::string lang = language;
+  for (char& c : lang) if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  if (region.empty()) return lang;
+  std::string with_country = lang + "_";
+  for (char c : region) with_country += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+  for (const LanguageRow& row : kLanguages) if (with_country == row.code) return with_country;
+  return lang;
+}
+
 void load_exit_question(App& app) {
   app.state.app_exit = kDefaultExitQuestion;
-  const std::string dir = app.svc.system->language_dir();
-  if (dir.empty()) return;
-  DiskFileStore files(dir, /*read_only=*/true);
-  const SettingsStore store(files);
+  if (!app.svc.languages) return;
+  const SettingsStore store(*app.svc.languages);
   const std::string file = language_file_for(app.svc.system->language(), app.svc.system->region());
   std::string text = store.read_text(file, "lang", "app_exit", kDefaultExitQuestion);
   // An empty question would show a dialog with nothing to answer.

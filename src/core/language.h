@@ -10,6 +10,10 @@ class App;
 // for Chinese, the region code.
 std::string language_file_for(const std::string& language, const std::string& region);
 
+// The language code a phone reports for a language ("bn") and region ("in"), both in any
+// case: "ll_CC" for the languages the table files with their country, "ll" for every other.
+std::string reported_language_code(const std::string& language, const std::string& region);
+
 // Reads "app_exit" of section "lang" from the chosen file into the state.
 void load_exit_question(App& app);
 

@@ -7,7 +7,6 @@
 #include "core/app_state.h"
 #include "core/base64.h"
 #include "core/ini.h"
-#include "platform/disk_file_store.h"
 
 namespace qv {
 namespace {
@@ -49,7 +48,7 @@ std::vector<StoredSetting> build_table() {
 // too large to be ours reads as missing, whichever store served it.
 IniDocument load(const FileStore& files, const std::string& file) {
   const std::optional<std::string> content = files.read(file);
-  if (!content || content->size() > DiskFileStore::kMaxFileBytes) return {};
+  if (!content || content->size() > FileStore::kMaxFileBytes) return {};
   return IniDocument::parse(*content);
 }
 

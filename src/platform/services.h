@@ -2,6 +2,7 @@
 // interfaces and plain data live here; each frontend (desktop, web, headless) owns the
 // real implementations and the test support code owns the fakes.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -26,6 +27,10 @@ class FileStore {
   virtual bool exists(const std::string& name) const = 0;
   // Where a file named `name` would live (for screenshots); empty when not on disk.
   virtual std::string path_of(const std::string& name) const { (void)name; return {}; }
+
+  // A file larger than this is taken as corrupt and reads as missing, whichever store
+  // holds it: none of the app's files comes near it.
+  static constexpr std::size_t kMaxFileBytes = 64 * 1024;
 };
 
 class SoundPlayer {
@@ -96,8 +101,6 @@ class SystemServices {
   virtual std::string region() const = 0;     // lower case, "" when unknown
   // Path of the TrueType font for all text drawing.
   virtual std::string text_font() const = 0;
-  // Directory the shipped language files are read from.
-  virtual std::string language_dir() const = 0;
 };
 
 // Everything the app may ask of the platform, handed down as one bundle.
@@ -110,6 +113,9 @@ struct Services {
   InterstitialService* interstitial = nullptr;
   RewardedVideoService* rewarded = nullptr;
   SystemServices* system = nullptr;
+  // The shipped language files, read only; null where the frontend has none (the exit
+  // question then stays English).
+  FileStore* languages = nullptr;
 };
 
 }  // namespace qv

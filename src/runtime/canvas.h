@@ -17,6 +17,9 @@
 namespace qv {
 
 class Font;
+namespace raster {
+struct TextureCache;
+}
 
 // A fragment function: recolours one texel given the program's parameters. `params` holds
 // every parameter's floats back to back in the order they were declared.
@@ -46,14 +49,6 @@ struct ShaderParam {
 inline constexpr int kMaxShaderFloats = 32;
 
 enum class TextAlign { Left, Center };
-
-// Half-open rectangle of whole pixels.
-struct PixelBox {
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  bool empty() const { return x1 <= x0 || y1 <= y0; }
-  long long area() const { return empty() ? 0 : (long long)(x1 - x0) * (y1 - y0); }
-  bool operator==(const PixelBox&) const = default;
-};
 
 // One recorded draw call. Public so the diff and tests can inspect lists.
 struct DrawCommand {
@@ -140,8 +135,9 @@ class Canvas {
   const Bitmap& pixels() const { return framebuffer_; }
   // Pixel at a logical position of the last rasterised frame.
   Rgba pixel(double logical_x, double logical_y) const;
-  // Pixel rectangles rasterised by the last finish_frame (empty when unchanged).
-  const std::vector<Rect>& dirty_rects() const { return dirty_; }
+  // Pixel boxes rasterised by the last finish_frame (empty when unchanged), each within the
+  // framebuffer: what a presenter uploads, as is.
+  const std::vector<PixelBox>& dirty_rects() const { return dirty_; }
   const std::vector<DrawCommand>& display_list() const { return previous_; }
   uint64_t rasterised_frames() const { return rasterised_frames_; }
   bool save_png(const std::string& path) const;
@@ -158,9 +154,9 @@ class Canvas {
   static constexpr double kMaxGlyphPixels = 1024;
 
  private:
-  struct TextureCache;
-  void rasterise(const Rect& pixel_clip);
-  void paint(const DrawCommand& cmd, const Rect& pixel_clip);
+  void rasterise(const PixelBox& box);
+  // `clip` lies within the framebuffer.
+  void paint(const DrawCommand& cmd, const PixelBox& clip);
   void paint_image(const DrawCommand& cmd, const PixelBox& clip);
   bool paint_scaled(const DrawCommand& cmd, const PixelBox& clip);
   void paint_text(const DrawCommand& cmd, const PixelBox& clip);
@@ -183,8 +179,8 @@ class Canvas {
   std::vector<PixelBox> current_bounds_, previous_bounds_;
   // Every font ever loaded stays alive: recorded commands point at them.
   std::vector<std::pair<std::string, std::shared_ptr<Font>>> fonts_;
-  std::unique_ptr<TextureCache> textures_;
-  std::vector<Rect> dirty_;
+  std::unique_ptr<raster::TextureCache> textures_;
+  std::vector<PixelBox> dirty_;
   bool force_full_ = true;
   bool drop_textures_ = false;
   uint64_t rasterised_frames_ = 0;

@@ -31,6 +31,25 @@ inline Rect intersected(const Rect& a, const Rect& b) {
   return {l, t, r - l, btm - t};
 }
 
+// Half-open rectangle of whole pixels.
+struct PixelBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  long long area() const { return empty() ? 0 : (long long)(x1 - x0) * (y1 - y0); }
+  bool operator==(const PixelBox&) const = default;
+};
+
+inline PixelBox united(const PixelBox& a, const PixelBox& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+inline PixelBox intersected(const PixelBox& a, const PixelBox& b) {
+  const PixelBox r{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+  return r.empty() ? PixelBox{} : r;
+}
+
 // 8-bit RGBA, straight (not premultiplied) alpha.
 struct Rgba {
   uint8_t r = 0, g = 0, b = 0, a = 255;

@@ -138,7 +138,9 @@ bool Runtime::run_frame() {
   for (Component* c : components()) {
     if (c->destroyed_) continue;
     c->on_update();
+    if (c->destroyed_) continue;
     if (c->image_speed != 0) c->image_index += c->image_speed;
+    if (c->hspeed != 0 || c->vspeed != 0) c->apply_motion();
   }
 
   canvas_.begin_frame();

@@ -1,8 +1,9 @@
 // The frame loop, the screen registry and the component population.
 //
 // One frame: (1) pointer and key input, (2) service events, (3) alarms, (4) update of every
-// component, (5) draw by depth then creation order, (6) end of frame: destroyed components
-// are freed and a requested screen switch or rebuild replaces the screen's components.
+// component, each followed by its image animation and its motion (speed and friction),
+// (5) draw by depth then creation order, (6) end of frame: destroyed components are freed
+// and a requested screen switch or rebuild replaces the screen's components.
 #pragma once
 #include <functional>
 #include <map>

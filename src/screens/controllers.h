@@ -9,7 +9,10 @@
 namespace qv {
 
 class App;
+struct ControllerRow;
 
+// Each kind is a row of the controllers' table: a new clock-type screen adds a kind here and
+// a row there.
 enum class ControllerKind { Clock, Seconds, Date, Stopwatch, Timer };
 
 // The duties every clock-type screen performs when it opens (the analog face shares them).
@@ -32,10 +35,9 @@ class ScreenController : public Component {
   ControllerKind kind() const { return kind_; }
 
  private:
-  void ensure_lap_list_button();
-
   App& app_;
   ControllerKind kind_;
+  const ControllerRow& row_;
 };
 
 }  // namespace qv

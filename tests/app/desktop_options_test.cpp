@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop/locale_map.h"
 #include "app/desktop/options.h"
 
 namespace qv::desktop {
@@ -62,30 +61,6 @@ TEST(DesktopOptions, UsageNamesEveryOption) {
                            "--screenshot", "--version", "--help"}) {
     SCOPED_TRACE(name);
     EXPECT_NE(usage.find(name), std::string::npos);
-  }
-}
-
-TEST(DesktopLocale, MapsToTheLanguageTableForm) {
-  struct Row {
-    const char* text;
-    const char* language;
-    const char* region;
-  };
-  const Row rows[] = {
-      {"en", "en", ""},        {"en_US", "en", "us"},   {"de-AT", "de", "at"},     {"zh_TW", "zh", "tw"},
-      {"ZH_hk", "zh", "hk"},   {"bn_IN", "bn_IN", "in"}, {"bn_BD", "bn", "bd"},    {"km_KH", "km_KH", "kh"},
-      {"lo_LA", "lo_LA", "la"}, {"mn_MN", "mn_MN", "mn"}, {"fil_PH", "fil", "ph"}, {"es_419", "es", "419"},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.text);
-    const auto codes = locale_from_text(r.text);
-    ASSERT_TRUE(codes.has_value());
-    EXPECT_EQ(codes->language, r.language);
-    EXPECT_EQ(codes->region, r.region);
-  }
-  for (const char* bad : {"", "C", "POSIX", "e1", "en_", "en_U"}) {
-    SCOPED_TRACE(bad);
-    EXPECT_FALSE(locale_from_text(bad).has_value());
   }
 }
 

@@ -506,7 +506,7 @@ struct Driver {
 };
 
 TEST(FoundationScenario, TheDriverExitsCleanlyOnYes) {
-  if (driver_binary().empty()) GTEST_SKIP() << "QV_BIN_DIR is set by CTest";
+  ASSERT_FALSE(driver_binary().empty()) << "QV_BIN_DIR is unset: run the tests through CTest";
   TempDir data("binary_yes");
   write_bytes(data / "script.txt", "frames 30\nwait 42\nanswer yes\nkey back\nstate\n");
   Driver driver((data / "settings").string(), (data / "script.txt").string());
@@ -520,7 +520,7 @@ TEST(FoundationScenario, TheDriverExitsCleanlyOnYes) {
 }
 
 TEST(FoundationScenario, AKilledDriverLeavesEveryFileWhole) {
-  if (driver_binary().empty()) GTEST_SKIP() << "QV_BIN_DIR is set by CTest";
+  ASSERT_FALSE(driver_binary().empty()) << "QV_BIN_DIR is unset: run the tests through CTest";
   TempDir data("killed");
   const std::string settings = (data / "settings").string();
   fs::create_directories(settings);

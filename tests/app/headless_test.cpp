@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/headless/json_writer.h"
+#include "app/common/frame_pacer.h"
+#include "app/common/json_writer.h"
 #include "core/app.h"
 #include "platform/civil.h"
 #include "screens/catalogue.h"
@@ -38,12 +39,6 @@ Json run(HeadlessHost& host, const std::string& command) {
   std::optional<Json> json = qvtest::parse_json(reply);
   EXPECT_TRUE(json.has_value()) << command << " gave invalid JSON: " << reply;
   return json ? *json : Json{};
-}
-
-bool timezone_database_available() {
-  // The real zone reader gives New York its summer offset; a stub reports UTC everywhere.
-  const std::optional<TimeZone> ny = TimeZone::load("America/New_York");
-  return ny && ny->offset_at(1783000000 /* July 2026 */) == -4 * 3600;
 }
 
 std::filesystem::path scratch_dir(const std::string& name) {
@@ -115,25 +110,6 @@ struct HeadlessTest : ::testing::Test {
 
 // --- time --------------------------------------------------------------------------------
 
-TEST(FrameTime, OffsetsAreExactAtAnyLength) {
-  struct Row { uint64_t k; double fps; int64_t us; };
-  const Row rows[] = {
-      {0, 60, 0},
-      {1, 60, 16667},
-      {3, 60, 50000},
-      {60, 60, 1000000},
-      {1000000, 60, 16666666667},
-      {216000000, 60, 3600000000000},  // a thousand hours, still on the second
-      {7, 30, 233333},
-      {29970, 29.97, 1000000000},
-      {1, 29.97, 33367},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(std::to_string(r.k) + " frames at " + std::to_string(r.fps));
-    EXPECT_EQ(frame_offset_us(r.k, r.fps), r.us);
-  }
-}
-
 TEST_F(HeadlessTest, FramesAndWaitMoveTheClockExactly) {
   EXPECT_EQ(run(host, "frames 7")["frame"].number, 7);
   EXPECT_EQ(host.wall_us(), kStartUs + 116667);
@@ -204,7 +180,6 @@ TEST(HeadlessTime, ParsesLocalTimesAndRejectsBadOnes) {
 }
 
 TEST(HeadlessTime, OffsetPicksTheRepeatedHourInNewYork) {
-  if (!timezone_database_available()) GTEST_SKIP() << "needs the tz database reader";
   // 2026-11-01 01:30 happens twice in New York: at 05:30 UTC (EDT) and at 06:30 UTC (EST).
   const int64_t first_ms = (days_from_civil(2026, 11, 1) * 86400 + 5 * 3600 + 30 * 60) * 1000;
   struct Row { const char* time; int64_t utc_ms; };
@@ -253,22 +228,6 @@ TEST(HeadlessCommandLine, ReadsOptionsAndRejectsBadOnes) {
     SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
     CommandLine c;
     EXPECT_NE(parse_command_line(args, c), "");
-  }
-}
-
-TEST(HeadlessCommandLine, LocaleKeepsTheCountryOnlyWhereTheTableDoes) {
-  struct Row { const char* locale; const char* language; const char* region; };
-  const Row rows[] = {
-      {"en", "en", ""},         {"en_GB", "en", "gb"},    {"bn_IN", "bn_IN", "in"}, {"bn_BD", "bn", "bd"},
-      {"km_KH", "km_KH", "kh"}, {"lo_LA", "lo_LA", "la"}, {"mn_MN", "mn_MN", "mn"}, {"zh_TW", "zh", "tw"},
-      {"fil_PH", "fil", "ph"},  {"FR-ca", "fr", "ca"},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.locale);
-    std::string language, region;
-    ASSERT_TRUE(locale_codes(r.locale, language, region));
-    EXPECT_EQ(language, r.language);
-    EXPECT_EQ(region, r.region);
   }
 }
 
@@ -404,20 +363,6 @@ TEST_F(HeadlessTest, StateHasFieldsComponentsAndEventsOnce) {
   EXPECT_EQ(run(host, "state")["events"].size(), 0u);
 }
 
-TEST(HeadlessJson, NumbersAndStringsAreValidJson) {
-  struct Row { double v; const char* text; };
-  const Row rows[] = {{1, "1"},       {-0.0, "0"},        {-12, "-12"}, {0.1, "0.1"},
-                      {1.0 / 3, "0.3333333333333333"}, {0.1 + 0.2, "0.30000000000000004"}, {1e20, "1e+20"}, {2761503, "2761503"},
-                      {NAN, "null"}, {INFINITY, "null"}};
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.text);
-    EXPECT_EQ(json_number(r.v), r.text);
-  }
-  EXPECT_EQ(json_string("a\"b\\c\x01\t"), "\"a\\\"b\\\\c\\u0001\\u0009\"");
-  EXPECT_EQ(json_string("Quitter ?\xC3\xA9"), "\"Quitter ?\xC3\xA9\"");
-  EXPECT_EQ(json_string("bad\xFF"), "\"bad\\ufffd\"");
-}
-
 TEST(HeadlessFiles, DataDirHoldsSettingsAndScreenshots) {
   const auto dir = scratch_dir("files");
   HostOptions o = options();
@@ -441,7 +386,7 @@ TEST(HeadlessFiles, DataDirHoldsSettingsAndScreenshots) {
 
 TEST(HeadlessBinary, RunsAScriptWithOneReplyPerCommand) {
   const char* bin_dir = std::getenv("QV_BIN_DIR");
-  if (bin_dir == nullptr) GTEST_SKIP() << "QV_BIN_DIR is set by CTest";
+  ASSERT_NE(bin_dir, nullptr) << "QV_BIN_DIR is unset: run the tests through CTest";
   const std::string bin = std::string(bin_dir) + "/quorvane-headless";
   const auto dir = scratch_dir("binary");
   std::filesystem::create_directories(dir);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "clock/clock_engine.h"
-#include "clock_rig.h"
+#include "support/clock_rig.h"
 
 namespace qv::clocktest {
 namespace {

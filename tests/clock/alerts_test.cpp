@@ -1,7 +1,7 @@
 // The hourly chime and vibration, and the timer alarm.
 #include <gtest/gtest.h>
 
-#include "clock_rig.h"
+#include "support/clock_rig.h"
 
 namespace qv::clocktest {
 namespace {

@@ -2,7 +2,7 @@
 // zones; the stopwatch and timer through the same.
 #include <gtest/gtest.h>
 
-#include "clock_rig.h"
+#include "support/clock_rig.h"
 
 namespace qv::clocktest {
 namespace {
@@ -62,12 +62,7 @@ void run_across(ClockRig& rig, int64_t change_us, const std::function<void()>& c
   EXPECT_EQ(st.timer_ss, 7200 - counted / fps);
 }
 
-class ZoneTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!zones_available()) GTEST_SKIP() << "time zone reader not available";
-  }
-};
+using ZoneTest = ::testing::Test;
 
 TEST_F(ZoneTest, DaylightSavingChangesInThreeZones) {
   for (const char* name : {"America/New_York", "Europe/London", "Australia/Lord_Howe"}) {

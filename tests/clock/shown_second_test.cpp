@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "app/headless/host.h"
-#include "clock_rig.h"
+#include "support/clock_rig.h"
 #include "support/json.h"
 
 namespace qv::clocktest {

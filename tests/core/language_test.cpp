@@ -10,6 +10,7 @@
 #include <fstream>
 #include <set>
 
+#include "app/common/disk_file_store.h"
 #include "core_fixture.h"
 
 namespace qv::test {
@@ -55,8 +56,29 @@ TEST(LanguageTable, EveryCodePicksItsFile) {
   }
 }
 
+TEST(LanguageCodes, CountryKeptOnlyWhereTheTableFilesIt) {
+  struct Row { const char* language; const char* region; const char* reported; };
+  const Row rows[] = {
+      {"bn", "in", "bn_IN"}, {"BN", "IN", "bn_IN"}, {"km", "kh", "km_KH"}, {"lo", "la", "lo_LA"},
+      {"mn", "mn", "mn_MN"}, {"bn", "bd", "bn"},    {"bn", "", "bn"},      {"en", "gb", "en"},
+      {"zh", "tw", "zh"},    {"fil", "ph", "fil"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.language) + "_" + r.region);
+    EXPECT_EQ(reported_language_code(r.language, r.region), r.reported);
+  }
+}
+
 class LanguageFileTest : public CoreFixture {
  protected:
+  // The shipped files as a frontend hands them in; an empty directory hands in none.
+  void use_language_dir(const std::string& dir) {
+    disk_languages.reset();
+    if (!dir.empty()) disk_languages.emplace(dir, /*read_only=*/true);
+    app->svc.languages = disk_languages ? &*disk_languages : nullptr;
+  }
+  std::optional<DiskFileStore> disk_languages;
+
   std::string question_for(const std::string& lang, const std::string& region) {
     platform.system.lang = lang;
     platform.system.reg = region;
@@ -66,7 +88,7 @@ class LanguageFileTest : public CoreFixture {
 };
 
 TEST_F(LanguageFileTest, EveryShippedFileHoldsAQuestion) {
-  platform.system.lang_dir = kLangDir;
+  use_language_dir(kLangDir);
   std::set<std::string> wanted = {"english.ini", "chinese_simplified.ini"};
   for (const auto& [code, file] : kTable) {
     SCOPED_TRACE(code);
@@ -95,14 +117,14 @@ TEST_F(LanguageFileTest, EveryShippedFileHoldsAQuestion) {
 }
 
 TEST_F(LanguageFileTest, MissingFileOrKeyGivesTheEnglishDefault) {
-  platform.system.lang_dir = "";
+  use_language_dir("");
   EXPECT_EQ(question_for("de", ""), kDefaultExitQuestion);
-  platform.system.lang_dir = "/nonexistent/lang";
+  use_language_dir("/nonexistent/lang");
   EXPECT_EQ(question_for("de", ""), kDefaultExitQuestion);
 
   char tmpl[] = "/tmp/qv_lang_XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
-  platform.system.lang_dir = tmpl;
+  use_language_dir(tmpl);
   std::ofstream(std::string(tmpl) + "/German.ini") << "[lang]\nother = \"x\"\n";
   std::ofstream(std::string(tmpl) + "/French.ini") << "[lang]\napp_exit = \"  \"\n";
   std::ofstream(std::string(tmpl) + "/Italian.ini") << "\xEF\xBB\xBF[lang]\r\napp_exit = Vuoi uscire?\r\n";
@@ -111,6 +133,18 @@ TEST_F(LanguageFileTest, MissingFileOrKeyGivesTheEnglishDefault) {
   EXPECT_EQ(question_for("it", ""), "Vuoi uscire?");
   for (const char* f : {"German.ini", "French.ini", "Italian.ini"}) std::remove((std::string(tmpl) + "/" + f).c_str());
   rmdir(tmpl);
+}
+
+// The language files come through the services like every other file, so any store serves,
+// and a file too large to be a language file reads as missing there too.
+TEST_F(LanguageFileTest, FilesComeFromTheStoreTheServicesHandIn) {
+  MemoryFileStore store;
+  store.files()["German.ini"] = "[lang]\napp_exit = Wirklich beenden?\n";
+  store.files()["French.ini"] = "[lang]\napp_exit = " + std::string(FileStore::kMaxFileBytes, 'x') + "\n";
+  app->svc.languages = &store;
+  EXPECT_EQ(question_for("de", "at"), "Wirklich beenden?");
+  EXPECT_EQ(question_for("fr", ""), kDefaultExitQuestion);
+  EXPECT_EQ(question_for("it", ""), kDefaultExitQuestion);
 }
 
 }  // namespace

@@ -1,58 +1,13 @@
-// The desktop backend's pure pieces: letterbox, render scale, vibration timing, zone lookup.
+// The desktop backend's pure pieces: vibration timing.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/desktop/letterbox.h"
 #include "app/desktop/vibration_timeline.h"
-#include "app/desktop/zone_lookup.h"
 
 namespace qv::desktop {
 namespace {
-
-TEST(Letterbox, FitsAndCentres) {
-  struct Row {
-    int out_w, out_h, canvas_w, canvas_h;
-    Letterbox want;
-  };
-  const Row rows[] = {
-      {1280, 720, 1280, 720, {0, 0, 1280, 720}},      // exact
-      {1920, 1080, 1280, 720, {0, 0, 1920, 1080}},    // scaled up, same shape
-      {1280, 1024, 1280, 720, {0, 152, 1280, 720}},   // bars above and below
-      {2000, 720, 1280, 720, {360, 0, 1280, 720}},    // bars left and right
-      {1281, 721, 1280, 720, {0, 0, 1280, 720}},      // within a pixel: copied 1:1
-      {640, 360, 1280, 720, {0, 0, 640, 360}},        // scaled down
-      {1366, 768, 1366, 768, {0, 0, 1366, 768}},      // canvas rendered at the window's size
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(std::to_string(r.out_w) + "x" + std::to_string(r.out_h));
-    const Letterbox b = fit_letterbox(r.out_w, r.out_h, r.canvas_w, r.canvas_h);
-    EXPECT_EQ(b.x, r.want.x);
-    EXPECT_EQ(b.y, r.want.y);
-    EXPECT_EQ(b.w, r.want.w);
-    EXPECT_EQ(b.h, r.want.h);
-  }
-}
-
-TEST(Letterbox, MapsOutputPixelsBackToLogicalUnits) {
-  const Letterbox b = fit_letterbox(2000, 720, 1280, 720);
-  EXPECT_DOUBLE_EQ(b.logical_x(360), 0);
-  EXPECT_DOUBLE_EQ(b.logical_x(360 + 640), 640);
-  EXPECT_LT(b.logical_x(100), 0);  // on the bar: outside every component
-  const Letterbox up = fit_letterbox(2560, 1440, 2560, 1440);
-  EXPECT_DOUBLE_EQ(up.logical_x(2560 / 2.0), 640);
-  EXPECT_DOUBLE_EQ(up.logical_y(1440), 720);
-  EXPECT_DOUBLE_EQ(up.pixels_per_unit(), 2);
-}
-
-TEST(Letterbox, RenderScaleFollowsThePixelSize) {
-  EXPECT_DOUBLE_EQ(render_scale_for(1280, 720, 0.25, 4), 1);
-  EXPECT_DOUBLE_EQ(render_scale_for(2560, 1440, 0.25, 4), 2);
-  EXPECT_DOUBLE_EQ(render_scale_for(1920, 1200, 0.25, 4), 1.5);
-  EXPECT_DOUBLE_EQ(render_scale_for(10000, 10000, 0.25, 4), 4);
-  EXPECT_DOUBLE_EQ(render_scale_for(0, 0, 0.25, 4), 1);
-}
 
 TEST(VibrationTimeline, FollowsOnAndOffSegments) {
   VibrationTimeline t;
@@ -85,28 +40,6 @@ TEST(VibrationTimeline, BadDurationsAreBounded) {
   EXPECT_FALSE(t.at(VibrationTimeline::kMaxSegmentMs).active);
   t.start({}, 0);
   EXPECT_FALSE(t.at(0).active);
-}
-
-TEST(ZoneLookup, TriesTheSourcesInOrder) {
-  struct Row {
-    const char* tz;
-    std::string link, file;
-    std::vector<std::string> want;
-  };
-  const Row rows[] = {
-      {nullptr, "", "", {"UTC"}},
-      {"Europe/Paris", "/usr/share/zoneinfo/Asia/Seoul", "Etc/UTC\n", {"Europe/Paris", "Asia/Seoul", "Etc/UTC", "UTC"}},
-      {":America/New_York", "", "", {"America/New_York", "UTC"}},
-      {"/usr/share/zoneinfo/Asia/Tokyo", "", "", {"Asia/Tokyo", "UTC"}},
-      {"/etc/custom", "", "", {"UTC"}},  // a path outside zoneinfo names no zone
-      {"", "../usr/share/zoneinfo/Europe/Berlin", "", {"Europe/Berlin", "UTC"}},
-      {nullptr, "/some/other/file", "  Australia/Sydney  \nignored\n", {"Australia/Sydney", "UTC"}},
-      {"UTC", "", "UTC", {"UTC"}},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(std::string(r.tz ? r.tz : "(unset)") + " | " + r.link);
-    EXPECT_EQ(zone_candidates(r.tz, r.link, r.file), r.want);
-  }
 }
 
 }  // namespace

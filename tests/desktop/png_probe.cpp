@@ -5,18 +5,13 @@
 //                            whole picture or a rectangle in logical units (1280 x 720)
 //   png_probe pixel FILE X Y prints the pixel at (X, Y) as R G B A
 // Exit code 2 for a file that cannot be read or images of different sizes.
-#if __has_include("runtime/png.h")
-#include "runtime/png.h"
-#define QV_PROBE_RUNTIME_PNG 1
-#else
-#include <stb_image.h>
-#endif
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "runtime/png.h"
 
 namespace {
 
@@ -28,7 +23,6 @@ struct Image {
 };
 
 bool load(const char* path, Image& img) {
-#ifdef QV_PROBE_RUNTIME_PNG
   static_assert(sizeof(qv::Rgba) == 4, "pixels are copied as RGBA bytes");
   qv::Bitmap bitmap;
   const bool ok = qv::load_png(path, bitmap);
@@ -38,13 +32,6 @@ bool load(const char* path, Image& img) {
     img.bytes.resize(bitmap.pixels.size() * 4);
     std::memcpy(img.bytes.data(), bitmap.pixels.data(), img.bytes.size());
   }
-#else
-  int channels = 0;
-  unsigned char* raw = stbi_load(path, &img.w, &img.h, &channels, 4);
-  const bool ok = raw != nullptr;
-  if (ok) img.bytes.assign(raw, raw + static_cast<size_t>(img.w) * img.h * 4);
-  stbi_image_free(raw);
-#endif
   if (!ok) std::fprintf(stderr, "png_probe: cannot read %s\n", path);
   return ok;
 }

@@ -5,7 +5,7 @@
 #   the app running, hiding the window is Home (the suspension record is written), closing
 #   ends the app cleanly, and two instances on one settings folder leave it readable.
 # Screenshots come from the app itself (SIGUSR1 writes --screenshot) and are compared with
-# png_probe. Exits 77 (skipped) when a tool is missing or the app draws no screens yet.
+# png_probe. Exits 77 (skipped) only when an outside tool is missing or Xvfb cannot start.
 #
 # usage: window_test.sh QUORVANE PNG_PROBE
 set -uo pipefail
@@ -111,10 +111,7 @@ click() {  # click X Y (logical)
 shot() {  # shot NAME: the app writes its canvas on SIGUSR1
   rm -f "$shot_file"
   kill -USR1 "$app_pid"
-  if ! wait_for 50 test -s "$shot_file"; then
-    [ "$1" = start ] && skip "this build writes no screenshots yet"
-    fail "no screenshot after SIGUSR1"
-  fi
+  wait_for 50 test -s "$shot_file" || fail "no screenshot after SIGUSR1"
   cp "$shot_file" "$work/$1.png"
 }
 differs() {  # differs A B [X Y W H] MIN: the fraction of changed pixels is at least MIN
@@ -141,7 +138,7 @@ log "window $win: $(grep "first frame presented" "$work/app.log")"
 sleep 1
 shot start
 if "$probe" uniform "$work/start.png" >/dev/null; then
-  skip "the picture is a single colour: this build draws no screens yet"
+  fail "the picture is a single colour: no screen was drawn"
 fi
 
 # shellcheck disable=SC2086

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/app_state.h"
-#include "display/clock_fixture.h"
+#include "support/clock_fixture.h"
 
 namespace qv {
 namespace {

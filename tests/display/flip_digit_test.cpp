@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "display/clock_fixture.h"
+#include "support/clock_fixture.h"
 
 namespace qv {
 namespace {
@@ -72,7 +72,6 @@ TEST_F(FlipDigitTest, HourMembersShowTheDisplayHour) {
 }
 
 TEST_F(FlipDigitTest, DateMembersReadTheCalendarOnceAtCreation) {
-  if (!calendar_works()) GTEST_SKIP() << "the calendar's time-zone reader is not in this tree";
   struct Row {
     int day;
     ImageSetId weekday;

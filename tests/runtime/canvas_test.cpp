@@ -302,7 +302,7 @@ TEST(CanvasDiff, OnlyTheChangedCommandsAreaIsRepainted) {
   struct Row {
     const char* name;
     std::function<void(Canvas&)> after;
-    Rect must_cover;  // logical
+    PixelBox must_cover;  // pixels at scale 1
   };
   const Row rows[] = {
       {"moved in the middle",
@@ -311,8 +311,8 @@ TEST(CanvasDiff, OnlyTheChangedCommandsAreaIsRepainted) {
          cv.draw_image(set.get(), 0, 620, 300);
          cv.draw_image(set.get(), 0, 1100, 600);
        },
-       {600, 300, 30, 10}},
-      {"grown at the end", [&](Canvas& cv) { before(cv), cv.fill_rect({640, 10, 10, 10}, kBlue); }, {640, 10, 10, 10}},
+       {600, 300, 630, 310}},
+      {"grown at the end", [&](Canvas& cv) { before(cv), cv.fill_rect({640, 10, 10, 10}, kBlue); }, {640, 10, 650, 20}},
       {"inserted in the middle",
        [&](Canvas& cv) {
          cv.draw_image(set.get(), 0, 100, 100);
@@ -320,13 +320,13 @@ TEST(CanvasDiff, OnlyTheChangedCommandsAreaIsRepainted) {
          cv.draw_image(set.get(), 0, 600, 300);
          cv.draw_image(set.get(), 0, 1100, 600);
        },
-       {640, 10, 10, 10}},
+       {640, 10, 650, 20}},
       {"shrunk at the end",
        [&](Canvas& cv) {
          cv.draw_image(set.get(), 0, 100, 100);
          cv.draw_image(set.get(), 0, 600, 300);
        },
-       {1100, 600, 10, 10}},
+       {1100, 600, 1110, 610}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -335,13 +335,38 @@ TEST(CanvasDiff, OnlyTheChangedCommandsAreaIsRepainted) {
     c.begin_frame();
     row.after(c);
     EXPECT_TRUE(c.finish_frame());
-    Rect all;
-    for (const Rect& r : c.dirty_rects()) all = united(all, r);
+    PixelBox all;
+    for (const PixelBox& b : c.dirty_rects()) all = united(all, b);
     EXPECT_EQ(intersected(all, row.must_cover), row.must_cover);
-    EXPECT_LT(all.w * all.h, 60 * 30);
+    EXPECT_LT(all.area(), 60 * 30);
     Canvas fresh(1.0);
     frame(fresh, row.after);
     EXPECT_EQ(c.pixels().pixels, fresh.pixels().pixels);
+  }
+}
+
+TEST(CanvasDiff, DirtyBoxesStayOnTheFramebuffer) {
+  // Presenters upload the boxes as they come: none may reach past the pixels, even for
+  // draws that hang off every edge, and none may be empty.
+  auto set = solid(300, 200, kRed);
+  for (double scale : {1.0, 1.5, 3.0}) {
+    SCOPED_TRACE(scale);
+    Canvas c(scale);
+    frame(c, [](Canvas&) {});
+    for (int f = 0; f < 4; ++f) {
+      c.begin_frame();
+      c.draw_image(set.get(), 0, -150.3 + f, -90.7, 1.1, 0.9, f * 30.0);
+      c.draw_image(set.get(), 0, 1200.6 - f, 650.2);
+      c.fill_rect({-20, 300, 40.5 + f, 30}, kBlue);
+      c.outline_rect({1270.5, -5, 30, 10.0 + f}, kBlue, 2);
+      c.finish_frame();
+      ASSERT_FALSE(c.dirty_rects().empty());
+      for (const PixelBox& b : c.dirty_rects()) {
+        EXPECT_FALSE(b.empty());
+        EXPECT_EQ(intersected(b, PixelBox{0, 0, c.pixel_width(), c.pixel_height()}), b)
+            << b.x0 << "," << b.y0 << " - " << b.x1 << "," << b.y1;
+      }
+    }
   }
 }
 
@@ -435,7 +460,7 @@ TEST(CanvasDiff, ScaledArtLooksTheSameDrawnOnceOrKeptScaled) {
     SCOPED_TRACE(f);
     c.repaint_all();
     frame(c, [&](Canvas& cv) { draw(cv, 170); });
-    EXPECT_EQ(c.dirty_rects(), std::vector<Rect>{(Rect{0, 0, 1280, 720})});
+    EXPECT_EQ(c.dirty_rects(), std::vector<PixelBox>{(PixelBox{0, 0, 1280, 720})});
     Canvas fresh(1.0);
     fresh.set_background(0x406080);
     frame(fresh, [&](Canvas& cv) { draw(cv, 170); });
@@ -459,7 +484,7 @@ TEST(CanvasDiff, BackgroundChangeRepaintsEverything) {
   c.begin_frame();
   EXPECT_TRUE(c.finish_frame());
   ASSERT_EQ(c.dirty_rects().size(), 1u);
-  EXPECT_EQ(c.dirty_rects()[0], (Rect{0, 0, 1280, 720}));
+  EXPECT_EQ(c.dirty_rects()[0], (PixelBox{0, 0, 1280, 720}));
   EXPECT_EQ(c.pixel(1279, 719), kRed);
 }
 

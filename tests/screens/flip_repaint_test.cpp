@@ -58,7 +58,8 @@ TEST_F(FlipRepaintTest, ASecondsFlipRepaintsOnlyTheDigitsThatChange) {
     for (int i = 0; i < flap_frames(testing::kTestFps) + 2; ++i) {
       frames(1);
       repainting_frames += !canvas.dirty_rects().empty();
-      for (const Rect& r : canvas.dirty_rects()) {
+      for (const PixelBox& b : canvas.dirty_rects()) {
+        const Rect r{double(b.x0), double(b.y0), double(b.x1 - b.x0), double(b.y1 - b.y0)};
         EXPECT_EQ(intersected(r, allowed), r) << "repainted " << r.left << "," << r.top << " " << r.w << "x" << r.h;
         for (size_t k = 0; k < cards.size(); ++k) touched[k] = touched[k] || !intersected(r, cards[k]).empty();
       }

@@ -201,8 +201,6 @@ TEST_F(ScreensTest, ShiftOnTheMainClockOpensTheColourScreenWhenThereIsOne) {
 }
 
 TEST_F(ScreensTest, HomeSavesTheSuspensionRecordAndBackAsksToQuit) {
-  ltime_save(app);
-  if (!platform.memory_files.exists("luxtime.ini")) GTEST_SKIP() << "the suspension record is not in this tree";
   for (const char* id : {screen_id::kMainRoom, screen_id::kRoomStopw, screen_id::kRoomAnalog}) {
     SCOPED_TRACE(id);
     open(id);
@@ -232,8 +230,6 @@ TEST(AnalogFace, HandsTurnClockwiseFromTwelve) {
 }
 
 TEST_F(ScreensTest, AnalogFaceDrawsDialHandsCapThenItsThemedImage) {
-  if (!calendar_works()) GTEST_SKIP() << "the calendar's time-zone reader is not in this tree";
-
   set_clock(15, 30, 45);
   open(screen_id::kRoomAnalog);
   hide_bar();

@@ -1,12 +1,11 @@
 // Browser test of the web build: serves build/web/dist, opens it in Debian's Chromium
-// through playwright-core and checks the page as a user meets it. Parts that need app
-// pieces not built yet (the clock screens, the settings store) are skipped with the reason
-// printed, and become strict checks as soon as those pieces exist.
+// through playwright-core and checks the page as a user meets it. Every piece of the app is
+// built, so a check whose piece does not answer fails: nothing is skipped.
 //
 //   node tests/web/browser_test.mjs     (build first: scripts/build_web.sh)
 //
-// Screenshots go to build/web/screenshots/. The last line reads "N passed, N failed,
-// N skipped"; the exit code is 1 when anything failed.
+// Screenshots go to build/web/screenshots/. The last line reads "N passed, N failed"; the
+// exit code is 1 when anything failed.
 import { spawn } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
@@ -18,21 +17,15 @@ const shots = path.join(root, "build/web/screenshots");
 const chromiumPath = process.env.QV_CHROMIUM || "/usr/bin/chromium";
 const kSizeLimit = 1536 * 1024;
 const kFirstFrameLimitMs = 500;
-// QV_WEB_STRICT=1: what would be skipped for a missing app piece fails instead.
-const strict = process.env.QV_WEB_STRICT === "1";
 // Logical offsets of the seven mode buttons from the clock component (control bar layout).
 const kBar = { alert: 291, seconds: 391, date: 491, hourFormat: 591, stopwatch: 691, timer: 791, analog: 891 };
 
-let passed = 0, failed = 0, skipped = 0;
+let passed = 0, failed = 0;
 function check(name, ok, detail = "") {
   if (ok) passed++;
   else failed++;
   console.log(`${ok ? "PASS" : "FAIL"} ${name}${detail ? ` (${detail})` : ""}`);
   return ok;
-}
-function skip(name, reason) {
-  skipped++;
-  console.log(`SKIP ${name}: ${reason}`);
 }
 function info(text) {
   console.log(`     ${text}`);
@@ -200,7 +193,7 @@ async function main() {
       `, app ready ${best.t.appReady.toFixed(0)} ms, first frame ${best.t.firstFrame.toFixed(0)} ms` +
       (best.t.firstClockFrame !== undefined ? `, first clock frame ${best.t.firstClockFrame.toFixed(0)} ms` : ""));
     check(`navigation to the ${what} under ${kFirstFrameLimitMs} ms`, best.ms < kFirstFrameLimitMs, `${best.ms.toFixed(0)} ms, best of ${loads}`);
-    if (!hasClock) skip("navigation to the first drawn clock frame", "no MasterClock on the first screen yet");
+    check("the first screen draws a MasterClock", hasClock);
 
     // --- the main page ---
     const { context, page } = await newPage();
@@ -240,53 +233,43 @@ async function main() {
     const ran = f1.n - f0.n;
     check("frames are paced at 60 a second", ran <= due + 2 && ran >= due * 0.75, `${ran} frames in ${(f1.t - f0.t).toFixed(0)} ms, ${due.toFixed(1)} due`);
 
-    // A MasterClock that never sets the current second is the stand-in of a tree whose
-    // clock engine has not landed: what needs the engine is skipped then, unless strict.
+    // A MasterClock that never sets the current second has read no calendar.
     const mc = clockOf(s);
-    const engine = !mc ? "no MasterClock on main_room yet" : s.fields.jigum > 0 ? "" : "the MasterClock is a stand-in (it never sets jigum)";
-    if (engine && !strict) {
-      for (const part of ["clock digits show the current time within 1 s", "a tap on the clock face hides and shows the control bar",
-        "the mode buttons open their screens"]) skip(part, engine);
-      await screenshot(page, "main_room");
-    } else {
-      check("clock digits show the current time within 1 s of load", digits && digits.ok,
-        digits ? `cF_hh:cF_mm ${digits.hh}:${digits.mm}, page ${digits.page}, at ${digits.at.toFixed(0)} ms` : engine);
-      s = (await waitForState(page, barShown)) || (await state(page));
-      check("the control bar is shown on opening", barShown(s));
-      await screenshot(page, "main_room");
+    check("main_room's MasterClock has read the calendar", mc && s.fields.jigum > 0, mc ? `jigum ${s.fields.jigum}` : "no MasterClock");
+    check("clock digits show the current time within 1 s of load", digits && digits.ok,
+      digits ? `cF_hh:cF_mm ${digits.hh}:${digits.mm}, page ${digits.page}, at ${digits.at.toFixed(0)} ms` : "no MasterClock");
+    s = (await waitForState(page, barShown)) || (await state(page));
+    check("the control bar is shown on opening", barShown(s));
+    await screenshot(page, "main_room");
 
-      // --- tap on the clock face: hide, then show ---
-      const face = await clockFacePoint(page);
-      if (!check("a point of the clock face takes a tap", !!face)) {
-        skip("a tap on the clock face hides and shows the control bar", "no point of the screen reaches the MasterClock");
-      } else {
-        await tapLogical(page, face.x, face.y);
-        const hidden = await waitForState(page, (st) => st.fields.button_react === 0 && barGone(st));
-        check("a tap on the clock face hides the control bar", !!hidden);
-        await screenshot(page, "main_room_bar_hidden");
-        await tapLogical(page, face.x, face.y);
-        const shown = await waitForState(page, (st) => st.fields.button_react === 1 && barShown(st));
-        check("a second tap shows the control bar again", !!shown);
+    // --- tap on the clock face: hide, then show ---
+    const face = await clockFacePoint(page);
+    if (check("a point of the clock face takes a tap", !!face)) {
+      await tapLogical(page, face.x, face.y);
+      const hidden = await waitForState(page, (st) => st.fields.button_react === 0 && barGone(st));
+      check("a tap on the clock face hides the control bar", !!hidden);
+      await screenshot(page, "main_room_bar_hidden");
+      await tapLogical(page, face.x, face.y);
+      const shown = await waitForState(page, (st) => st.fields.button_react === 1 && barShown(st));
+      check("a second tap shows the control bar again", !!shown);
+    }
+
+    // --- every clock screen through its mode button ---
+    const screens = [["seconds", "room_sec"], ["date", "room_monyoil"], ["stopwatch", "room_stopw"], ["timer", "room_timer"], ["analog", "room_analog"]];
+    for (const [button, id] of screens) {
+      const now = (await waitForState(page, barShown, 2000)) || (await state(page));
+      const b = barButton(now, kBar[button]);
+      if (!b) {
+        check(`the ${button} button opens ${id}`, false, `no ${button} button on ${now.screen}`);
+        continue;
       }
-
-      // --- every clock screen through its mode button ---
-      const screens = [["seconds", "room_sec"], ["date", "room_monyoil"], ["stopwatch", "room_stopw"], ["timer", "room_timer"], ["analog", "room_analog"]];
-      for (const [button, id] of screens) {
-        const now = (await waitForState(page, barShown, 2000)) || (await state(page));
-        const b = barButton(now, kBar[button]);
-        if (!b) {
-          if (button === "seconds") check("the seconds button is on the bar", false);
-          else skip(`the ${button} button opens ${id}`, `no ${button} button on ${now.screen}`);
-          continue;
-        }
-        const area = b.w > 0 ? { x: b.left + b.w / 2, y: b.top + b.h / 2 } : { x: b.x, y: b.y };
-        await tapLogical(page, area.x, area.y);
-        const there = await waitForState(page, (st) => st.screen === id);
-        check(`the ${button} button opens ${id}`, !!there, there ? "" : `still on ${(await state(page)).screen}`);
-        if (there) {
-          await page.waitForTimeout(300);
-          await screenshot(page, id);
-        }
+      const area = b.w > 0 ? { x: b.left + b.w / 2, y: b.top + b.h / 2 } : { x: b.x, y: b.y };
+      await tapLogical(page, area.x, area.y);
+      const there = await waitForState(page, (st) => st.screen === id);
+      check(`the ${button} button opens ${id}`, !!there, there ? "" : `still on ${(await state(page)).screen}`);
+      if (there) {
+        await page.waitForTimeout(300);
+        await screenshot(page, id);
       }
     }
 
@@ -308,8 +291,8 @@ async function main() {
     });
     check("a hidden page runs no frames and resumes when shown", hideResult.b === hideResult.a && hideResult.c > hideResult.b,
       `${hideResult.a} -> ${hideResult.b} hidden -> ${hideResult.c} shown`);
-    if (Object.keys(hideResult.files).includes("luxtime.ini")) check("going hidden saves the suspension record (Home)", true);
-    else skip("going hidden saves the suspension record (Home)", "no luxtime.ini written: the suspension record is not built yet or Home is not handled on this screen");
+    check("going hidden saves the suspension record (Home)", Object.keys(hideResult.files).includes("luxtime.ini"),
+      Object.keys(hideResult.files).join(", "));
     await context.close();
 
     // --- a setting written in one load is read in the next ---
@@ -317,20 +300,16 @@ async function main() {
       const { context: ctx, page: p } = await newPage();
       await openApp(p, url);
       const saved = await p.evaluate(() => window.quorvane.saveSetting("test_bgc_color", 255));
-      if (!saved) {
-        skip("a setting saved in one page load is loaded in the next", "the settings store does not save yet (save returned false)");
-      } else {
+      if (check("the settings store saves a setting", saved)) {
         const files = await p.evaluate(() => window.quorvane.files());
         check("the setting is one localStorage entry per file", "global.test_bgc_color.ini" in files, Object.keys(files).join(", "));
         await p.reload();
         await p.waitForFunction(() => window.quorvane && window.quorvane.timings.firstFrame !== undefined);
         const st = await state(p);
         check("a setting saved in one page load is loaded in the next", st.fields.test_bgc_color === 255, `test_bgc_color ${st.fields.test_bgc_color}`);
-        if (clockOf(st) && (st.fields.jigum > 0 || strict)) {
-          await p.waitForTimeout(200);
-          const px = await p.evaluate(() => window.quorvane.pixel(3, 3));
-          check("the loaded background colour is drawn", px[0] === 255 && px[1] === 0 && px[2] === 0, `pixel ${px}`);
-        }
+        await p.waitForTimeout(200);
+        const px = await p.evaluate(() => window.quorvane.pixel(3, 3));
+        check("the loaded background colour is drawn", px[0] === 255 && px[1] === 0 && px[2] === 0, `pixel ${px}`);
       }
       await ctx.close();
     }
@@ -351,17 +330,13 @@ async function main() {
       const turnShown = await p.evaluate(() => getComputedStyle(document.getElementById("turn")).display !== "none");
       check("landscape shows no turn-sideways notice", !turnShown);
       await screenshot(p, "phone_landscape");
-      if (clockOf(st) && (st.fields.jigum > 0 || strict)) {
-        const face = await clockFacePoint(p);
-        if (face) {
-          const at = await p.evaluate(([x, y]) => window.quorvane.toPage(x, y), [face.x, face.y]);
-          const before = st.fields.button_react;
-          await p.touchscreen.tap(at.x, at.y);
-          const after = await waitForState(p, (x) => x.fields.button_react !== before);
-          check("a touch on the clock face reaches the app", !!after);
-        }
-      } else {
-        skip("a touch on the clock face reaches the app", "no working MasterClock yet");
+      const face = await clockFacePoint(p);
+      if (check("a point of the phone's clock face takes a touch", !!face)) {
+        const at = await p.evaluate(([x, y]) => window.quorvane.toPage(x, y), [face.x, face.y]);
+        const before = st.fields.button_react;
+        await p.touchscreen.tap(at.x, at.y);
+        const after = await waitForState(p, (x) => x.fields.button_react !== before);
+        check("a touch on the clock face reaches the app", !!after);
       }
       await p.setViewportSize({ width: 390, height: 844 });
       await p.waitForTimeout(200);
@@ -395,7 +370,6 @@ async function main() {
         window.open = (...args) => { window.__calls.open.push(args); return null; };
       });
       await openApp(p, url);
-      const st = await state(p);
       await p.evaluate(() => {
         window.quorvane.openStoreLink("market://details?id=com.example.quorvane");
         window.quorvane.openStoreLink("intent://nothing");
@@ -416,29 +390,21 @@ async function main() {
       }
       check("a saved screenshot arrives as a PNG download", written && d && d.suggestedFilename() === "Quorvane Lap_123.png" && pngOk,
         d ? d.suggestedFilename() : written ? "no download" : "not written");
-      if (st.vibrationPatterns) {
-        const calls = await p.evaluate(() => {
-          window.quorvane.vibrate(1);
-          window.quorvane.vibrate(-1);
-          return window.__calls.vibrate;
-        });
-        check("a vibration effect plays its pulse pattern, and stops",
-          calls.length === 2 && Array.isArray(calls[0]) && calls[0].length > 0 && calls[0].every((n) => n >= 0) && calls[1] === 0,
-          JSON.stringify(calls).slice(0, 120));
-      } else {
-        skip("a vibration effect plays its pulse pattern, and stops", "no vibration patterns in this build yet");
-      }
-      if (st.sounds) {
-        const before = await p.evaluate(() => window.quorvane.playSound(1));
-        // The browser lets sound start only after a gesture: any press on the page.
-        await p.mouse.click(2, 2);
-        const after = await p.evaluate(() => window.quorvane.playSound(1));
-        const timer = await p.evaluate(() => window.quorvane.playSound(2));
-        check("sounds stay silent until the first touch, then play through Web Audio", !before && after && timer,
-          `before ${before}, chime ${after}, timer ${timer}`);
-      } else {
-        skip("sounds stay silent until the first touch, then play through Web Audio", "no sound synthesiser in this build yet");
-      }
+      const calls = await p.evaluate(() => {
+        window.quorvane.vibrate(1);
+        window.quorvane.vibrate(-1);
+        return window.__calls.vibrate;
+      });
+      check("a vibration effect plays its pulse pattern, and stops",
+        calls.length === 2 && Array.isArray(calls[0]) && calls[0].length > 0 && calls[0].every((n) => n >= 0) && calls[1] === 0,
+        JSON.stringify(calls).slice(0, 120));
+      const before = await p.evaluate(() => window.quorvane.playSound(1));
+      // The browser lets sound start only after a gesture: any press on the page.
+      await p.mouse.click(2, 2);
+      const after = await p.evaluate(() => window.quorvane.playSound(1));
+      const timer = await p.evaluate(() => window.quorvane.playSound(2));
+      check("sounds stay silent until the first touch, then play through Web Audio", !before && after && timer,
+        `before ${before}, chime ${after}, timer ${timer}`);
       await ctx.close();
     }
 
@@ -463,15 +429,11 @@ async function main() {
       });
       await p.keyboard.press("Escape");
       await p.waitForTimeout(500);
-      if (questions.length === 0) {
-        skip("Escape asks the exit question", "no question asked: the Back handler is not built yet");
-        skip("Yes to the exit question closes the app", "no question asked yet");
-      } else {
+      if (check("Escape asks a question", questions.length > 0)) {
         const st = await state(p);
         check("Escape asks the exit question", questions[0] === st.fields.app_exit, `"${questions[0]}"`);
         check("navigator.language de-DE gives language de, region de", st.language === "de" && st.region === "de", `${st.language} ${st.region}`);
-        if (german) check("the question comes from the German language file in the data package", questions[0] === german, `"${questions[0]}"`);
-        else skip("the question comes from the German language file in the data package", "no data/lang/German.ini");
+        check("the question comes from the German language file in the data package", german !== null && questions[0] === german, `"${questions[0]}"`);
         check("No keeps the app running", !st.ended);
         answer = true;
         await p.keyboard.press("Escape");
@@ -495,5 +457,5 @@ try {
 } catch (e) {
   check("the browser test ran to its end", false, e && e.stack ? e.stack.split("\n").slice(0, 3).join(" / ") : String(e));
 }
-console.log(`${passed} passed, ${failed} failed, ${skipped} skipped`);
+console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

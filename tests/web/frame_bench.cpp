@@ -14,11 +14,7 @@
 
 #include "app/headless/host.h"
 #include "app/headless/options.h"
-
-#if __has_include("art/art.h")
 #include "art/art.h"
-#define QV_BENCH_HAS_ART 1
-#endif
 
 namespace {
 
@@ -74,9 +70,7 @@ int main(int argc, char** argv) {
   // 12:34:55 UTC: the steady run crosses a minute, so the flip animation is in it.
   options.start_utc_us = int64_t{1710074095} * 1000000;
   options.fps = 60;
-#ifdef QV_BENCH_HAS_ART
   options.load_art = [](qv::ImageLibrary& images, double scale) { qv::art::build_all(images, scale); };
-#endif
   // The fastest of a few identical runs: the cost of the frames, not of a busy machine.
   Run best = run_once(options, steady_frames, repaint_frames);
   for (int i = 1; i < repeats; ++i) {
@@ -87,14 +81,8 @@ int main(int argc, char** argv) {
   }
 
   std::printf(
-      "{\"scene\":\"%s\",\"art\":%s,\"repeats\":%d,\"start_us\":%.1f,\"steady_frames\":%d,\"steady_us_per_frame\":%.2f,"
+      "{\"scene\":\"%s\",\"repeats\":%d,\"start_us\":%.1f,\"steady_frames\":%d,\"steady_us_per_frame\":%.2f,"
       "\"repaint_frames\":%d,\"repaint_us_per_frame\":%.2f,\"rasterised\":%llu}\n",
-      best.screen.c_str(),
-#ifdef QV_BENCH_HAS_ART
-      "true",
-#else
-      "false",
-#endif
-      repeats, best.start_us, steady_frames, best.steady_us, repaint_frames, best.repaint_us, best.rasterised);
+      best.screen.c_str(), repeats, best.start_us, steady_frames, best.steady_us, repaint_frames, best.repaint_us, best.rasterised);
   return 0;
 }

@@ -9,29 +9,27 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "app/desktop/frame_pacer.h"
+#include "app/common/ad_stand_ins.h"
+#include "app/common/frame_pacer.h"
 #include "app/desktop/options.h"
 #include "app/desktop/sound_player.h"
 #include "app/desktop/system_calendar.h"
 #include "app/desktop/system_services.h"
 #include "app/desktop/vibration_player.h"
 #include "app/desktop/window.h"
+#include "art/art.h"
 #include "core/app.h"
-#include "platform/disk_file_store.h"
+#include "app/common/disk_file_store.h"
 #include "runtime/canvas.h"
 #include "runtime/runtime.h"
 #include "screens/catalogue.h"
-
-#if __has_include("art/art.h")
-#include "art/art.h"
-#define QV_DESKTOP_HAS_ART 1
-#endif
 
 namespace qv::desktop {
 namespace {
@@ -40,20 +38,13 @@ volatile std::sig_atomic_t g_screenshot_requested = 0;
 
 void on_sigusr1(int) { g_screenshot_requested = 1; }
 
-int64_t monotonic_ns() {
+double monotonic_ms() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  return int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
-void build_art(ImageLibrary& images, double scale) {
-#ifdef QV_DESKTOP_HAS_ART
-  art::build_all(images, scale);
-#else
-  (void)images;
-  (void)scale;
-#endif
-}
+void build_art(ImageLibrary& images, double scale) { art::build_all(images, scale); }
 
 std::string settings_dir(const Options& o) {
   if (!o.data_dir.empty()) return o.data_dir;
@@ -108,14 +99,15 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
     std::fprintf(stderr, "quorvane: cannot read the font %s\n", system.text_font().c_str());
   }
 
-  SystemCalendar calendar(load_local_zone());
+  SystemCalendar calendar(TimeZone::system_local());
   DiskFileStore files(settings_dir(opts));
   SdlSoundPlayer sound;
   DesktopVibration vibration;
-  NoBanner banner;
-  NoInterstitial interstitial;
-  NoRewardedVideo rewarded;
-  const Services services{&calendar, &files, &sound, &vibration, &banner, &interstitial, &rewarded, &system};
+  InertBanner banner("the desktop");
+  InertInterstitial interstitial("the desktop");
+  InertRewardedVideo rewarded("the desktop");
+  DiskFileStore languages(system.language_dir(), /*read_only=*/true);
+  const Services services{&calendar, &files, &sound, &vibration, &banner, &interstitial, &rewarded, &system, &languages};
 
   if (art_builder.joinable()) art_builder.join();
   Runtime rt(canvas, images, opts.fps);
@@ -123,8 +115,8 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
   register_screens(app);
   rt.goto_screen(kFirstScreen);
 
-  FramePacer pacer(opts.fps);
-  pacer.reset(monotonic_ns());
+  // A lag of over a quarter second (a stall, a modal dialog) is not made up frame by frame.
+  FramePacer pacer(opts.fps, static_cast<int>(opts.fps / 4));
   bool quit = false;
   bool background = false;
   bool entering_background = false;  // Home is queued; the next frame delivers it
@@ -176,7 +168,7 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
           background = entering_background = false;
           system.set_window_visible(true);
           // Missed time is the app's to catch up by its clock; frames restart from now.
-          pacer.reset(monotonic_ns());
+          pacer.restart();
         }
         need_present = true;
         break;
@@ -203,10 +195,10 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
     while (!quit && SDL_PollEvent(&sdl_event)) handle(sdl_event);
     if (quit) break;
 
-    if (!background && pacer.frame_due(monotonic_ns())) {
+    // One frame per iteration at most, so input is read between the frames of a lag.
+    if (!background && pacer.take_due(monotonic_ms(), 1) > 0) {
       flush_move();
       const bool changed = rt.run_frame();
-      pacer.frame_ran();
       ++frames_run;
       if (changed) {
         window.upload(canvas);
@@ -249,9 +241,9 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
 
     // Sleep until the next frame is due, waking early for input. In the background there
     // is nothing due; a slow wake keeps signals and window events answered.
-    const int64_t wait_ns = background ? 250'000'000 : pacer.wait_ns(monotonic_ns());
-    if (wait_ns > 0) {
-      const int wait_ms = static_cast<int>((wait_ns + 999'999) / 1'000'000);
+    const double wait = background ? 250 : pacer.wait_ms(monotonic_ms());
+    if (wait > 0) {
+      const int wait_ms = static_cast<int>(std::ceil(wait));
       // With a joystick attached SDL's event wait polls every millisecond; a plain sleep
       // then costs less, and input waits at most until the frame that reads it anyway.
       if (SDL_NumJoysticks() > 0) {

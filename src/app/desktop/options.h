@@ -3,13 +3,13 @@
 //
 // Implements: every option of --help, "--name value" and "--name=value". Lacks: short forms.
 #pragma once
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
-#include "app/desktop/locale_map.h"
+#include "app/common/locale.h"
+#include "app/common/option_values.h"
 
 namespace qv::desktop {
 
@@ -53,30 +53,6 @@ keys: Escape is the phone's Back key, minimising the window its Home key,
 )";
 }
 
-namespace detail {
-
-inline bool parse_real(const std::string& text, double& out) {
-  if (text.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(v)) return false;
-  out = v;
-  return true;
-}
-
-inline bool parse_count(const std::string& text, long long& out) {
-  if (text.empty() || text[0] == '-' || text[0] == '+') return false;
-  errno = 0;
-  char* end = nullptr;
-  const long long v = std::strtoll(text.c_str(), &end, 10);
-  if (errno != 0 || end != text.c_str() + text.size()) return false;
-  out = v;
-  return true;
-}
-
-}  // namespace detail
-
 // `args` excludes the program name.
 inline ParsedOptions parse_options(const std::vector<std::string>& args) {
   ParsedOptions result;
@@ -86,14 +62,10 @@ inline ParsedOptions parse_options(const std::vector<std::string>& args) {
     return result;
   };
   for (size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i];
-    std::string value;
-    bool has_inline = false;
-    if (const size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-      value = name.substr(eq + 1);
-      name = name.substr(0, eq);
-      has_inline = true;
-    }
+    const OptionWord word = split_option(args[i]);
+    const std::string& name = word.name;
+    const bool has_inline = word.value.has_value();
+    std::string value = word.value.value_or("");
     const bool flag = name == "--help" || name == "--version" || name == "--fullscreen" || name == "--timing";
     const bool valued = name == "--data" || name == "--fps" || name == "--scale" || name == "--locale" ||
                         name == "--frames" || name == "--screenshot";
@@ -117,17 +89,19 @@ inline ParsedOptions parse_options(const std::vector<std::string>& args) {
       if (value.empty()) return fail("--data needs a directory");
       o.data_dir = value;
     } else if (name == "--fps") {
-      if (!detail::parse_real(value, o.fps) || o.fps < kMinFps || o.fps > kMaxFps)
+      if (!parse_real(value, o.fps) || o.fps < kMinFps || o.fps > kMaxFps)
         return fail("--fps needs a number from 1 to 1000, not '" + value + "'");
     } else if (name == "--scale") {
-      if (!detail::parse_real(value, o.scale) || o.scale < kMinScale || o.scale > kMaxScale)
+      if (!parse_real(value, o.scale) || o.scale < kMinScale || o.scale > kMaxScale)
         return fail("--scale needs a number from 0.25 to 4, not '" + value + "'");
     } else if (name == "--locale") {
-      if (!locale_from_text(value)) return fail("--locale needs ll or ll_CC (for example de or pt_BR), not '" + value + "'");
+      if (!parse_locale(value)) return fail("--locale needs ll or ll_CC (for example de or pt_BR), not '" + value + "'");
       o.locale = value;
     } else if (name == "--frames") {
-      if (!detail::parse_count(value, o.frames) || o.frames < 1)
+      uint64_t frames = 0;
+      if (!parse_count(value, frames, std::numeric_limits<long long>::max()) || frames < 1)
         return fail("--frames needs a whole number of at least 1, not '" + value + "'");
+      o.frames = static_cast<long long>(frames);
     } else if (name == "--screenshot") {
       if (value.empty()) return fail("--screenshot needs a file name");
       o.screenshot = value;

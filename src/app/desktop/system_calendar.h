@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/calendar.h"
-#include "platform/timezone.h"
+#include "app/common/timezone.h"
 
 namespace qv::desktop {
 
@@ -24,8 +24,5 @@ class SystemCalendar : public Calendar {
  private:
   TimeZone zone_;
 };
-
-// The system's zone: TZ, then the /etc/localtime link, then /etc/timezone, else UTC.
-TimeZone load_local_zone();
 
 }  // namespace qv::desktop

@@ -1,4 +1,4 @@
-// Desktop backend: the system services and the advertising stand-ins (see system_services.h).
+// Desktop backend: the system services (see system_services.h).
 #include "app/desktop/system_services.h"
 
 #include <ifaddrs.h>
@@ -7,14 +7,16 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "runtime/geometry.h"
+#include "app/common/data_dirs.h"
+#include "app/common/fonts.h"
+#include "app/common/store_link.h"
 
 namespace qv::desktop {
 
 namespace {
 
 LocaleCodes system_locale() {
-  LocaleCodes fallback{kDefaultLanguage, ""};
+  const LocaleCodes fallback;
   SDL_Locale* list = SDL_GetPreferredLocales();
   if (list == nullptr) return fallback;
   LocaleCodes out = fallback;
@@ -29,35 +31,16 @@ LocaleCodes system_locale() {
   return out;
 }
 
-std::string first_existing(std::initializer_list<const char*> paths) {
-  std::error_code ec;
-  for (const char* p : paths) if (std::filesystem::is_regular_file(p, ec)) return p;
-  return {};
-}
-
-std::string find_language_dir() {
-  std::error_code ec;
-  if (char* base = SDL_GetBasePath()) {
-    const std::filesystem::path beside = std::filesystem::path(base) / "lang";
-    SDL_free(base);
-    if (std::filesystem::is_directory(beside, ec)) return beside.string();
-  }
-  return std::string(QV_DATA_DIR) + "/lang";
-}
-
 int64_t now_ms() { return static_cast<int64_t>(SDL_GetTicks64()); }
-
-void say_unavailable(const char* what) { std::fprintf(stderr, "quorvane: %s are not available on the desktop yet\n", what); }
 
 }  // namespace
 
 DesktopSystem::DesktopSystem(const std::string& locale_override) : random_(std::random_device{}()) {
-  const auto overridden = locale_override.empty() ? std::nullopt : locale_from_text(locale_override);
+  const auto overridden = locale_override.empty() ? std::nullopt : parse_locale(locale_override);
   locale_ = overridden ? *overridden : system_locale();
-  font_ = first_existing({"/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf",
-                          "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
+  font_ = first_text_font();
   if (font_.empty()) std::fprintf(stderr, "quorvane: no text font found (install fonts-roboto or fonts-dejavu-core)\n");
-  language_dir_ = find_language_dir();
+  language_dir_ = default_language_dir();
 }
 
 bool DesktopSystem::ask_question(const std::string& text) {
@@ -129,26 +112,8 @@ double DesktopSystem::random_unit() {
 void DesktopSystem::open_store_link(const std::string& url) {
   if (SDL_OpenURL(url.c_str()) == 0) return;
   // A desktop rarely has a handler for market: links; the same page exists on the web.
-  const std::string market = "market://details?id=";
-  if (url.rfind(market, 0) == 0) {
-    const std::string web = "https://play.google.com/store/apps/details?id=" + url.substr(market.size());
-    SDL_OpenURL(web.c_str());
-  }
-}
-
-void NoBanner::init(const std::string&) {
-  if (!said_) say_unavailable("banner adverts");
-  said_ = true;
-}
-double NoBanner::display_width() const { return kLogicalWidth; }
-double NoBanner::display_height() const { return kLogicalHeight; }
-void NoInterstitial::init(const std::string&) {
-  if (!said_) say_unavailable("interstitial adverts");
-  said_ = true;
-}
-void NoRewardedVideo::init(const std::string&) {
-  if (!said_) say_unavailable("rewarded videos");
-  said_ = true;
+  const std::string page = web_url_for_store_link(url);
+  if (!page.empty() && page != url) SDL_OpenURL(page.c_str());
 }
 
 }  // namespace qv::desktop

@@ -1,10 +1,9 @@
-// Desktop backend: the system services and the advertising services on SDL.
+// Desktop backend: the system services on SDL.
 //
 // Implements: the yes/no question as a native message box, screen-saver control, a network
 // query from the interfaces that are up, random numbers, store links through the system's URL
 // handler, ending the app, the OS's language and region, the text font and the language files.
-// Lacks: adverts. Banner, interstitial and rewarded video are inert stand-ins that say so once
-// in the log; the local ad service replaces them.
+// Lacks: adverts (app/common's inert stand-ins take their place).
 #pragma once
 #include <SDL.h>
 
@@ -12,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "app/desktop/locale_map.h"
+#include "app/common/locale.h"
 #include "platform/services.h"
 
 namespace qv::desktop {
@@ -34,7 +33,8 @@ class DesktopSystem : public SystemServices {
   std::string language() const override { return locale_.language; }
   std::string region() const override { return locale_.region; }
   std::string text_font() const override { return font_; }
-  std::string language_dir() const override { return language_dir_; }
+  // Where the shipped language files are: beside the executable, else the source tree.
+  const std::string& language_dir() const { return language_dir_; }
 
   bool end_requested() const { return end_requested_; }
   // The screen saver is held off only while the window is on screen.
@@ -53,44 +53,6 @@ class DesktopSystem : public SystemServices {
   bool visible_ = true;
   mutable int64_t network_checked_ms_ = -1;
   mutable bool network_cached_ = false;
-};
-
-class NoBanner : public BannerService {
- public:
-  void init(const std::string& unit_id) override;
-  void add(const std::string&, int) override {}
-  // A standard phone banner's size, so layouts that read it stay as on a phone.
-  double width() const override { return 320; }
-  double height() const override { return 50; }
-  void move(double, double) override {}
-  void remove() override {}
-  double display_width() const override;
-  double display_height() const override;
-
- private:
-  bool said_ = false;
-};
-
-class NoInterstitial : public InterstitialService {
- public:
-  void init(const std::string& unit_id) override;
-  void load() override {}
-  std::string status() const override { return "Unavailable"; }
-  void show() override {}
-
- private:
-  bool said_ = false;
-};
-
-class NoRewardedVideo : public RewardedVideoService {
- public:
-  void init(const std::string& game_id) override;
-  bool ready() const override { return false; }
-  void show() override {}
-  std::vector<ServiceEvent> take_events() override { return {}; }
-
- private:
-  bool said_ = false;
 };
 
 }  // namespace qv::desktop

@@ -15,6 +15,11 @@ namespace {
 
 constexpr double kMaxScaleUnlimited = 1e9;
 
+// The whole-pixel letterbox as SDL takes it.
+SDL_Rect pixel_box(const Letterbox& b) {
+  return {static_cast<int>(b.x), static_cast<int>(b.y), static_cast<int>(b.w), static_cast<int>(b.h)};
+}
+
 // A renderer that draws with the CPU: SDL's own software renderer, or a GL whose driver
 // rasterises on the CPU. Either way a full-window present costs far more than the pixels
 // that changed.
@@ -110,7 +115,7 @@ bool DesktopWindow::create_texture(int width, int height, std::string& error) {
   if (cpu_present_) {
     tex_w_ = width;
     tex_h_ = height;
-    box_ = fit_letterbox(out_w_, out_h_, tex_w_, tex_h_);
+    box_ = fit_pixel_letterbox(out_w_, out_h_, tex_w_, tex_h_);
     return true;
   }
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
@@ -123,7 +128,7 @@ bool DesktopWindow::create_texture(int width, int height, std::string& error) {
   }
   tex_w_ = width;
   tex_h_ = height;
-  box_ = fit_letterbox(out_w_, out_h_, tex_w_, tex_h_);
+  box_ = fit_pixel_letterbox(out_w_, out_h_, tex_w_, tex_h_);
   return true;
 }
 
@@ -132,7 +137,7 @@ void DesktopWindow::refresh_geometry() {
   if (renderer_ == nullptr || SDL_GetRendererOutputSize(renderer_, &out_w_, &out_h_) != 0) {
     SDL_GetWindowSizeInPixels(window_, &out_w_, &out_h_);
   }
-  if (tex_w_ > 0) box_ = fit_letterbox(out_w_, out_h_, tex_w_, tex_h_);
+  if (tex_w_ > 0) box_ = fit_pixel_letterbox(out_w_, out_h_, tex_w_, tex_h_);
   full_redraw_ = true;
 }
 
@@ -140,17 +145,13 @@ void DesktopWindow::upload(const Canvas& canvas) {
   const Bitmap& fb = canvas.pixels();
   if (fb.width != tex_w_ || fb.height != tex_h_) return;
   pixels_ = &fb;
-  for (const Rect& r : canvas.dirty_rects()) {
-    const int x0 = std::clamp(static_cast<int>(std::floor(r.left)), 0, tex_w_);
-    const int y0 = std::clamp(static_cast<int>(std::floor(r.top)), 0, tex_h_);
-    const int x1 = std::clamp(static_cast<int>(std::ceil(r.right())), 0, tex_w_);
-    const int y1 = std::clamp(static_cast<int>(std::ceil(r.bottom())), 0, tex_h_);
-    if (x1 <= x0 || y1 <= y0) continue;
-    const SDL_Rect area{x0, y0, x1 - x0, y1 - y0};
+  // The canvas's boxes are whole pixels within its framebuffer, the texture's size here.
+  for (const PixelBox& b : canvas.dirty_rects()) {
+    const SDL_Rect area{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
     if (cpu_present_) {
       pending_.push_back(area);
     } else if (texture_ != nullptr) {
-      SDL_UpdateTexture(texture_, &area, &fb.pixels[static_cast<size_t>(y0) * fb.width + x0],
+      SDL_UpdateTexture(texture_, &area, &fb.pixels[static_cast<size_t>(b.y0) * fb.width + b.x0],
                         fb.width * static_cast<int>(sizeof(Rgba)));
     }
   }
@@ -163,13 +164,14 @@ void DesktopWindow::present(double dx, double dy) {
     if (surface != nullptr && (surface->w != out_w_ || surface->h != out_h_)) {
       out_w_ = surface->w;
       out_h_ = surface->h;
-      box_ = fit_letterbox(out_w_, out_h_, tex_w_, tex_h_);
+      box_ = fit_pixel_letterbox(out_w_, out_h_, tex_w_, tex_h_);
       full_redraw_ = true;
     }
   }
   const double ppu = box_.pixels_per_unit();
-  const SDL_Rect dest{box_.x + static_cast<int>(std::lround(dx * ppu)), box_.y + static_cast<int>(std::lround(dy * ppu)),
-                      box_.w, box_.h};
+  SDL_Rect dest = pixel_box(box_);
+  dest.x += static_cast<int>(std::lround(dx * ppu));
+  dest.y += static_cast<int>(std::lround(dy * ppu));
   if (cpu_present_) {
     present_surface(dest);
   } else {
@@ -245,7 +247,7 @@ void DesktopWindow::present_surface(const SDL_Rect& dest) {
         SDL_ConvertPixels(tex_w_, tex_h_, SDL_PIXELFORMAT_RGBA32, fb.pixels.data(), fb.width * static_cast<int>(sizeof(Rgba)),
                           stretch_->format->format, stretch_->pixels, stretch_->pitch);
         // A stretch must stay inside the window, so a shake does not move a scaled picture.
-        SDL_Rect inside{box_.x, box_.y, box_.w, box_.h};
+        SDL_Rect inside = pixel_box(box_);
         if (SDL_SoftStretchLinear(stretch_, nullptr, surface, &inside) != 0) {
           SDL_BlitScaled(stretch_, nullptr, surface, &inside);  // formats the linear stretch lacks
         }

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop/letterbox.h"
+#include "app/common/letterbox.h"
 #include "runtime/component.h"
 #include "runtime/runtime.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/services.h"
-#include "platform/timezone.h"
+#include "app/common/timezone.h"
 
 namespace qv {
 
@@ -213,7 +213,6 @@ class FakeSystem : public SystemServices {
   std::string language() const override { return lang; }
   std::string region() const override { return reg; }
   std::string text_font() const override { return font; }
-  std::string language_dir() const override { return lang_dir; }
 
   std::deque<bool> answers;
   bool network = true;
@@ -223,7 +222,6 @@ class FakeSystem : public SystemServices {
   std::string lang = "en";
   std::string reg = "us";
   std::string font;
-  std::string lang_dir;
 
  private:
   EventLog& log_;
@@ -241,9 +239,11 @@ struct FakePlatform {
   FakeInterstitial interstitial{log};
   FakeRewardedVideo rewarded{log};
   FakeSystem system{log};
+  // The shipped language files; none unless a test or host hands some in.
+  FileStore* languages = nullptr;
 
   Services services() {
-    return Services{&calendar, files, &sound, &vibration, &banner, &interstitial, &rewarded, &system};
+    return Services{&calendar, files, &sound, &vibration, &banner, &interstitial, &rewarded, &system, languages};
   }
 };
 

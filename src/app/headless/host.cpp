@@ -7,7 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/headless/json_writer.h"
+#include "app/common/data_dirs.h"
+#include "app/common/fonts.h"
+#include "app/common/frame_pacer.h"
+#include "app/common/json_writer.h"
+#include "app/common/option_values.h"
+#include "app/common/state_dump.h"
 #include "core/app.h"
 #include "screens/catalogue.h"
 
@@ -41,21 +46,8 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
-bool to_number(const std::string& s, double& out) {
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
-}
-
-bool to_count(const std::string& s, uint64_t& out) {
-  if (s.empty() || s.size() > 12) return false;
-  out = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    out = out * 10 + static_cast<uint64_t>(c - '0');
-  }
-  return true;
-}
+// A count of more than twelve digits in a script is a slip, not a request for ages of frames.
+constexpr uint64_t kMaxCount = 999'999'999'999;
 
 std::optional<Key> key_named(const std::string& name) {
   static const std::pair<const char*, Key> kKeys[] = {{"back", Key::Back},   {"home", Key::Home},
@@ -86,8 +78,9 @@ HeadlessHost::HeadlessHost(HostOptions options) : options_(std::move(options)) {
   sys.lang = options_.language;
   sys.reg = options_.region;
   sys.seed = options_.seed;
-  sys.font = options_.font.empty() ? default_text_font() : options_.font;
-  sys.lang_dir = options_.lang_dir.empty() ? default_language_dir() : options_.lang_dir;
+  sys.font = options_.font.empty() ? first_text_font() : options_.font;
+  languages_.emplace(options_.lang_dir.empty() ? default_language_dir() : options_.lang_dir, /*read_only=*/true);
+  platform_.languages = &*languages_;
   // The jitter has its own stream so that turning it on leaves the app's random draws alone.
   jitter_state_ = options_.seed ^ 0x6A09E667F3BCC909ull;
 
@@ -194,20 +187,20 @@ std::string HeadlessHost::run_command(const std::vector<std::string>& words, Jso
 
   if (cmd == "frames") {
     uint64_t n;
-    if (args != 1 || !to_count(words[1], n)) return usage("frames N (a whole number)");
+    if (args != 1 || !parse_count(words[1], n, kMaxCount)) return usage("frames N (a whole number)");
     run_frames(n);
     return {};
   }
   if (cmd == "wait") {
     double seconds;
-    if (args != 1 || !to_number(words[1], seconds) || seconds < 0 || seconds > kMaxWaitSeconds)
+    if (args != 1 || !parse_real(words[1], seconds) || seconds < 0 || seconds > kMaxWaitSeconds)
       return usage("wait SECONDS (0 to 1e9)");
     platform_.calendar.advance_us(std::llround(seconds * 1e6));
     return {};
   }
   if (cmd == "press" || cmd == "release" || cmd == "move" || cmd == "tap") {
     double x, y;
-    if (args != 2 || !to_number(words[1], x) || !to_number(words[2], y)) return usage((cmd + " X Y").c_str());
+    if (args != 2 || !parse_real(words[1], x) || !parse_real(words[2], y)) return usage((cmd + " X Y").c_str());
     if (cmd == "tap") return tap(x, y);
     const PointerEvent::Kind kind = cmd == "press"     ? PointerEvent::Kind::Press
                                     : cmd == "release" ? PointerEvent::Kind::Release
@@ -217,7 +210,7 @@ std::string HeadlessHost::run_command(const std::vector<std::string>& words, Jso
   }
   if (cmd == "tap-on") {
     uint64_t index = 0;
-    if (args < 1 || args > 2 || (args == 2 && !to_count(words[2], index))) return usage("tap-on TYPE [N]");
+    if (args < 1 || args > 2 || (args == 2 && !parse_count(words[2], index, kMaxCount))) return usage("tap-on TYPE [N]");
     uint64_t seen = 0;
     for (Component* c : runtime_->components()) {
       if (words[1] != c->type_name() || seen++ != index) continue;
@@ -290,23 +283,8 @@ void HeadlessHost::write_state(JsonWriter& reply) {
   reply.key("wall").string(format_local(platform_.calendar.zone(), wall_ms));
   reply.key("wall_ms").number(static_cast<double>(wall_ms));
 
-  reply.key("fields").begin_object();
-  app_->state.for_each_field([&](const std::string& name, double& value) { reply.key(name).number(value); });
-  reply.key("app_exit").string(app_->state.app_exit);
-  reply.key("bannerId").string(app_->state.bannerId);
-  reply.end_object();
-
-  reply.key("components").begin_array();
-  for (const Component* c : runtime_->components()) {
-    const Rect area = c->touch_area();
-    reply.begin_object().key("type").string(c->type_name());
-    if (const std::string role = c->role(); !role.empty()) reply.key("role").string(role);
-    reply.key("x").number(c->x).key("y").number(c->y);
-    reply.key("left").number(area.left).key("top").number(area.top).key("w").number(area.w).key("h").number(area.h);
-    reply.key("depth").number(c->depth).key("image").number(c->image).key("frame").number(c->current_frame());
-    reply.end_object();
-  }
-  reply.end_array();
+  write_state_fields(reply, app_->state);
+  write_components(reply, *runtime_);
 
   reply.key("events").begin_array();
   for (const ServiceCall& call : platform_.log.take()) {

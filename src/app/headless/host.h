@@ -15,8 +15,8 @@
 
 #include "app/headless/fake_services.h"
 #include "app/headless/options.h"
-#include "ads/house_banner.h"
-#include "platform/disk_file_store.h"
+#include "app/common/house_banner.h"
+#include "app/common/disk_file_store.h"
 #include "runtime/canvas.h"
 #include "runtime/image.h"
 #include "runtime/runtime.h"
@@ -61,6 +61,7 @@ class HeadlessHost {
   HostOptions options_;
   FakePlatform platform_;
   std::optional<DiskFileStore> disk_;
+  std::optional<DiskFileStore> languages_;
   Canvas canvas_{1.0};
   ImageLibrary images_;
   std::unique_ptr<Runtime> runtime_;

@@ -6,26 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/common/locale.h"
+#include "app/common/option_values.h"
 #include "platform/civil.h"
 
 namespace qv {
 
 namespace {
-
-bool parse_double(const std::string& s, double& out) {
-  if (s.empty() || std::isspace(static_cast<unsigned char>(s[0]))) return false;
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return end == s.c_str() + s.size() && std::isfinite(out);
-}
-
-bool parse_u64(const std::string& s, uint64_t& out) {
-  if (s.empty() || !std::isdigit(static_cast<unsigned char>(s[0]))) return false;
-  errno = 0;
-  char* end = nullptr;
-  out = std::strtoull(s.c_str(), &end, 10);
-  return errno == 0 && end == s.c_str() + s.size();
-}
 
 int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
@@ -114,62 +101,6 @@ std::optional<int64_t> parse_local_time(const std::string& text, const TimeZone&
   return utc_ms * 1000 + sub_ms_us;
 }
 
-bool locale_codes(const std::string& locale, std::string& language, std::string& region) {
-  const size_t sep = locale.find_first_of("_-");
-  std::string lang = locale.substr(0, sep);
-  std::string country = sep == std::string::npos ? std::string() : locale.substr(sep + 1);
-  if (lang.size() < 2 || lang.size() > 3) return false;
-  for (char& c : lang) {
-    if (!std::isalpha(static_cast<unsigned char>(c))) return false;
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  if (sep != std::string::npos && (country.size() < 2 || country.size() > 3)) return false;
-  for (char& c : country) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  // The language table names these four languages with their country; every other entry
-  // is the bare language code.
-  const std::string pair = lang + "_" + country;
-  const bool listed = pair == "bn_IN" || pair == "km_KH" || pair == "lo_LA" || pair == "mn_MN";
-  language = listed ? pair : lang;
-  region = country;
-  for (char& c : region) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return true;
-}
-
-int64_t frame_offset_us(uint64_t k, double fps) {
-  // Integer rates take exact integer arithmetic (rounding half up) as long as it cannot
-  // overflow; other rates round the double quotient.
-  if (fps == std::floor(fps) && fps >= 1 && fps <= 1e6 && k < (uint64_t{1} << 40)) {
-    const uint64_t f = static_cast<uint64_t>(fps);
-    return static_cast<int64_t>((2 * k * 1000000 + f) / (2 * f));
-  }
-  return std::llround(static_cast<double>(k) * 1e6 / fps);
-}
-
-std::string default_language_dir() {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const std::filesystem::path beside = exe.parent_path() / "lang";
-    if (std::filesystem::is_directory(beside, ec)) return beside.string();
-  }
-  return std::string(QV_DATA_DIR) + "/lang";
-}
-
-std::string default_text_font() {
-  static const char* const kFonts[] = {
-      "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf",
-      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-  };
-  std::error_code ec;
-  for (const char* path : kFonts) {
-    if (std::filesystem::is_regular_file(path, ec)) return path;
-  }
-  return {};
-}
-
 const char* usage_text() {
   return R"(usage: quorvane-headless [options]
 
@@ -204,12 +135,9 @@ std::string parse_command_line(const std::vector<std::string>& args, CommandLine
   std::optional<std::string> time_text;
   std::string zone_name = "UTC";
   for (size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i];
-    std::optional<std::string> inline_value;
-    if (const size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-      inline_value = name.substr(eq + 1);
-      name = name.substr(0, eq);
-    }
+    const OptionWord word = split_option(args[i]);
+    const std::string& name = word.name;
+    const std::optional<std::string>& inline_value = word.value;
     if (name == "--help" || name == "-h") {
       out.help = true;
       continue;
@@ -231,9 +159,12 @@ std::string parse_command_line(const std::vector<std::string>& args, CommandLine
     } else if (name == "--tz") {
       zone_name = value;
     } else if (name == "--fps") {
-      if (!parse_double(value, h.fps) || h.fps <= 0 || h.fps > 1000) return "--fps wants a number in (0, 1000], got " + value;
+      if (!parse_real(value, h.fps) || h.fps <= 0 || h.fps > 1000) return "--fps wants a number in (0, 1000], got " + value;
     } else if (name == "--locale") {
-      if (!locale_codes(value, h.language, h.region)) return "--locale wants ll or ll_CC, got " + value;
+      const std::optional<LocaleCodes> codes = parse_locale(value);
+      if (!codes) return "--locale wants ll or ll_CC, got " + value;
+      h.language = codes->language;
+      h.region = codes->region;
     } else if (name == "--os") {
       if (value == "android") h.os = OsType::Android;
       else if (value == "ios") h.os = OsType::Ios;
@@ -241,9 +172,9 @@ std::string parse_command_line(const std::vector<std::string>& args, CommandLine
       else if (value == "web") h.os = OsType::Web;
       else return "--os wants android, ios, desktop or web, got " + value;
     } else if (name == "--seed") {
-      if (!parse_u64(value, h.seed)) return "--seed wants a whole number, got " + value;
+      if (!parse_count(value, h.seed)) return "--seed wants a whole number, got " + value;
     } else if (name == "--jitter") {
-      if (!parse_double(value, h.jitter_ms) || h.jitter_ms < 0 || h.jitter_ms > 60000)
+      if (!parse_real(value, h.jitter_ms) || h.jitter_ms < 0 || h.jitter_ms > 60000)
         return "--jitter wants milliseconds in [0, 60000], got " + value;
     } else if (name == "--lang-dir") {
       h.lang_dir = value;

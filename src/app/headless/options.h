@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/services.h"
-#include "platform/timezone.h"
+#include "app/common/timezone.h"
 #include "runtime/image.h"
 
 namespace qv {
@@ -50,17 +50,5 @@ const char* usage_text();
 // one the first is taken. nullopt (with `error` set) for a malformed or impossible reading.
 std::optional<int64_t> parse_local_time(const std::string& text, const TimeZone& zone, std::string* error);
 
-// Language and region reported for a locale "ll" or "ll_CC": the language keeps its country
-// only where the language table lists the pair. False for a malformed locale.
-bool locale_codes(const std::string& locale, std::string& language, std::string& region);
-
-// Offset of frame k from the start at `fps` frames per second, in whole microseconds; exact
-// for each k, so a long run never drifts.
-int64_t frame_offset_us(uint64_t k, double fps);
-
-// The default language directory: "lang" beside the executable, else the source tree's.
-std::string default_language_dir();
-// The default text font: the first of the known system fonts that exists.
-std::string default_text_font();
 
 }  // namespace qv

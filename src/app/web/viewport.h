@@ -1,5 +1,5 @@
-// Web backend: where the canvas sits in the browser's viewport, how page points map back to
-// logical units, and the render scale. Pure arithmetic in CSS pixels, no browser calls.
+// Web backend: the render scale. Pure arithmetic, no browser calls (the letterbox in CSS
+// pixels is app/common's).
 //
 // The render scale is fixed once, at load, from the device's screen in landscape (its long
 // side across) times devicePixelRatio: the canvas is then sharp at full screen on that
@@ -18,30 +18,6 @@ inline constexpr double kMinRenderScale = 0.5;
 // Past 2 (2560 x 1440) a phone spends more on pixels than anyone can see at arm's length.
 inline constexpr double kMaxRenderScale = 2.0;
 
-// The canvas's box in CSS pixels of the viewport, aspect 16:9, centred, bars around it.
-struct CssBox {
-  double x = 0, y = 0, w = kLogicalWidth, h = kLogicalHeight;
-
-  // Logical coordinates of a point in viewport CSS pixels. Points on the bars map outside
-  // 0..1280 x 0..720, where no component is hit.
-  double logical_x(double css_x) const { return w > 0 ? (css_x - x) * kLogicalWidth / w : -1; }
-  double logical_y(double css_y) const { return h > 0 ? (css_y - y) * kLogicalHeight / h : -1; }
-  // Viewport CSS pixels of a logical point (the tests aim real clicks with it).
-  double css_x(double logical_x) const { return x + logical_x * w / kLogicalWidth; }
-  double css_y(double logical_y) const { return y + logical_y * h / kLogicalHeight; }
-};
-
-inline CssBox fit_viewport(double view_w, double view_h) {
-  CssBox box;
-  if (!(view_w > 0) || !(view_h > 0) || !std::isfinite(view_w) || !std::isfinite(view_h)) return box;
-  const double s = std::min(view_w / kLogicalWidth, view_h / kLogicalHeight);
-  box.w = kLogicalWidth * s;
-  box.h = kLogicalHeight * s;
-  box.x = (view_w - box.w) / 2;
-  box.y = (view_h - box.h) / 2;
-  return box;
-}
-
 // Render scale for a screen of `screen_w` x `screen_h` CSS pixels at `pixel_ratio` device
 // pixels per CSS pixel, in eighths (so 1280 x 720 times it is whole pixels), clamped.
 // `requested` > 0 (from the page's address, for tests and benchmarks) wins, also clamped.
@@ -56,26 +32,6 @@ inline double choose_render_scale(double screen_w, double screen_h, double pixel
   }
   s = std::round(s * 8) / 8;
   return std::clamp(s, kMinRenderScale, kMaxRenderScale);
-}
-
-// Whole-pixel rectangle of a dirty rect, grown outwards and clipped to the canvas. Empty
-// (w or h 0) when nothing of it lies on the canvas.
-struct PixelRect {
-  int x = 0, y = 0, w = 0, h = 0;
-};
-
-inline PixelRect pixel_rect(const Rect& r, int canvas_w, int canvas_h) {
-  PixelRect out;
-  if (r.empty()) return out;
-  const double l = std::max(0.0, std::floor(r.left)), t = std::max(0.0, std::floor(r.top));
-  const double rr = std::min<double>(canvas_w, std::ceil(r.right()));
-  const double b = std::min<double>(canvas_h, std::ceil(r.bottom()));
-  if (!(rr > l) || !(b > t)) return out;
-  out.x = static_cast<int>(l);
-  out.y = static_cast<int>(t);
-  out.w = static_cast<int>(rr - l);
-  out.h = static_cast<int>(b - t);
-  return out;
 }
 
 }  // namespace qv::web

@@ -4,12 +4,15 @@
 
 set(QV_WEB_DIR ${CMAKE_SOURCE_DIR}/src/app/web)
 
-# The first of each list that exists: the text face, and the bold condensed digit face the
-# art cuts its cards from (Debian: fonts-roboto-unhinted, fonts-dejavu-core).
-set(QV_WEB_TEXT_FONTS
-  /usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf
-  /usr/share/fonts/truetype/roboto/unhinted/Roboto-Regular.ttf
-  /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+# The first of each list that exists: the text face the native frontends look for too (its
+# list is app/common's), and the bold condensed digit face the art cuts its cards from
+# (Debian: fonts-roboto-unhinted, fonts-dejavu-core).
+file(STRINGS ${CMAKE_SOURCE_DIR}/src/app/common/fonts.h QV_WEB_TEXT_FONT_LINES REGEX "^ *\"/[^\"]+[.]ttf\",")
+set(QV_WEB_TEXT_FONTS)
+foreach(line ${QV_WEB_TEXT_FONT_LINES})
+  string(REGEX REPLACE "^ *\"([^\"]+)\",.*$" "\\1" path "${line}")
+  list(APPEND QV_WEB_TEXT_FONTS ${path})
+endforeach()
 set(QV_WEB_DIGIT_FONTS
   /usr/share/fonts/truetype/roboto/unhinted/RobotoCondensed-Bold.ttf
   /usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Bold.ttf
@@ -57,11 +60,12 @@ if(EMSCRIPTEN)
   # whatever the build type (which still decides NDEBUG).
   set(QV_WEB_OPT -O2)
   target_compile_options(quorvane_core PRIVATE ${QV_WEB_OPT})
+  target_compile_options(quorvane_common PRIVATE ${QV_WEB_OPT})
   target_compile_options(quorvane_headless_lib PRIVATE ${QV_WEB_OPT})
 
   file(GLOB QV_WEB_SOURCES CONFIGURE_DEPENDS ${QV_WEB_DIR}/*.cpp)
   add_executable(quorvane_web ${QV_WEB_SOURCES})
-  target_link_libraries(quorvane_web PRIVATE quorvane_core qv_warnings)
+  target_link_libraries(quorvane_web PRIVATE quorvane_common qv_warnings)
   # The shared warning set is for the native compiler; the frontend's own code keeps clang's.
   target_compile_options(quorvane_web PRIVATE ${QV_WEB_OPT} -Wall -Wextra -Wpedantic -Wshadow)
   set_target_properties(quorvane_web PROPERTIES
@@ -95,17 +99,11 @@ else()
     target_link_libraries(quorvane_frame_bench PRIVATE quorvane_headless_lib qv_warnings)
   endif()
 
-  # The browser test builds the page itself; it needs Emscripten, Node and Chromium.
+  # The browser test builds the page itself; without Emscripten, Node or Chromium it skips
+  # and says which is missing.
   if(QV_BUILD_TESTS)
-    find_program(QV_EMCC emcc)
-    find_program(QV_NODE node)
-    find_program(QV_CHROMIUM NAMES chromium chromium-browser PATHS /usr/bin)
-    if(QV_EMCC AND QV_NODE AND QV_CHROMIUM)
-      add_test(NAME web.browser COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/run_browser_test.sh)
-      # Alone, so that its start-up timing is not measured against the rest of the suite.
-      set_tests_properties(web.browser PROPERTIES TIMEOUT 900 LABELS web RUN_SERIAL TRUE)
-    else()
-      message(STATUS "Web browser test skipped: needs emcc, node and chromium")
-    endif()
+    add_test(NAME web.browser COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/run_browser_test.sh)
+    # Alone, so that its start-up timing is not measured against the rest of the suite.
+    set_tests_properties(web.browser PROPERTIES TIMEOUT 900 LABELS "web;racing" RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
   endif()
 endif()

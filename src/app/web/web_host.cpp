@@ -4,79 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/common/json_writer.h"
+#include "app/common/state_dump.h"
 #include "app/web/browser.h"
 #include "app/web/browser_text.h"
+#include "art/art.h"
 #include "core/app.h"
 #include "screens/catalogue.h"
 
-#if __has_include("art/art.h")
-#include "art/art.h"
-#define QV_WEB_HAS_ART 1
-#endif
-
 namespace qv::web {
-
-namespace {
-
-// Just enough JSON for the state dump: the values are plain numbers and short texts.
-class Json {
- public:
-  Json& key(const std::string& k) {
-    comma();
-    quote(k);
-    out_ += ':';
-    first_ = true;  // the value that follows needs no comma
-    return *this;
-  }
-  Json& text(const std::string& s) {
-    comma();
-    quote(s);
-    return *this;
-  }
-  Json& number(double v) {
-    comma();
-    if (!std::isfinite(v)) {
-      out_ += "null";
-    } else {
-      // The shortest of the usual forms that reads back as the same number.
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "%.15g", v);
-      if (std::strtod(buf, nullptr) != v) std::snprintf(buf, sizeof buf, "%.17g", v);
-      out_ += buf;
-    }
-    return *this;
-  }
-  Json& boolean(bool b) { comma(); out_ += b ? "true" : "false"; return *this; }
-  Json& open(char c) { comma(); out_ += c; first_ = true; return *this; }
-  Json& close(char c) { out_ += c; first_ = false; return *this; }
-  const std::string& str() const { return out_; }
-
- private:
-  void comma() {
-    if (!first_) out_ += ',';
-    first_ = false;
-  }
-  void quote(const std::string& s) {
-    out_ += '"';
-    for (unsigned char c : s) {
-      if (c == '"' || c == '\\') {
-        out_ += '\\';
-        out_ += static_cast<char>(c);
-      } else if (c < 0x20) {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "\\u%04x", c);
-        out_ += buf;
-      } else {
-        out_ += static_cast<char>(c);
-      }
-    }
-    out_ += '"';
-  }
-  std::string out_;
-  bool first_ = true;
-};
-
-}  // namespace
 
 WebHost::WebHost() {
   double m[5];
@@ -84,11 +20,9 @@ WebHost::WebHost() {
   render_scale_ = choose_render_scale(m[0], m[1], m[2], qv_js_query_number("scale"));
   canvas_ = std::make_unique<Canvas>(render_scale_);
   if (!canvas_->set_font_file(kTextFont)) std::fprintf(stderr, "quorvane: cannot read font %s\n", kTextFont);
-#ifdef QV_WEB_HAS_ART
   art::build_all(images_, render_scale_, kDigitFont);
   art_built_ = true;
   qv_js_mark("artBuilt");
-#endif
   qv_js_setup_canvas(canvas_->pixel_width(), canvas_->pixel_height());
   on_resize(m[3], m[4]);
 
@@ -108,7 +42,7 @@ WebHost::~WebHost() {
 bool WebHost::on_animation_frame(double now_ms) {
   if (ended_) return false;
   if (hidden_) return true;
-  const int due = pacer_.frames_due(now_ms);
+  const int due = pacer_.take_due(now_ms);
   run_frames(due);
   present();
   if (due > 0) offer_downloads();
@@ -119,7 +53,7 @@ void WebHost::run_frames(int n) {
   for (int i = 0; i < n && !ended_; ++i) {
     runtime_->run_frame();
     ++frames_run_;
-    for (const Rect& r : canvas_->dirty_rects()) pending_.push_back(r);
+    for (const PixelBox& b : canvas_->dirty_rects()) pending_.push_back(b);
     if (platform_.system.ended) finish();
   }
 }
@@ -128,18 +62,14 @@ void WebHost::present() {
   if (pending_.empty()) return;
   // Many small rectangles cost more in calls than one that covers them.
   if (pending_.size() > 16) {
-    Rect all;
-    for (const Rect& r : pending_) all = united(all, r);
+    PixelBox all;
+    for (const PixelBox& b : pending_) all = united(all, b);
     pending_.assign(1, all);
   }
   const int w = canvas_->pixel_width(), h = canvas_->pixel_height();
   std::vector<int32_t> rects;
   rects.reserve(pending_.size() * 4);
-  for (const Rect& r : pending_) {
-    const PixelRect p = pixel_rect(r, w, h);
-    if (p.w <= 0 || p.h <= 0) continue;
-    rects.insert(rects.end(), {p.x, p.y, p.w, p.h});
-  }
+  for (const PixelBox& b : pending_) rects.insert(rects.end(), {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
   pending_.clear();
   if (rects.empty()) return;
   qv_js_present(canvas_->pixels().pixels.data(), w, h, rects.data(), static_cast<int>(rects.size() / 4));
@@ -199,14 +129,14 @@ void WebHost::on_visibility(bool hidden) {
 }
 
 void WebHost::on_resize(double css_w, double css_h) {
-  box_ = fit_viewport(css_w, css_h);
+  box_ = fit_letterbox(css_w, css_h);
   qv_js_place_canvas(box_.x, box_.y, box_.w, box_.h);
 }
 
 std::string WebHost::state_json() const {
-  Json j;
-  j.open('{');
-  j.key("screen").text(runtime_->screen());
+  JsonWriter j;
+  j.begin_object();
+  j.key("screen").string(runtime_->screen());
   j.key("frame").number(static_cast<double>(runtime_->frame()));
   j.key("framesRun").number(static_cast<double>(frames_run_));
   j.key("framesPresented").number(static_cast<double>(frames_presented_));
@@ -217,36 +147,16 @@ std::string WebHost::state_json() const {
   j.key("pixelWidth").number(canvas_->pixel_width());
   j.key("pixelHeight").number(canvas_->pixel_height());
   j.key("art").boolean(art_built_);
-  j.key("sounds").boolean(WebAudioSound::available());
-  j.key("vibrationPatterns").boolean(BrowserVibration::available());
   j.key("fps").number(kFps);
   j.key("pacerRestarts").number(static_cast<double>(pacer_.restarts()));
-  j.key("language").text(platform_.system.language());
-  j.key("region").text(platform_.system.region());
-  j.key("box").open('{');
+  j.key("language").string(platform_.system.language());
+  j.key("region").string(platform_.system.region());
+  j.key("box").begin_object();
   j.key("x").number(box_.x).key("y").number(box_.y).key("w").number(box_.w).key("h").number(box_.h);
-  j.close('}');
-
-  j.key("fields").open('{');
-  app_->state.for_each_field([&](const std::string& name, double& value) { j.key(name).number(value); });
-  j.key("app_exit").text(app_->state.app_exit);
-  j.key("bannerId").text(app_->state.bannerId);
-  j.close('}');
-
-  j.key("components").open('[');
-  for (const Component* c : runtime_->components()) {
-    const Rect area = c->touch_area();
-    j.open('{');
-    j.key("type").text(c->type_name());
-    if (const std::string role = c->role(); !role.empty()) j.key("role").text(role);
-    j.key("x").number(c->x).key("y").number(c->y);
-    j.key("left").number(area.left).key("top").number(area.top).key("w").number(area.w).key("h").number(area.h);
-    j.key("depth").number(c->depth).key("image").number(c->image).key("frame").number(c->current_frame());
-    j.key("events").number(c->pointer_events);
-    j.close('}');
-  }
-  j.close(']');
-  j.close('}');
+  j.end_object();
+  write_state_fields(j, app_->state);
+  write_components(j, *runtime_);
+  j.end_object();
   return j.str();
 }
 

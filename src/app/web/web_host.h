@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/web/frame_pacer.h"
+#include "app/common/frame_pacer.h"
+#include "app/common/letterbox.h"
 #include "app/web/viewport.h"
 #include "app/web/web_services.h"
 #include "runtime/canvas.h"
@@ -70,8 +71,9 @@ class WebHost {
   ImageLibrary images_;
   std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<App> app_;
-  RafPacer pacer_{kFps};
-  CssBox box_;
+  // A burst of at most 4 frames after a long pause.
+  FramePacer pacer_{kFps, 4};
+  Letterbox box_;  // in CSS pixels of the viewport
   bool hidden_ = false;
   bool ended_ = false;
   bool art_built_ = false;
@@ -80,7 +82,7 @@ class WebHost {
   uint64_t frames_run_ = 0;
   uint64_t frames_presented_ = 0;
   // Dirty rectangles of every frame since the last present (a callback may run several).
-  std::vector<Rect> pending_;
+  std::vector<PixelBox> pending_;
 };
 
 }  // namespace qv::web

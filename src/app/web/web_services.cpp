@@ -9,17 +9,12 @@
 #include <iterator>
 #include <vector>
 
+#include "app/common/locale.h"
+#include "app/common/store_link.h"
 #include "app/web/browser.h"
 #include "app/web/browser_text.h"
-
-#if __has_include("art/sounds.h")
 #include "art/sounds.h"
-#define QV_WEB_HAS_SOUNDS 1
-#endif
-#if __has_include("art/vibration_patterns.h")
 #include "art/vibration_patterns.h"
-#define QV_WEB_HAS_VIBRATION_PATTERNS 1
-#endif
 
 namespace qv::web {
 
@@ -93,7 +88,6 @@ int offer_downloads() {
 }
 
 void WebAudioSound::play(int sound_id) {
-#ifdef QV_WEB_HAS_SOUNDS
   if (unknown_.count(sound_id)) return;
   const double rate = qv_js_audio_rate();
   if (rate <= 0) {
@@ -111,30 +105,9 @@ void WebAudioSound::play(int sound_id) {
     qv_js_audio_store(sound_id, pcm.data(), static_cast<int>(pcm.size()), rate);
   }
   qv_js_audio_play(sound_id);
-#else
-  if (unknown_.empty()) std::fprintf(stderr, "quorvane: this build has no sound synthesiser; sounds are silent\n");
-  unknown_.insert(sound_id);
-#endif
-}
-
-bool WebAudioSound::available() {
-#ifdef QV_WEB_HAS_SOUNDS
-  return true;
-#else
-  return false;
-#endif
-}
-
-bool BrowserVibration::available() {
-#ifdef QV_WEB_HAS_VIBRATION_PATTERNS
-  return true;
-#else
-  return false;
-#endif
 }
 
 void BrowserVibration::play(int effect) {
-#ifdef QV_WEB_HAS_VIBRATION_PATTERNS
   std::vector<int32_t> pattern;
   for (int ms : art::vibration_pattern(effect)) pattern.push_back(ms);
   if (pattern.empty()) return;
@@ -142,11 +115,6 @@ void BrowserVibration::play(int effect) {
     std::fprintf(stderr, "quorvane: this browser cannot vibrate\n");
     warned_ = true;
   }
-#else
-  (void)effect;
-  if (!warned_) std::fprintf(stderr, "quorvane: this build has no vibration patterns\n");
-  warned_ = true;
-#endif
 }
 
 void BrowserVibration::stop() { qv_js_vibrate(nullptr, 0); }
@@ -154,7 +122,8 @@ void BrowserVibration::stop() { qv_js_vibrate(nullptr, 0); }
 BrowserSystem::BrowserSystem() {
   std::string tag;
   take_string(qv_js_language(), tag);
-  const LocaleCodes codes = locale_from_tag(tag);
+  // A tag that names no usable language gives English with no region.
+  const LocaleCodes codes = parse_locale(tag).value_or(LocaleCodes{});
   language_ = codes.language;
   region_ = codes.region;
 }

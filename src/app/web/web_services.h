@@ -13,6 +13,8 @@
 #include <set>
 #include <string>
 
+#include "app/common/ad_stand_ins.h"
+#include "app/common/disk_file_store.h"
 #include "platform/services.h"
 
 namespace qv::web {
@@ -37,9 +39,6 @@ class BrowserCalendar : public Calendar {
 
 class LocalStorageFiles : public FileStore {
  public:
-  // An entry larger than this is taken as corrupt and reads as missing.
-  static constexpr size_t kMaxFileBytes = 64 * 1024;
-
   std::optional<std::string> read(const std::string& name) const override;
   // One setItem: the browser stores the whole value or, when full, none of it.
   bool write_atomic(const std::string& name, const std::string& content) override;
@@ -55,8 +54,6 @@ int offer_downloads();
 class WebAudioSound : public SoundPlayer {
  public:
   void play(int sound_id) override;
-  // Whether this build has the sound synthesiser (without it every sound is silent).
-  static bool available();
 
  private:
   std::set<int> unknown_;
@@ -67,39 +64,9 @@ class BrowserVibration : public VibrationPlayer {
  public:
   void play(int effect) override;
   void stop() override;
-  // Whether this build has the effects' pulse patterns.
-  static bool available();
 
  private:
   bool warned_ = false;
-};
-
-class InertBanner : public BannerService {
- public:
-  void init(const std::string&) override {}
-  void add(const std::string&, int) override {}
-  double width() const override { return 320; }
-  double height() const override { return 50; }
-  void move(double, double) override {}
-  void remove() override {}
-  double display_width() const override { return 1280; }
-  double display_height() const override { return 720; }
-};
-
-class InertInterstitial : public InterstitialService {
- public:
-  void init(const std::string&) override {}
-  void load() override {}
-  std::string status() const override { return "Loading"; }
-  void show() override {}
-};
-
-class InertRewardedVideo : public RewardedVideoService {
- public:
-  void init(const std::string&) override {}
-  bool ready() const override { return false; }
-  void show() override {}
-  std::vector<ServiceEvent> take_events() override { return {}; }
 };
 
 class BrowserSystem : public SystemServices {
@@ -115,7 +82,6 @@ class BrowserSystem : public SystemServices {
   std::string language() const override { return language_; }
   std::string region() const override { return region_; }
   std::string text_font() const override { return kTextFont; }
-  std::string language_dir() const override { return kLanguageDir; }
 
   bool ended = false;
 
@@ -133,9 +99,11 @@ struct BrowserPlatform {
   InertInterstitial interstitial;
   InertRewardedVideo rewarded;
   BrowserSystem system;
+  // The data package's language files in the virtual file system.
+  DiskFileStore languages{kLanguageDir, /*read_only=*/true};
 
   Services services() {
-    return Services{&calendar, &files, &sound, &vibration, &banner, &interstitial, &rewarded, &system};
+    return Services{&calendar, &files, &sound, &vibration, &banner, &interstitial, &rewarded, &system, &languages};
   }
 };
 

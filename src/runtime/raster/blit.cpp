@@ -1,0 +1,94 @@
+#include "runtime/raster/blit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "runtime/raster/snap.h"
+
+namespace qv::raster {
+
+namespace {
+
+template <bool kModulate>
+void blit_rows(Bitmap& fb, const PixelBox& dst, const Texture& tex, int dx, int dy, const Modulation& m) {
+  const bool runs = tex.has_runs();
+  const int sx0 = dst.x0 - dx, sx1 = dst.x1 - dx;
+  for (int y = dst.y0; y < dst.y1; ++y) {
+    const Rgba* s = tex.px.data() + size_t(y - dy) * tex.w;
+    Rgba* const d = fb.pixels.data() + size_t(y) * fb.width + dst.x0;  // under texel sx0
+    if (!runs) {
+      for (int x = sx0; x < sx1; ++x) put_word<kModulate>(d[x - sx0], word(s + x), m);
+      continue;
+    }
+    const Run* r = tex.runs.data() + tex.row_runs[size_t(y - dy)];
+    const Run* end = tex.runs.data() + tex.row_runs[size_t(y - dy) + 1];
+    for (; r != end && r->x0 < sx1; ++r) {
+      const int x0 = std::max(r->x0, sx0), x1 = std::min(r->x1, sx1);
+      if (x0 >= x1) continue;
+      if (!kModulate && r->opaque) {
+        std::memcpy(static_cast<void*>(d + (x0 - sx0)), s + x0, size_t(x1 - x0) * sizeof(Rgba));
+        continue;
+      }
+      for (int x = x0; x < x1; ++x) put_word<kModulate>(d[x - sx0], word(s + x), m);
+    }
+  }
+}
+
+}  // namespace
+
+void blit(Bitmap& fb, const PixelBox& clip, const Texture& tex, const PixelBox& src, int dx, int dy,
+          const Modulation& m) {
+  const PixelBox dst = intersected({dx + src.x0, dy + src.y0, dx + src.x1, dy + src.y1}, clip);
+  if (dst.empty()) return;
+  if (m.identity()) blit_rows<false>(fb, dst, tex, dx, dy, m);
+  else blit_rows<true>(fb, dst, tex, dx, dy, m);
+}
+
+void fill(Bitmap& fb, const PixelBox& clip, double l, double t, double r, double b, Rgba color) {
+  l = std::max(l, double(clip.x0)), t = std::max(t, double(clip.y0));
+  r = std::min(r, double(clip.x1)), b = std::min(b, double(clip.y1));
+  if (!(r > l && b > t) || color.a == 0) return;
+  const int x0 = to_int(std::floor(l)), x1 = to_int(std::ceil(r));
+  const int y0 = to_int(std::floor(t)), y1 = to_int(std::ceil(b));
+  auto coverage = [](int i, double lo, double hi) { return std::min(i + 1.0, hi) - std::max(double(i), lo); };
+  auto paint_span = [&color](Rgba* d, int n, double cov) {
+    const uint32_t a = static_cast<uint32_t>(std::round(cov * color.a));
+    if (a == 0 || n <= 0) return;
+    if (a >= 255) {
+      std::fill(d, d + n, color);
+      return;
+    }
+    const uint32_t pr = div255(color.r * a), pg = div255(color.g * a), pb = div255(color.b * a);
+    for (; n > 0; --n, ++d) over(*d, pr, pg, pb, a);
+  };
+  const double first_col = coverage(x0, l, r), last_col = coverage(x1 - 1, l, r);
+  for (int y = y0; y < y1; ++y) {
+    const double row = coverage(y, t, b);
+    Rgba* d = fb.pixels.data() + size_t(y) * fb.width;
+    if (x1 - x0 == 1) {
+      paint_span(d + x0, 1, row * first_col);
+      continue;
+    }
+    paint_span(d + x0, 1, row * first_col);
+    paint_span(d + x0 + 1, x1 - x0 - 2, row);
+    paint_span(d + x1 - 1, 1, row * last_col);
+  }
+}
+
+void blit_mask(Bitmap& fb, const PixelBox& clip, const Font::Glyph& g, int gx, int gy, Rgba color) {
+  const PixelBox dst = intersected({gx, gy, gx + g.width, gy + g.height}, clip);
+  if (dst.empty()) return;
+  for (int y = dst.y0; y < dst.y1; ++y) {
+    const uint8_t* m = g.coverage.data() + size_t(y - gy) * g.width + (dst.x0 - gx);
+    Rgba* d = fb.pixels.data() + size_t(y) * fb.width + dst.x0;
+    for (int n = dst.x1 - dst.x0; n > 0; --n, ++m, ++d) {
+      if (*m == 0) continue;
+      const uint32_t a = div255(uint32_t{*m} * color.a);
+      if (a >= 255) *d = color;
+      else if (a) over(*d, div255(color.r * a), div255(color.g * a), div255(color.b * a), a);
+    }
+  }
+}
+
+}  // namespace qv::raster

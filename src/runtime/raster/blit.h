@@ -1,0 +1,23 @@
+// Whole-pixel drawing onto the opaque framebuffer: texture blits, filled boxes, glyph masks.
+#pragma once
+#include "runtime/font.h"
+#include "runtime/geometry.h"
+#include "runtime/image.h"
+#include "runtime/raster/blend.h"
+#include "runtime/raster/texture.h"
+
+namespace qv::raster {
+
+// Texels `src` of `tex`, one texel to one pixel, offset by (dx, dy), within `clip`. With
+// run tables, transparent stretches are skipped and opaque ones copied.
+void blit(Bitmap& fb, const PixelBox& clip, const Texture& tex, const PixelBox& src, int dx, int dy,
+          const Modulation& m);
+
+// Straight-alpha colour over the pixel-space box [l, r) x [t, b), with fractional edges
+// weighted by coverage.
+void fill(Bitmap& fb, const PixelBox& clip, double l, double t, double r, double b, Rgba color);
+
+// A glyph mask in a straight colour at a whole-pixel position.
+void blit_mask(Bitmap& fb, const PixelBox& clip, const Font::Glyph& g, int gx, int gy, Rgba color);
+
+}  // namespace qv::raster

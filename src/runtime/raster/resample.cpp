@@ -1,0 +1,158 @@
+#include "runtime/raster/resample.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "runtime/raster/snap.h"
+
+namespace qv::raster {
+
+namespace {
+
+// Largest |coordinate| the resampler takes on.
+constexpr double kResampleLimit = 1e7;
+
+void build_filter(const Axis& a, int p0, int p1, AxisFilter& f, std::vector<double>& tmp) {
+  f.first.clear(), f.offset.assign(1, 0), f.weight.clear();
+  f.lo = std::numeric_limits<int>::max(), f.hi = std::numeric_limits<int>::min();
+  const int c0 = std::clamp(to_int(std::floor(a.t0)), 0, a.n - 1);
+  const int c1 = std::clamp(to_int(std::ceil(a.t1)) - 1, c0, a.n - 1);
+  const double width = 1 / std::abs(a.scale);
+  for (int p = p0; p < p1; ++p) {
+    const double centre = (p + 0.5 - a.phase) / a.scale;  // in texels
+    int first = 0;
+    tmp.clear();
+    if (width > 1) {
+      const double lo = std::max(centre - width / 2, a.t0), hi = std::min(centre + width / 2, a.t1);
+      if (hi > lo) {
+        first = std::clamp(to_int(std::floor(lo)), c0, c1);
+        const int last = std::clamp(to_int(std::ceil(hi)) - 1, first, c1);
+        for (int t = first; t <= last; ++t) tmp.push_back(std::max(0.0, std::min(hi, t + 1.0) - std::max(lo, double(t))));
+      }
+    } else {
+      const double c = centre - 0.5;
+      const double t = std::floor(c);
+      const int ta = std::clamp(to_int(t), c0, c1), tb = std::clamp(to_int(t) + 1, c0, c1);
+      first = ta;
+      if (ta == tb) tmp.push_back(1);
+      else tmp.push_back(1 - (c - t)), tmp.push_back(c - t);
+    }
+    double sum = 0;
+    for (double w : tmp) sum += w;
+    if (!(sum > 0)) {
+      first = std::clamp(to_int(std::floor(centre)), c0, c1);
+      tmp.assign(1, 1.0);
+      sum = 1;
+    }
+    // Cumulative rounding: whole weights that never go negative and sum to 256.
+    double cum = 0;
+    int given = 0;
+    for (double w : tmp) {
+      cum += w;
+      const int upto = static_cast<int>(std::lround(cum / sum * 256));
+      f.weight.push_back(static_cast<uint16_t>(upto - given));
+      given = upto;
+    }
+    f.first.push_back(first);
+    f.offset.push_back(static_cast<int>(f.weight.size()));
+    f.lo = std::min(f.lo, first);
+    f.hi = std::max(f.hi, first + static_cast<int>(tmp.size()));
+  }
+}
+
+// One line filtered across with a fixed number of taps per pixel: no branch per pixel.
+template <int kTaps>
+void filter_across(const uint32_t* line, const int* first, const uint16_t* weight, int taps, Rgba* out, size_t n) {
+  const int k_taps = kTaps > 0 ? kTaps : taps;
+  for (size_t i = 0; i < n; ++i, weight += k_taps) {
+    const uint32_t* t = line + first[i];
+    uint32_t rb = 0x00800080u, ga = 0x00800080u;
+    for (int k = 0; k < k_taps; ++k) {
+      rb += (t[k] & 0x00ff00ffu) * weight[k];
+      ga += ((t[k] >> 8) & 0x00ff00ffu) * weight[k];
+    }
+    const uint32_t v = ((rb >> 8) & 0x00ff00ffu) | (ga & 0xff00ff00u);
+    std::memcpy(static_cast<void*>(out + i), &v, sizeof v);
+  }
+}
+
+}  // namespace
+
+bool resamplable_axis(double scale, double offset, int n) {
+  return std::isfinite(scale) && std::isfinite(offset) && std::abs(scale) >= 1e-9 &&
+         std::abs(offset) <= kResampleLimit && std::abs(scale) * n <= kResampleLimit;
+}
+
+bool make_axis(double scale, double offset, double t0, double t1, int n, Axis& a) {
+  a.scale = scale;
+  a.base = std::floor(offset);
+  a.phase = offset - a.base;
+  a.t0 = t0, a.t1 = t1, a.n = n;
+  constexpr double kEps = 1e-6;
+  const double lo = std::min(scale * t0, scale * t1) + a.phase, hi = std::max(scale * t0, scale * t1) + a.phase;
+  a.p0 = to_int(std::ceil(lo - 0.5 - kEps));
+  a.p1 = to_int(std::ceil(hi - 0.5 - kEps));
+  return a.p1 > a.p0;
+}
+
+// Per output row the texel rows are weighted down into one line (a plain loop over
+// channels, which vectorises), then the line is filtered across. Every step rounds a
+// convex sum of the same weights for each channel, so no channel exceeds its alpha (what
+// "over" needs).
+void resample(const Texture& src, const Axis& ax, const Axis& ay, const PixelBox& box, Texture& out,
+              ResampleScratch& sc) {
+  out.w = box.x1 - box.x0, out.h = box.y1 - box.y0;
+  out.px.resize(size_t(out.w) * out.h);
+  out.row_runs.clear(), out.runs.clear();
+  build_filter(ax, box.x0, box.x1, sc.fx, sc.tmp);
+  build_filter(ay, box.y0, box.y1, sc.fy, sc.tmp);
+  const AxisFilter &fx = sc.fx, &fy = sc.fy;
+  const size_t cols = size_t(fx.hi - fx.lo), lanes = 4 * cols, w = size_t(out.w);
+  // Across, every pixel takes as many taps as the widest: the extra ones weigh nothing and
+  // read the zero padding past the line's end.
+  int taps = 1;
+  for (size_t i = 0; i < w; ++i) taps = std::max(taps, fx.taps(i));
+  sc.across_first.resize(w);
+  sc.across_weight.assign(w * size_t(taps), 0);
+  for (size_t i = 0; i < w; ++i) {
+    sc.across_first[i] = fx.first[i] - fx.lo;
+    std::copy(fx.weight.begin() + fx.offset[i], fx.weight.begin() + fx.offset[i + 1],
+              sc.across_weight.begin() + long(i) * taps);
+  }
+  sc.acc.resize(lanes);
+  sc.line.assign(cols + size_t(taps), 0);
+  uint16_t* const acc = sc.acc.data();
+  for (int j = 0; j < out.h; ++j) {
+    const int first = fy.first[size_t(j)], n = fy.taps(size_t(j));
+    const uint16_t* wy = fy.weight.data() + fy.offset[size_t(j)];
+    const Rgba* top = src.px.data() + size_t(first) * src.w + fx.lo;
+    if (n == 1) {
+      std::memcpy(sc.line.data(), top, cols * sizeof(Rgba));
+    } else {
+      // Sums of weights 256 times bytes stay below 65536.
+      std::fill(acc, acc + lanes, uint16_t{0});
+      for (int k = 0; k < n; ++k) {
+        const uint8_t* row = reinterpret_cast<const uint8_t*>(top + size_t(k) * src.w);
+        const uint16_t f = wy[k];
+        for (size_t c = 0; c < lanes; ++c) acc[c] = static_cast<uint16_t>(acc[c] + row[c] * f);
+      }
+      uint8_t* bytes = reinterpret_cast<uint8_t*>(sc.line.data());
+      for (size_t c = 0; c < lanes; ++c) bytes[c] = static_cast<uint8_t>((acc[c] + 128) >> 8);
+    }
+    Rgba* const o = out.px.data() + size_t(j) * w;
+    const uint32_t* line = sc.line.data();
+    const int* first_of = sc.across_first.data();
+    const uint16_t* weight = sc.across_weight.data();
+    switch (taps) {
+      case 1: filter_across<1>(line, first_of, weight, taps, o, w); break;
+      case 2: filter_across<2>(line, first_of, weight, taps, o, w); break;
+      case 3: filter_across<3>(line, first_of, weight, taps, o, w); break;
+      case 4: filter_across<4>(line, first_of, weight, taps, o, w); break;
+      default: filter_across<0>(line, first_of, weight, taps, o, w); break;
+    }
+  }
+}
+
+}  // namespace qv::raster

@@ -1,0 +1,70 @@
+#include "runtime/raster/texture.h"
+
+#include <algorithm>
+
+namespace qv::raster {
+
+namespace {
+
+// Opaque stretches shorter than this are blended: a copy call costs more than it saves.
+constexpr int kMinCopy = 16;
+// Transparent gaps shorter than this are blended through rather than split off.
+constexpr int kMinSkip = 8;
+
+}  // namespace
+
+void build_runs(Texture& t) {
+  t.row_runs.assign(1, 0);
+  t.runs.clear();
+  for (int y = 0; y < t.h; ++y) {
+    const Rgba* row = t.px.data() + size_t(y) * t.w;
+    const size_t first = t.runs.size();
+    int x = 0;
+    while (x < t.w) {
+      const uint8_t a = row[x].a;
+      int end = x + 1;
+      if (a == 0) {
+        while (end < t.w && row[end].a == 0) ++end;
+        // A short gap inside drawn texels joins the blended run before it.
+        if (end - x < kMinSkip && t.runs.size() > first && end < t.w && !t.runs.back().opaque &&
+            t.runs.back().x1 == x) {
+          t.runs.back().x1 = end;
+        }
+        x = end;
+        continue;
+      }
+      if (a == 255) {
+        while (end < t.w && row[end].a == 255) ++end;
+      } else {
+        while (end < t.w && row[end].a != 255 && row[end].a != 0) ++end;
+      }
+      const bool opaque = a == 255 && end - x >= kMinCopy;
+      if (t.runs.size() > first && t.runs.back().x1 == x && !opaque && !t.runs.back().opaque) t.runs.back().x1 = end;
+      else t.runs.push_back({x, end, opaque});
+      x = end;
+    }
+    t.row_runs.push_back(static_cast<uint32_t>(t.runs.size()));
+  }
+}
+
+Texture halve(const Texture& t) {
+  Texture out;
+  out.w = (t.w + 1) / 2;
+  out.h = (t.h + 1) / 2;
+  out.px.resize(size_t(out.w) * out.h);
+  for (int y = 0; y < out.h; ++y) {
+    const Rgba* r0 = t.px.data() + size_t(std::min(2 * y, t.h - 1)) * t.w;
+    const Rgba* r1 = t.px.data() + size_t(std::min(2 * y + 1, t.h - 1)) * t.w;
+    for (int x = 0; x < out.w; ++x) {
+      const int xa = std::min(2 * x, t.w - 1), xb = std::min(2 * x + 1, t.w - 1);
+      const Rgba a = r0[xa], b = r0[xb], c = r1[xa], d = r1[xb];
+      out.px[size_t(y) * out.w + x] = {static_cast<uint8_t>((a.r + b.r + c.r + d.r + 2) >> 2),
+                                       static_cast<uint8_t>((a.g + b.g + c.g + d.g + 2) >> 2),
+                                       static_cast<uint8_t>((a.b + b.b + c.b + d.b + 2) >> 2),
+                                       static_cast<uint8_t>((a.a + b.a + c.a + d.a + 2) >> 2)};
+    }
+  }
+  return out;
+}
+
+}  // namespace qv::raster

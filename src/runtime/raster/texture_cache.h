@@ -1,0 +1,80 @@
+// Premultiplied (and shaded) copies of the frames drawn recently, least recently used
+// dropped first once over budget. Beside its halved levels a frame keeps copies resampled
+// for the unrotated scales it is drawn at, so that a steady scaled draw is a blit. Only
+// steady scales are copied, those drawn in two frames running: a flap's scale changes
+// every frame and would only churn the cache.
+//
+// The cache knows image sets by address; a frame's pixels are fingerprinted, so a set
+// rebuilt at a reused address is noticed.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "runtime/canvas.h"
+#include "runtime/image.h"
+#include "runtime/raster/resample.h"
+#include "runtime/raster/texture.h"
+
+namespace qv::raster {
+
+struct TextureCache {
+  static constexpr size_t kDefaultBudget = 64u << 20;  // bytes
+
+  struct Scale {
+    double sx = 0, sy = 0;
+    uint64_t seen = 0;
+    bool steady = false;
+  };
+  struct Scaled {
+    // Key: scale and phase per axis, and the texel range drawn.
+    double sx = 0, sy = 0, px = 0, py = 0, u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    uint64_t seen = 0;  // frame of the last draw
+    Texture tex;        // pixels [p0, p1) of both axes
+  };
+  struct Entry {
+    const ImageSet* set = nullptr;
+    int frame = 0;
+    const ShaderProgram* shader = nullptr;
+    std::array<float, kMaxShaderFloats> params{};
+    const Rgba* source = nullptr;
+    uint64_t print = 0;
+    std::vector<Texture> levels;
+    std::vector<Scaled> scaled;
+    size_t bytes = 0;
+    uint64_t used = 0;
+  };
+  static constexpr size_t kMaxScaled = 8;  // scaled copies of one frame of art
+  static constexpr size_t kMaxScales = 32;
+  static constexpr long long kMaxScaledPixels = 4 << 20;
+
+  explicit TextureCache(size_t budget_bytes = kDefaultBudget) : budget(budget_bytes) {}
+
+  // The entry of one frame of a set under a shader and its parameters, with its full-size
+  // level built.
+  Entry& entry(const ImageSet& set, int frame_index, const ShaderProgram* shader,
+               const std::array<float, kMaxShaderFloats>& params);
+  // The frame halved `level` times.
+  const Texture& get(const ImageSet& set, int frame_index, const ShaderProgram* shader,
+                     const std::array<float, kMaxShaderFloats>& params, int level);
+  // The resampled copy of a draw, built now if its scale is steady; nullptr when it has none.
+  const Texture* scaled(Entry& e, const Axis& ax, const Axis& ay, double u0, double v0, double u1, double v1);
+
+  size_t budget;
+  std::vector<Scale> scales;
+  std::vector<std::unique_ptr<Entry>> entries;
+  size_t bytes = 0;
+  uint64_t clock = 0;
+  uint64_t frame = 0;  // the canvas counts its frames here
+  ResampleScratch scratch;
+
+ private:
+  // Whether draws at this scale have been seen in two frames running.
+  bool steady(double sx, double sy);
+  void add(Entry& e, Texture t);
+  void evict(const Entry* keep);
+};
+
+}  // namespace qv::raster
