@@ -101,6 +101,10 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
 
   SystemCalendar calendar(TimeZone::system_local());
   DiskFileStore files(settings_dir(opts));
+  files.set_failure_log([](const std::string& path, const std::string& reason) {
+    std::fprintf(stderr, "quorvane: cannot save %s: %s\n", path.c_str(), reason.c_str());
+  });
+  files.remove_stale_temporaries();
   SdlSoundPlayer sound;
   DesktopVibration vibration;
   InertBanner banner("the desktop");
