@@ -59,6 +59,8 @@ void build_all(ImageLibrary& lib, double render_scale, const std::string& digit_
   build_stopwatch_controls(lib, scale);
   build_row_controls(lib, scale);
   build_timer_setup(lib, scale, face);
+  build_menu(lib, scale, face);
+  build_colour(lib, scale, face);
 }
 
 }  // namespace qv::art

@@ -12,6 +12,11 @@
 namespace qv::art {
 namespace {
 
+// The mode bar's palette.
+constexpr double kStroke = kIconStroke;
+constexpr Paint kIcon = kIconPaint;
+constexpr Paint kAmber = rgb(255, 178, 56);
+
 constexpr double kW = kRowControlWidth, kH = kRowControlHeight;
 void icon_play(Icon& ic, double cx, double cy, Paint p) {
   ic.polygon({{cx - 9, cy - 14}, {cx + 14, cy}, {cx - 9, cy + 14}}, p, 2.2);

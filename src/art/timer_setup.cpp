@@ -13,7 +13,13 @@
 namespace qv::art {
 namespace {
 
-// The mode bar's palette (art/icon.h).
+// The mode bar's palette.
+constexpr Paint kDisc = rgb(20, 22, 28, 0.75f);
+constexpr Paint kDiscSolid = rgb(20, 22, 28);
+constexpr Paint kIcon = kIconPaint;
+constexpr Paint kAmber = rgb(255, 178, 56);
+constexpr Paint kRim = rgb(255, 255, 255, 0.16f);
+
 constexpr Paint kPanel = kDisc;
 constexpr Paint kPale = kIcon;
 constexpr Paint kSolid = kDiscSolid;

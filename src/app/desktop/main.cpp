@@ -27,6 +27,7 @@
 #include "app/desktop/system_services.h"
 #include "app/desktop/vibration_player.h"
 #include "app/desktop/window.h"
+#include "app/common/house_video.h"
 #include "art/art.h"
 #include "core/app.h"
 #include "app/common/disk_file_store.h"
@@ -119,7 +120,7 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
   DesktopVibration vibration;
   InertBanner banner("the desktop");
   LocalInterstitialService interstitial;
-  InertRewardedVideo rewarded("the desktop");
+  LocalRewardedVideoService rewarded;
   DiskFileStore languages(system.language_dir(), /*read_only=*/true);
   const Services services{&calendar, &files, &sound, &vibration, &banner,
                           &interstitial, &rewarded, &system, &languages, &pictures};
@@ -127,6 +128,7 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
   if (art_builder.joinable()) art_builder.join();
   Runtime rt(canvas, images, opts.fps);
   interstitial.attach(rt);
+  rewarded.attach(rt);
   App app(rt, services);
   register_screens(app);
   rt.goto_screen(kFirstScreen);
