@@ -16,6 +16,13 @@ namespace qv::art {
 namespace {
 
 constexpr double kC = kModeButtonSize / 2;
+constexpr double kStroke = kIconStroke;
+constexpr Paint kDisc = rgb(20, 22, 28, 0.75f);
+constexpr Paint kDiscSolid = rgb(20, 22, 28);
+constexpr Paint kIcon = kIconPaint;
+constexpr Paint kDim = rgb(242, 244, 247, 0.38f);
+constexpr Paint kAmber = rgb(255, 178, 56);
+
 
 // --- The parts every button shares ---
 

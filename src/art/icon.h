@@ -1,6 +1,5 @@
-// Line icons on the app's controls: the palette of the mode-bar buttons and a small painter
-// of strokes, rings, arcs, discs and polygons in logical units, shared by every control's
-// art so the controls read as one family.
+// Internal: line-icon painting shared by the art builders (mode-bar buttons, menu art).
+// Shapes in logical units; strokes are round-capped capsules of half-width `hw`.
 #pragma once
 #include <algorithm>
 #include <cmath>
@@ -12,12 +11,8 @@
 
 namespace qv::art {
 
-inline constexpr double kStroke = 2.25;  // half-width of the icon lines
-inline constexpr Paint kDisc = rgb(20, 22, 28, 0.75f);
-inline constexpr Paint kDiscSolid = rgb(20, 22, 28);
-inline constexpr Paint kIcon = rgb(242, 244, 247);
-inline constexpr Paint kDim = rgb(242, 244, 247, 0.38f);
-inline constexpr Paint kAmber = rgb(255, 178, 56);
+inline constexpr double kIconStroke = 2.25;  // half-width of the icon lines
+inline constexpr Paint kIconPaint = rgb(242, 244, 247);
 
 using Sdf = std::function<double(double, double)>;
 
@@ -25,13 +20,13 @@ class Icon {
  public:
   explicit Icon(Surface& s) : s_(s) {}
   void fill(const Box& b, const Sdf& sdf, Paint p, Op op = Op::Over) { s_.fill(b, sdf, p, op); }
-  void line(double ax, double ay, double bx, double by, Paint p = kIcon, double hw = kStroke, Op op = Op::Over) {
+  void line(double ax, double ay, double bx, double by, Paint p = kIconPaint, double hw = kIconStroke, Op op = Op::Over) {
     const double m = hw + 1;
     fill({std::min(ax, bx) - m, std::min(ay, by) - m, std::max(ax, bx) + m, std::max(ay, by) + m},
          [=](double x, double y) { return sd_capsule(x, y, ax, ay, bx, by, hw); }, p, op);
   }
   // Joined line through the points, as one shape so the joints do not double up.
-  void polyline(std::initializer_list<Pt> pts, Paint p = kIcon, double hw = kStroke) {
+  void polyline(std::initializer_list<Pt> pts, Paint p = kIconPaint, double hw = kIconStroke) {
     std::vector<Pt> v(pts);
     Box b{1e9, 1e9, -1e9, -1e9};
     for (const Pt& q : v) b = {std::min(b.x0, q.x), std::min(b.y0, q.y), std::max(b.x1, q.x), std::max(b.y1, q.y)};
@@ -44,28 +39,28 @@ class Icon {
          },
          p);
   }
-  void ring(double cx, double cy, double r, Paint p = kIcon, double hw = kStroke) {
+  void ring(double cx, double cy, double r, Paint p = kIconPaint, double hw = kIconStroke) {
     fill(box_around(cx, cy, r + hw + 1), [=](double x, double y) { return std::abs(len(x - cx, y - cy) - r) - hw; },
          p);
   }
-  void arc(double cx, double cy, double r, double a0, double a1, Paint p = kIcon, double hw = kStroke) {
+  void arc(double cx, double cy, double r, double a0, double a1, Paint p = kIconPaint, double hw = kIconStroke) {
     fill(box_around(cx, cy, r + hw + 1), [=](double x, double y) { return dist_arc(x, y, cx, cy, r, a0, a1) - hw; }, p);
   }
-  void disc(double cx, double cy, double r, Paint p = kIcon, Op op = Op::Over) {
+  void disc(double cx, double cy, double r, Paint p = kIconPaint, Op op = Op::Over) {
     fill(box_around(cx, cy, r + 1), [=](double x, double y) { return sd_circle(x, y, cx, cy, r); }, p, op);
   }
-  void polygon(std::initializer_list<Pt> pts, Paint p = kIcon, double round = 0) {
+  void polygon(std::initializer_list<Pt> pts, Paint p = kIconPaint, double round = 0) {
     std::vector<Pt> v(pts);
     Box b{1e9, 1e9, -1e9, -1e9};
     for (const Pt& q : v) b = {std::min(b.x0, q.x), std::min(b.y0, q.y), std::max(b.x1, q.x), std::max(b.y1, q.y)};
     fill({b.x0 - round - 1, b.y0 - round - 1, b.x1 + round + 1, b.y1 + round + 1},
          [v, round](double x, double y) { return sd_polygon(x, y, v.data(), static_cast<int>(v.size())) - round; }, p);
   }
-  void round_rect(double x0, double y0, double x1, double y1, double r, Paint p = kIcon) {
+  void round_rect(double x0, double y0, double x1, double y1, double r, Paint p = kIconPaint) {
     fill({x0 - 1, y0 - 1, x1 + 1, y1 + 1}, [=](double x, double y) { return sd_round_rect(x, y, x0, y0, x1, y1, {r, r, r, r}); },
          p);
   }
-  void round_rect_outline(double x0, double y0, double x1, double y1, double r, Paint p = kIcon, double hw = kStroke) {
+  void round_rect_outline(double x0, double y0, double x1, double y1, double r, Paint p = kIconPaint, double hw = kIconStroke) {
     fill({x0 - hw - 1, y0 - hw - 1, x1 + hw + 1, y1 + hw + 1},
          [=](double x, double y) { return std::abs(sd_round_rect(x, y, x0, y0, x1, y1, {r, r, r, r})) - hw; }, p);
   }
@@ -73,16 +68,5 @@ class Icon {
  private:
   Surface& s_;
 };
-
-inline constexpr Paint kRim = rgb(255, 255, 255, 0.16f);
-
-// The pill of a control row (the stopwatch's and the timer's): the mode buttons' dark fill
-// and faint rim on a w x h frame, and the amber ring of a lit control.
-inline void paint_pill(Icon& ic, double w, double h, bool lit) {
-  const double r = h / 2 - 2;
-  ic.round_rect(2, 2, w - 2, h - 2, r, kDisc);
-  ic.round_rect_outline(2.75, 2.75, w - 2.75, h - 2.75, r - 0.75, kRim, 0.75);
-  if (lit) ic.round_rect_outline(4.75, 4.75, w - 4.75, h - 4.75, r - 2.75, kAmber, 1.6);
-}
 
 }  // namespace qv::art

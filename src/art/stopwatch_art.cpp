@@ -9,11 +9,14 @@
 
 #include "art/builders.h"
 #include "art/geometry.h"
+#include "art/control_style.h"
 #include "art/icon.h"
 #include "art/image_ids.h"
 
 namespace qv::art {
 namespace {
+
+using namespace control;
 
 void disc_base(Icon& ic, double size, bool lit) {
   const double c = size / 2, r = size / 2 - 2;

@@ -2,6 +2,7 @@
 // on-demand group with its idle timeout.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,9 @@ class Plain : public Component {
 struct Left : Plain {};
 struct Right : Plain {};
 struct Part : Plain {};
+struct Tally : Plain {
+  explicit Tally(int& made) { ++made; }
+};
 
 TEST_F(KitTest, PopInGrowsSettlesAndRestsAtOne) {
   double n = 0;
@@ -188,6 +192,15 @@ TEST_F(KitTest, GroupIsCreatedAndRemovedOnlyAsAWhole) {
   EXPECT_FALSE(g.hide_if(rt, false));
   EXPECT_TRUE(g.hide_if(rt, true));
   EXPECT_EQ(rt.components().size(), 0u);
+
+  // Constructor arguments are copied into the table; a reference travels as std::ref.
+  int tallies = 0;
+  kit::OnDemandGroup by_ref;
+  by_ref.add(kit::member<Tally>("tally", 0, 0, std::ref(tallies)));
+  by_ref.show_if(rt, true, 0, 0);
+  by_ref.hide_if(rt, true);
+  by_ref.show_if(rt, true, 0, 0);
+  EXPECT_EQ(tallies, 2);
 
   const kit::OnDemandGroup empty;
   EXPECT_FALSE(empty.show_if(rt, true, 0, 0));

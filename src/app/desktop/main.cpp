@@ -3,8 +3,8 @@
 // Implements: start-up of the services and the app, the event loop with drift-free frame
 // pacing, background (minimised or hidden: no frames, Home delivered first), the
 // command line, screenshots on quit and on SIGUSR1, the lap list's pictures (written off the
-// frame thread into the settings folder), the house interstitial over the window. Lacks:
-// banner and rewarded-video adverts (inert stand-ins), and a new render scale after the
+// frame thread into the settings folder), the house interstitial and the house video over
+// the window. Lacks: banner adverts (an inert stand-in), and a new render scale after the
 // window changes size (see window.h).
 #include <SDL.h>
 #include <time.h>
@@ -27,6 +27,7 @@
 #include "app/desktop/system_services.h"
 #include "app/desktop/vibration_player.h"
 #include "app/desktop/window.h"
+#include "app/common/house_video.h"
 #include "art/art.h"
 #include "core/app.h"
 #include "app/common/disk_file_store.h"
@@ -105,6 +106,10 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
 
   SystemCalendar calendar(TimeZone::system_local());
   DiskFileStore files(settings_dir(opts));
+  files.set_failure_log([](const std::string& path, const std::string& reason) {
+    std::fprintf(stderr, "quorvane: cannot save %s: %s\n", path.c_str(), reason.c_str());
+  });
+  files.remove_stale_temporaries();
   // Lap list pictures go beside the settings, encoded off the frame thread.
   PictureWriter pictures(files, PictureWriter::Mode::Worker);
   pictures.on_first_written = [](const std::string& path) {
@@ -115,7 +120,7 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
   DesktopVibration vibration;
   InertBanner banner("the desktop");
   LocalInterstitialService interstitial;
-  InertRewardedVideo rewarded("the desktop");
+  LocalRewardedVideoService rewarded;
   DiskFileStore languages(system.language_dir(), /*read_only=*/true);
   const Services services{&calendar, &files, &sound, &vibration, &banner,
                           &interstitial, &rewarded, &system, &languages, &pictures};
@@ -123,6 +128,7 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
   if (art_builder.joinable()) art_builder.join();
   Runtime rt(canvas, images, opts.fps);
   interstitial.attach(rt);
+  rewarded.attach(rt);
   App app(rt, services);
   register_screens(app);
   rt.goto_screen(kFirstScreen);

@@ -33,6 +33,7 @@ WebHost::WebHost() {
 
   runtime_ = std::make_unique<Runtime>(*canvas_, images_, kFps);
   platform_.interstitial.attach(*runtime_);
+  platform_.rewarded.attach(*runtime_);
   app_ = std::make_unique<App>(*runtime_, platform_.services());
   register_screens(*app_);
   runtime_->goto_screen(kFirstScreen);

@@ -7,8 +7,8 @@
 // network (navigator.onLine), store links (a new tab), language and region
 // (navigator.language), screenshots (written to a download folder of the virtual file
 // system, then handed to the browser as downloads, one per file name: the saves of a held
-// button are written once it has been quiet for half a second), the house interstitial.
-// Lacks: banner and rewarded-video adverts (inert stand-ins until the ad service is wired in).
+// button are written once it has been quiet for half a second), the house interstitial and
+// the house video. Lacks: banner adverts (an inert stand-in until the ad service is wired in).
 #pragma once
 #include <cstdint>
 #include <set>
@@ -17,6 +17,7 @@
 #include "app/common/ad_stand_ins.h"
 #include "app/common/disk_file_store.h"
 #include "app/common/house_interstitial.h"
+#include "app/common/house_video.h"
 #include "platform/services.h"
 #include "runtime/picture_writer.h"
 
@@ -48,6 +49,11 @@ class LocalStorageFiles : public FileStore {
   bool exists(const std::string& name) const override;
   // A path in the download folder: whatever is written there is offered as a download.
   std::string path_of(const std::string& name) const override;
+
+ private:
+  // A failed write is logged to the console once per file per run.
+  bool fail(const std::string& name, const std::string& reason);
+  std::set<std::string> failures_logged_;
 };
 
 // Hands every file of the download folder to the browser as a download, then deletes it.
@@ -100,7 +106,8 @@ struct BrowserPlatform {
   BrowserVibration vibration;
   InertBanner banner;
   LocalInterstitialService interstitial;
-  InertRewardedVideo rewarded;
+  // The house video; the host attaches it to the runtime.
+  LocalRewardedVideoService rewarded;
   BrowserSystem system;
   // The data package's language files in the virtual file system.
   DiskFileStore languages{kLanguageDir, /*read_only=*/true};
