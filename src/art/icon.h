@@ -1,5 +1,4 @@
-// Internal: line-icon painting shared by the art builders (mode-bar buttons, menu art, the
-// stopwatch's and the timer's controls).
+// Internal: line-icon painting shared by the art builders (mode-bar buttons, menu art).
 // Shapes in logical units; strokes are round-capped capsules of half-width `hw`.
 #pragma once
 #include <algorithm>
@@ -69,14 +68,5 @@ class Icon {
  private:
   Surface& s_;
 };
-
-// The pill of a control row (the stopwatch's and the timer's): the mode buttons' dark fill
-// and faint rim on a w x h frame, and the amber ring of a lit control.
-inline void paint_pill(Icon& ic, double w, double h, bool lit) {
-  const double r = h / 2 - 2;
-  ic.round_rect(2, 2, w - 2, h - 2, r, rgb(20, 22, 28, 0.75f));
-  ic.round_rect_outline(2.75, 2.75, w - 2.75, h - 2.75, r - 0.75, rgb(255, 255, 255, 0.16f), 0.75);
-  if (lit) ic.round_rect_outline(4.75, 4.75, w - 4.75, h - 4.75, r - 2.75, rgb(255, 178, 56), 1.6);
-}
 
 }  // namespace qv::art

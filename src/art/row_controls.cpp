@@ -1,23 +1,21 @@
-// The timer's row of pills, on the pill the stopwatch's row stands on (art/icon.h), so the
-// two rows read as one family: the mode bar's translucent dark shape drawn long, a faint rim
-// and a pale line icon. Frames follow the image numbers: 0 at rest, then 1 and 2 the two
+// The timer's row of pills, on the pill the stopwatch's row stands on (art/control_style.h),
+// so the two rows read as one family: the mode bar's translucent dark shape drawn long, a
+// faint rim and a pale line icon. Frames follow the image numbers: 0 at rest, then 1 and 2 the two
 // lit forms a tap steps through (amber rim; amber rim and icon).
 #include <cmath>
 
 #include "art/builders.h"
 #include "art/geometry.h"
-#include "art/icon.h"
+#include "art/control_style.h"
 #include "art/image_ids.h"
 
 namespace qv::art {
 namespace {
 
-// The mode bar's palette.
-constexpr double kStroke = kIconStroke;
-constexpr Paint kIcon = kIconPaint;
-constexpr Paint kAmber = rgb(255, 178, 56);
+using namespace control;
 
 constexpr double kW = kRowControlWidth, kH = kRowControlHeight;
+
 void icon_play(Icon& ic, double cx, double cy, Paint p) {
   ic.polygon({{cx - 9, cy - 14}, {cx + 14, cy}, {cx - 9, cy + 14}}, p, 2.2);
 }

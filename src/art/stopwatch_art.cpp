@@ -9,18 +9,14 @@
 
 #include "art/builders.h"
 #include "art/geometry.h"
+#include "art/control_style.h"
 #include "art/icon.h"
 #include "art/image_ids.h"
 
 namespace qv::art {
 namespace {
 
-// The mode bar's palette.
-constexpr double kStroke = kIconStroke;
-constexpr Paint kDisc = rgb(20, 22, 28, 0.75f);
-constexpr Paint kIcon = kIconPaint;
-constexpr Paint kAmber = rgb(255, 178, 56);
-constexpr Paint kRim = rgb(255, 255, 255, 0.16f);
+using namespace control;
 
 void disc_base(Icon& ic, double size, bool lit) {
   const double c = size / 2, r = size / 2 - 2;

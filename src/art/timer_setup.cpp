@@ -7,22 +7,16 @@
 
 #include "art/builders.h"
 #include "art/geometry.h"
-#include "art/icon.h"
+#include "art/control_style.h"
 #include "art/image_ids.h"
 
 namespace qv::art {
 namespace {
 
-// The mode bar's palette.
-constexpr Paint kDisc = rgb(20, 22, 28, 0.75f);
-constexpr Paint kDiscSolid = rgb(20, 22, 28);
-constexpr Paint kIcon = kIconPaint;
-constexpr Paint kAmber = rgb(255, 178, 56);
-constexpr Paint kRim = rgb(255, 255, 255, 0.16f);
-
+using namespace control;
 constexpr Paint kPanel = kDisc;
 constexpr Paint kPale = kIcon;
-constexpr Paint kSolid = kDiscSolid;
+constexpr Paint kSolid = rgb(20, 22, 28);
 
 struct TrackArt {
   ImageSetId id;

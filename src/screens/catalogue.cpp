@@ -22,9 +22,9 @@
 #include "rewards/rewards.h"
 #include "screens/clock_screens.h"
 #include "screens/mode_bar.h"
-#include "stopwatch/lap_screen.h"
 #include "screens/settings_frame.h"
 #include "screens/settings_menu.h"
+#include "stopwatch/lap_screen.h"
 #include "stopwatch/stopwatch_screen.h"
 #include "timer/timer_screen.h"
 

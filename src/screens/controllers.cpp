@@ -10,9 +10,9 @@
 #include "core/screen_ids.h"
 #include "core/suspension.h"
 #include "display/layout.h"
+#include "screens/settings_frame.h"
 #include "stopwatch/lap_book.h"
 #include "stopwatch/stopwatch_screen.h"
-#include "screens/settings_frame.h"
 
 namespace qv {
 

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/common/disk_file_store.h"
-#include "runtime/png.h"
 #include "support/png_load.h"
 
 namespace qv {
@@ -34,7 +33,7 @@ struct PictureWriterTest : ::testing::TestWithParam<PictureWriter::Mode> {
   }
   uint8_t grey_in(const std::string& name) const {
     Bitmap b;
-    EXPECT_TRUE(load_png((dir / name).string(), b, 64 * 32)) << name;
+    EXPECT_TRUE(load_png((dir / name).string(), b, 1 << 24)) << name;
     return b.pixels.empty() ? 0 : b.pixels[0].r;
   }
 };

@@ -12,9 +12,9 @@
 #include "app/headless/host.h"
 #include "app/headless/options.h"
 #include "art/art.h"
-#include "core/screen_ids.h"
 #include "runtime/png.h"
 #include "support/png_load.h"
+#include "core/screen_ids.h"
 
 namespace qv {
 namespace {

@@ -10,13 +10,12 @@
 #include <vector>
 
 #include "clock/master_clock.h"
-#include "runtime/png.h"
+#include "support/png_load.h"
 #include "screens/mode_bar.h"
 #include "stopwatch/lap_book.h"
 #include "stopwatch/lap_list.h"
 #include "stopwatch/stopwatch_controls.h"
 #include "stopwatch/stopwatch_fixture.h"
-#include "support/png_load.h"
 
 namespace qv {
 namespace {
@@ -328,7 +327,7 @@ TEST_F(Screenshots, TwoInOneSecondGiveOneRealPngOfTheScreenNamedByTheSecond) {
   // 12:00:01 on 1 March 2026: second 59 * 86400 + 43201 of the year.
   EXPECT_EQ(pictures(), (std::set<std::string>{"Quorvane Lap_5140801.png"}));
   Bitmap png;
-  ASSERT_TRUE(load_png((dir / "Quorvane Lap_5140801.png").string(), png, int64_t{4096} * 4096));
+  ASSERT_TRUE(load_png((dir / "Quorvane Lap_5140801.png").string(), png, 1 << 24));
   EXPECT_EQ(png.width, disk_host.canvas().pixel_width());
   EXPECT_EQ(png.height, disk_host.canvas().pixel_height());
   for (const auto& e : fs::directory_iterator(dir))

@@ -70,7 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{"spring_forward_london", "Europe/London", "2026-03-29 00:59:50", 95},
                       Case{"fall_back_new_york", "America/New_York", "2026-11-01 01:59:45-04:00", 3600.25},
                       Case{"long_suspension_berlin", "Europe/Berlin", "2026-06-10 12:00:00", 5 * 3600 + 0.4},
-                      Case{"across_the_change_without_a_pause", "Europe/London", "2026-03-29 00:59:50", 0}),
+                      Case{"across_the_change_without_a_pause", "Europe/London", "2026-03-29 00:59:50", 0},
+                      // Ending half a second off the stopwatch's tick: the catch-up once only.
+                      Case{"half_a_second_off_the_tick", "Europe/Berlin", "2026-06-10 12:00:00", 95.5}),
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

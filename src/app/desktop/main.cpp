@@ -3,8 +3,8 @@
 // Implements: start-up of the services and the app, the event loop with drift-free frame
 // pacing, background (minimised or hidden: no frames, Home delivered first), the
 // command line, screenshots on quit and on SIGUSR1, the lap list's pictures (written off the
-// frame thread into the settings folder), the house interstitial over the window. Lacks:
-// banner and rewarded-video adverts (inert stand-ins), and a new render scale after the
+// frame thread into the settings folder), the house interstitial and the house video over
+// the window. Lacks: banner adverts (an inert stand-in), and a new render scale after the
 // window changes size (see window.h).
 #include <SDL.h>
 #include <time.h>

@@ -7,8 +7,8 @@
 // network (navigator.onLine), store links (a new tab), language and region
 // (navigator.language), screenshots (written to a download folder of the virtual file
 // system, then handed to the browser as downloads, one per file name: the saves of a held
-// button are written once it has been quiet for half a second), the house interstitial.
-// Lacks: banner and rewarded-video adverts (inert stand-ins until the ad service is wired in).
+// button are written once it has been quiet for half a second), the house interstitial and
+// the house video. Lacks: banner adverts (an inert stand-in until the ad service is wired in).
 #pragma once
 #include <cstdint>
 #include <set>
