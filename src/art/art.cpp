@@ -43,9 +43,18 @@ std::string default_digit_font() {
 }
 
 void build_all(ImageLibrary& lib, double render_scale, const std::string& digit_font_path) {
-  const double scale = std::isfinite(render_scale) ? std::clamp(render_scale, 0.05, 8.0) : 1.0;
-  GlyphFace face;
-  if (!face.load(digit_font_path)) {
+  ArtBuilder(lib, render_scale, digit_font_path).build_rest();
+}
+
+namespace {
+constexpr int kParts = 6;
+}  // namespace
+
+ArtBuilder::ArtBuilder(ImageLibrary& lib, double render_scale, const std::string& digit_font_path)
+    : lib_(lib),
+      scale_(std::isfinite(render_scale) ? std::clamp(render_scale, 0.05, 8.0) : 1.0),
+      face_(std::make_unique<GlyphFace>()) {
+  if (!face_->load(digit_font_path)) {
     static bool logged = false;
     if (!logged) {
       logged = true;
@@ -53,14 +62,28 @@ void build_all(ImageLibrary& lib, double render_scale, const std::string& digit_
                    digit_font_path.c_str());
     }
   }
-  build_cards(lib, scale, face);
-  build_analog(lib, scale, face);
-  build_buttons(lib, scale);
-  build_menu(lib, scale, face);
-  build_colour(lib, scale, face);
-  build_stopwatch_controls(lib, scale);
-  build_row_controls(lib, scale);
-  build_timer_setup(lib, scale, face);
+}
+
+ArtBuilder::~ArtBuilder() = default;
+
+bool ArtBuilder::done() const { return next_ >= kParts; }
+
+bool ArtBuilder::build_next() {
+  switch (next_) {
+    case 0:
+      build_cards(lib_, scale_, *face_);
+      build_buttons(lib_, scale_);
+      build_menu(lib_, scale_, *face_);
+      break;
+    case 1: build_analog(lib_, scale_, *face_); break;
+    case 2: build_colour(lib_, scale_, *face_); break;
+    case 3: build_stopwatch_controls(lib_, scale_); break;
+    case 4: build_row_controls(lib_, scale_); break;
+    case 5: build_timer_setup(lib_, scale_, *face_); break;
+    default: return false;
+  }
+  ++next_;
+  return !done();
 }
 
 }  // namespace qv::art

@@ -7,8 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "app/headless/host.h"
+#include "core/screen_ids.h"
+#include "platform/civil.h"
 
 namespace qv::art {
 namespace {
@@ -252,6 +257,44 @@ TEST(ArtFallback, CardsWithoutFontAreBlankCards) {
   int white = 0;
   for (const Rgba& c : lib.get(kOnesDigit0)->frames[0].pixels) white += c.a == 255 && key_mix(c).t > 0.95;
   EXPECT_GT(white, static_cast<int>(lib.get(kOnesDigit0)->frames[0].pixels.size()) / 2);
+}
+
+// The web frontend draws its first frame with the first part alone: the clock screens'
+// opening frames must look exactly as with every part built.
+TEST(ArtBuilder, TheFirstPartDrawsTheClockScreensOpeningFramesAsTheWholeArtDoes) {
+  const auto host_with = [](bool first_part_only) {
+    HostOptions o;
+    // A minute flip falls within the frames compared.
+    o.start_utc_us = (days_from_civil(2026, 3, 1) * 86400 + 12 * 3600 + 59 * 60 + 58) * int64_t{1000000};
+    o.lang_dir = "/nonexistent";
+    o.load_art = [first_part_only](ImageLibrary& lib, double scale) {
+      ArtBuilder b(lib, scale);
+      if (first_part_only) b.build_next();
+      else b.build_rest();
+    };
+    return std::make_unique<HeadlessHost>(o);
+  };
+  for (const char* id : {screen::kMainRoom, screen::kRoomSec, screen::kRoomMonyoil}) {
+    auto part = host_with(true), whole = host_with(false);
+    for (HeadlessHost* h : {part.get(), whole.get()}) h->runtime().goto_screen(id);
+    for (int frames : {1, 150}) {
+      SCOPED_TRACE(std::string(id) + " by frame " + std::to_string(frames));
+      part->run_frames(frames == 1 ? 1 : frames - 1);
+      whole->run_frames(frames == 1 ? 1 : frames - 1);
+      EXPECT_TRUE(part->canvas().pixels().pixels == whole->canvas().pixels().pixels);
+    }
+  }
+}
+
+TEST(ArtBuilder, BuildsEachPartOnceThenSaysItIsDone) {
+  ImageLibrary lib;
+  ArtBuilder b(lib, 0.5);
+  int calls = 1;
+  while (b.build_next()) ++calls;
+  EXPECT_EQ(calls, 6);
+  EXPECT_TRUE(b.done());
+  EXPECT_FALSE(b.build_next());
+  EXPECT_TRUE(lib.has(kOnesDigit0));
 }
 
 }  // namespace

@@ -291,6 +291,10 @@ async function main() {
       digits ? `cF_hh:cF_mm ${digits.hh}:${digits.mm}, page ${digits.page}, at ${digits.at.toFixed(0)} ms` : "no MasterClock");
     s = (await waitForState(page, barShown)) || (await state(page));
     check("the control bar is shown on opening", barShown(s));
+    // The first screen's art comes first; the rest follows once the picture stands still.
+    const artDone = await waitForState(page, (st) => st.artComplete, 3000);
+    check("the rest of the art is built within 3 s of the first frame", !!artDone,
+      artDone ? `at ${(await page.evaluate(() => window.quorvane.timings.artComplete)).toFixed(0)} ms` : "");
     await screenshot(page, "main_room");
 
     // --- tap on the clock face: hide, then show ---

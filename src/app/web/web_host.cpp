@@ -28,7 +28,9 @@ WebHost::WebHost() {
   render_scale_ = choose_render_scale(m[0], m[1], m[2], qv_js_query_number("scale"));
   canvas_ = std::make_unique<Canvas>(render_scale_);
   if (!canvas_->set_font_file(kTextFont)) std::fprintf(stderr, "quorvane: cannot read font %s\n", kTextFont);
-  art::build_all(images_, render_scale_, kDigitFont);
+  // The first screen's art now, the rest once the first frame is up (see on_wake).
+  art_ = std::make_unique<art::ArtBuilder>(images_, render_scale_, kDigitFont);
+  art_->build_next();
   art_built_ = true;
   qv_js_mark("artBuilt");
   qv_js_setup_canvas(canvas_->pixel_width(), canvas_->pixel_height());
@@ -56,7 +58,17 @@ bool WebHost::on_wake(double now_ms) {
   const int due = pacer_.take_due(now_ms);
   if (due == 0) ++idle_wakes_;
   run_frames(due, now_ms, pacer_.restarts() != restarts);
-  if (platform_.files.take_download_asked()) offer_downloads();
+  // The rest of the art, a part per wake while the picture stands still, so no motion
+  // stutters; input first finishes it (finish_art), before a screen can need it.
+  if (!art_->done() && frames_presented_ > 0 && pending_.empty() && due > 0) {
+    if (!art_->build_next()) qv_js_mark("artComplete");
+  }
+  // The download folder is looked at only when something may have been written there.
+  const int pictures = platform_.pictures.written() + platform_.pictures.failed();
+  if (platform_.files.take_download_asked() || pictures != pictures_seen_) {
+    pictures_seen_ = pictures;
+    offer_downloads();
+  }
   const bool drew = present();
   // What a still frame costs, for the test API.
   if (!drew && due == 1) {
@@ -126,8 +138,15 @@ void WebHost::finish() {
   qv_js_show_closed();
 }
 
+void WebHost::finish_art() {
+  if (art_->done()) return;
+  art_->build_rest();
+  qv_js_mark("artComplete");
+}
+
 void WebHost::on_pointer(int kind, double css_x, double css_y) {
   if (ended_) return;
+  finish_art();
   const PointerEvent::Kind k = kind == 0   ? PointerEvent::Kind::Press
                                : kind == 1 ? PointerEvent::Kind::Release
                                : kind == 3 ? PointerEvent::Kind::Cancel
@@ -141,6 +160,7 @@ void WebHost::on_pointer(int kind, double css_x, double css_y) {
 bool WebHost::on_key(const std::string& dom_key, bool down) {
   const std::optional<Key> key = key_from_dom(dom_key);
   if (!key || ended_) return false;
+  finish_art();
   if (platform_.interstitial.take_key(*key, down)) return true;
   runtime_->queue_key(*key, down);
   return true;
@@ -180,6 +200,7 @@ std::string WebHost::state_json() const {
   j.key("pixelWidth").number(canvas_->pixel_width());
   j.key("pixelHeight").number(canvas_->pixel_height());
   j.key("art").boolean(art_built_);
+  j.key("artComplete").boolean(art_->done());
   j.key("fps").number(kFps);
   j.key("pacerRestarts").number(static_cast<double>(pacer_.restarts()));
   j.key("wakes").number(static_cast<double>(wakes_));

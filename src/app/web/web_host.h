@@ -19,6 +19,7 @@
 #include "app/common/letterbox.h"
 #include "app/web/viewport.h"
 #include "app/web/web_services.h"
+#include "art/art.h"
 #include "runtime/canvas.h"
 #include "runtime/image.h"
 #include "runtime/runtime.h"
@@ -72,6 +73,8 @@ class WebHost {
   // True when something reached the page's canvas.
   bool present();
   void finish();
+  // Builds whatever art is still missing.
+  void finish_art();
 
   BrowserPlatform platform_;
   double render_scale_ = 1;
@@ -88,10 +91,12 @@ class WebHost {
   bool hidden_ = false;
   bool ended_ = false;
   bool art_built_ = false;
+  std::unique_ptr<art::ArtBuilder> art_;
   bool marked_first_ = false;
   bool marked_clock_ = false;
   uint64_t frames_run_ = 0;
   uint64_t frames_presented_ = 0;
+  int pictures_seen_ = 0;  // pictures written or failed when the download folder was last offered
   uint64_t wakes_ = 0;
   uint64_t idle_wakes_ = 0;  // wakes with no frame due
   uint64_t still_wakes_ = 0;  // wakes that ran one frame and drew nothing
