@@ -25,27 +25,32 @@ std::string g_reply;
 long g_timer = 0;
 long g_raf = 0;
 
-void schedule(bool drew);
+void schedule(bool animating);
 
-void wake() {
+void wake(bool from_raf) {
   if (!g_host) return;
-  schedule(g_host->on_wake(emscripten_get_now()));
+  const int idle_before = g_host->idle_wakes();
+  const bool drew = g_host->on_wake(emscripten_get_now());
+  // The first animation frame after a timer's drawn frame comes before the next frame is
+  // due: motion goes on, so the next wake is an animation frame again.
+  const bool nothing_due = g_host->idle_wakes() != idle_before;
+  schedule(drew || (from_raf && nothing_due));
 }
 
 EM_BOOL on_raf(double, void*) {
   g_raf = 0;
-  wake();
+  wake(true);
   return EM_FALSE;
 }
 
 void on_timer(void*) {
   g_timer = 0;
-  wake();
+  wake(false);
 }
 
-void schedule(bool drew) {
+void schedule(bool animating) {
   if (g_timer || g_raf || !g_host || g_host->ended() || g_host->hidden()) return;
-  if (drew) g_raf = emscripten_request_animation_frame(on_raf, nullptr);
+  if (animating) g_raf = emscripten_request_animation_frame(on_raf, nullptr);
   // Timers count whole milliseconds and would otherwise fire a fraction early.
   else g_timer = emscripten_set_timeout(on_timer, std::ceil(g_host->wait_ms(emscripten_get_now())), nullptr);
 }

@@ -45,6 +45,8 @@ class WebHost {
   // How long from `now_ms` until the next frame is due.
   double wait_ms(double now_ms) const { return pacer_.wait_ms(now_ms); }
   bool hidden() const { return hidden_; }
+  // Wakes so far that found no frame due.
+  int idle_wakes() const { return static_cast<int>(idle_wakes_); }
   // kind 0 press, 1 release, 2 move, 3 cancel; viewport CSS pixels.
   void on_pointer(int kind, double css_x, double css_y);
   // True when the app takes the key (the page then keeps it from the browser).
