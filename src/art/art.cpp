@@ -47,7 +47,7 @@ void build_all(ImageLibrary& lib, double render_scale, const std::string& digit_
 }
 
 namespace {
-constexpr int kParts = 6;
+constexpr int kParts = 7;
 }  // namespace
 
 ArtBuilder::ArtBuilder(ImageLibrary& lib, double render_scale, const std::string& digit_font_path)
@@ -73,13 +73,14 @@ bool ArtBuilder::build_next() {
     case 0:
       build_cards(lib_, scale_, *face_);
       build_buttons(lib_, scale_);
-      build_menu(lib_, scale_, *face_);
+      build_menu_opener(lib_, scale_);
       break;
-    case 1: build_analog(lib_, scale_, *face_); break;
-    case 2: build_colour(lib_, scale_, *face_); break;
-    case 3: build_stopwatch_controls(lib_, scale_); break;
-    case 4: build_row_controls(lib_, scale_); break;
-    case 5: build_timer_setup(lib_, scale_, *face_); break;
+    case 1: build_menu_inside(lib_, scale_, *face_); break;
+    case 2: build_analog(lib_, scale_, *face_); break;
+    case 3: build_colour(lib_, scale_, *face_); break;
+    case 4: build_stopwatch_controls(lib_, scale_); break;
+    case 5: build_row_controls(lib_, scale_); break;
+    case 6: build_timer_setup(lib_, scale_, *face_); break;
     default: return false;
   }
   ++next_;

@@ -303,7 +303,13 @@ void build_edition_ad(ImageLibrary& lib, double scale, const GlyphFace& face) {
 }  // namespace
 
 void build_menu(ImageLibrary& lib, double scale, const GlyphFace& face) {
-  build_menu_button(lib, scale);
+  build_menu_opener(lib, scale);
+  build_menu_inside(lib, scale, face);
+}
+
+void build_menu_opener(ImageLibrary& lib, double scale) { build_menu_button(lib, scale); }
+
+void build_menu_inside(ImageLibrary& lib, double scale, const GlyphFace& face) {
   build_back_button(lib, scale);
   build_panel(lib, scale);
   build_shade(lib, scale);

@@ -276,13 +276,14 @@ async function main() {
     await page.waitForTimeout(200);
     await checkCanvasMatches(page, "the page's canvas matches the app's framebuffer");
 
-    // Frames follow the fixed step: about 60 a second, never more than are due.
+    // Frames follow the fixed step: about 60 a second, never more than are due. A still page
+    // runs them in pairs and a wake may be late, so a few may be owed when counting starts.
     const f0 = await page.evaluate(() => ({ n: window.quorvane.state().framesRun, t: performance.now() }));
     await page.waitForTimeout(1000);
     const f1 = await page.evaluate(() => ({ n: window.quorvane.state().framesRun, t: performance.now() }));
     const due = ((f1.t - f0.t) * 60) / 1000;
     const ran = f1.n - f0.n;
-    check("frames are paced at 60 a second", ran <= due + 2 && ran >= due * 0.75, `${ran} frames in ${(f1.t - f0.t).toFixed(0)} ms, ${due.toFixed(1)} due`);
+    check("frames are paced at 60 a second", ran <= due + 3 && ran >= due * 0.75, `${ran} frames in ${(f1.t - f0.t).toFixed(0)} ms, ${due.toFixed(1)} due`);
 
     // A MasterClock that never sets the current second has read no calendar.
     const mc = clockOf(s);
@@ -641,7 +642,7 @@ async function main() {
           stillUs: (1000 * (c1.stillMs - c0.stillMs)) / Math.max(1, c1.still - c0.still),
         };
         info(`idle main clock at pixel ratio 3 over ${r.span.toFixed(1)} s: main thread ${r.main.toFixed(2)} %, renderers ${r.renderer.toFixed(2)} %, GPU ${r.gpu.toFixed(2)} %; ` +
-          `${r.wakes} wakes (${r.idle} with no frame due), ${r.raf} animation frames, ${r.presented} frames presented, a still frame ${r.stillUs.toFixed(0)} us`);
+          `${r.wakes} wakes (${r.idle} with no frame due), ${r.raf} animation frames, ${r.presented} frames presented, a wake that draws nothing ${r.stillUs.toFixed(0)} us`);
         if (!best || r.main + r.renderer < best.main + best.renderer) best = r;
       }
       check("an idle main clock costs at most 1 % of a core on the main thread", best.main <= 1, `${best.main.toFixed(2)} %`);

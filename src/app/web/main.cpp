@@ -19,9 +19,12 @@ std::string g_reply;
 
 // The frame loop, one wake pending at a time. After a frame that changed the picture the
 // next wake is the display's next animation frame, so motion is smooth. While the picture
-// stands still (a clock between flips) the next wake is a plain timer at the next frame's
-// due time: an animation frame would cost the page a rendering update on every refresh
-// even with nothing to draw. Both wakes read performance.now(), one clock for the pacer.
+// stands still (a clock between flips) the next wake is a plain timer: an animation frame
+// would cost the page a rendering update on every refresh even with nothing to draw. The
+// timer wakes when two frames are due and runs both, each reading the time it stands for
+// (half the wakes, and a still page's cost is mostly the wake): a change shows at most one
+// frame late, well inside the clock's lead on the second. Input brings the wake forward to
+// the next frame. Both wakes read performance.now(), one clock for the pacer.
 long g_timer = 0;
 long g_raf = 0;
 
@@ -52,7 +55,14 @@ void schedule(bool animating) {
   if (g_timer || g_raf || !g_host || g_host->ended() || g_host->hidden()) return;
   if (animating) g_raf = emscripten_request_animation_frame(on_raf, nullptr);
   // Timers count whole milliseconds and would otherwise fire a fraction early.
-  else g_timer = emscripten_set_timeout(on_timer, std::ceil(g_host->wait_ms(emscripten_get_now())), nullptr);
+  else g_timer = emscripten_set_timeout(on_timer, std::ceil(g_host->wait_ms(emscripten_get_now()) + 1000 / qv::web::kFps), nullptr);
+}
+
+// Input is answered by the next frame, not the one after.
+void hurry() {
+  if (!g_timer) return;
+  emscripten_clear_timeout(g_timer);
+  g_timer = emscripten_set_timeout(on_timer, std::ceil(g_host->wait_ms(emscripten_get_now())), nullptr);
 }
 
 void stop_loop() {
@@ -66,11 +76,15 @@ void stop_loop() {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void qv_web_pointer(int kind, double css_x, double css_y) {
-  if (g_host) g_host->on_pointer(kind, css_x, css_y);
+  if (!g_host) return;
+  g_host->on_pointer(kind, css_x, css_y);
+  hurry();
 }
 
 EMSCRIPTEN_KEEPALIVE int qv_web_key(const char* key, int down) {
-  return g_host && key && g_host->on_key(key, down != 0) ? 1 : 0;
+  if (!g_host || !key || !g_host->on_key(key, down != 0)) return 0;
+  hurry();
+  return 1;
 }
 
 EMSCRIPTEN_KEEPALIVE void qv_web_visibility(int hidden) {

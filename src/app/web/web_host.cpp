@@ -70,8 +70,8 @@ bool WebHost::on_wake(double now_ms) {
     offer_downloads();
   }
   const bool drew = present();
-  // What a still frame costs, for the test API.
-  if (!drew && due == 1) {
+  // What a wake that draws nothing costs, for the test API.
+  if (!drew && due > 0) {
     still_wake_ms_ += emscripten_get_now() - now_ms;
     ++still_wakes_;
   }

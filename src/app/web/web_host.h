@@ -101,7 +101,7 @@ class WebHost {
   int pictures_seen_ = 0;  // pictures written or failed when the download folder was last offered
   uint64_t wakes_ = 0;
   uint64_t idle_wakes_ = 0;  // wakes with no frame due
-  uint64_t still_wakes_ = 0;  // wakes that ran one frame and drew nothing
+  uint64_t still_wakes_ = 0;  // wakes that ran frames and drew nothing
   double still_wake_ms_ = 0;
   // Dirty rectangles of every frame since the last present (a callback may run several).
   std::vector<PixelBox> pending_;
