@@ -184,11 +184,16 @@ TEST_F(SettingsMenuTest, TheShadeClosesTheMenuWithoutChangingScreen) {
   press(1040, 620);
   release(1040, 620);
   app.state.time = 1;
+  const double bar = app.state.button_react;
   press(900, 100);
   EXPECT_EQ(rt.screen(), screen_id::kRoomMonyoil);
   EXPECT_EQ(app.state.menu_creat, 0);
   EXPECT_EQ(app.state.time, 0);
   EXPECT_EQ(overlay_parts(), 0);
+  // The dismissing tap ends there: its release is no tap on the clock face it uncovered.
+  release(900, 100);
+  EXPECT_EQ(app.state.button_react, bar);
+  EXPECT_EQ(rt.count<SettingsMenu>(), 1) << "the bar stays up";
 }
 
 TEST_F(SettingsMenuTest, ThePanelKeepsTapsFromTheClockAndTheBarBeneathIt) {
