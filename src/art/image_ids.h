@@ -33,6 +33,24 @@ inline constexpr ImageSetId kCentreCap = 124;
 // Invisible hit areas (clock face tap area, stand-ins) use no image: -1.
 inline constexpr ImageSetId kNoImage = -1;
 
-// Later art (settings menu, stopwatch/timer controls, ...) takes numbers from 200 on.
+// Settings menu: the button (one frame), the panel and the shade, and the entries (frame 0
+// at rest, 1 pressed).
+inline constexpr ImageSetId kMenuButton = 200;
+inline constexpr ImageSetId kMenuPanel = 201;
+inline constexpr ImageSetId kMenuShade = 202;
+inline constexpr ImageSetId kEntryChime = 203;
+inline constexpr ImageSetId kEntryColour = 204;
+inline constexpr ImageSetId kEntryVibration = 205;
+inline constexpr ImageSetId kEntryBeep = 206;
+// Gold items: frame 0 while the menu is closed (blank), 1 while it is open.
+inline constexpr ImageSetId kGoldButton = 207;
+inline constexpr ImageSetId kReviewLink = 208;
+inline constexpr ImageSetId kCoin = 209;
+inline constexpr ImageSetId kGoldInfo = 210;
+inline constexpr ImageSetId kEditionAd = 211;
+// The back control of the settings screens.
+inline constexpr ImageSetId kBackButton = 212;
+
+// Later art (stopwatch/timer controls, ...) takes numbers from 250 on.
 
 }  // namespace qv::art

@@ -73,21 +73,28 @@ Component* Runtime::hit_test(double x, double y, unsigned kind) const {
 
 void Runtime::handle_input() {
   released_anywhere_ = false;
+  const auto grabbed = [this] { return grab_.active && grab_.active(); };
   std::vector<PointerEvent> pointer = std::move(pointer_queue_);
   pointer_queue_.clear();
   for (const PointerEvent& e : pointer) {
     pointer_x_ = e.x;
     pointer_y_ = e.y;
-    if (e.kind == PointerEvent::Kind::Press) {
-      pointer_down_ = true;
-      if (Component* c = hit_test(e.x, e.y, kPointerPress)) c->on_press();
-    } else if (e.kind == PointerEvent::Kind::Release) {
+    if (e.kind == PointerEvent::Kind::Press) pointer_down_ = true;
+    if (e.kind == PointerEvent::Kind::Release) {
       pointer_down_ = false;
       released_anywhere_ = true;
+    }
+    if (grabbed()) {
+      if (grab_.pointer) grab_.pointer(e);
+      continue;
+    }
+    if (e.kind == PointerEvent::Kind::Press) {
+      if (Component* c = hit_test(e.x, e.y, kPointerPress)) c->on_press();
+    } else if (e.kind == PointerEvent::Kind::Release) {
       if (Component* c = hit_test(e.x, e.y, kPointerRelease)) c->on_release();
     }
   }
-  if (pointer_down_) {
+  if (pointer_down_ && !grabbed()) {
     if (Component* c = hit_test(pointer_x_, pointer_y_, kPointerHeld)) c->on_held();
   }
 
@@ -98,11 +105,17 @@ void Runtime::handle_input() {
     if (k.down) {
       if (keys_held_[i]) continue;  // auto-repeat is not a new press
       keys_held_[i] = true;
+      if (grabbed()) {
+        if (grab_.key) grab_.key(k.key, true);
+        continue;
+      }
       for (Component* c : components()) if (!c->destroyed_) c->on_key_down(k.key);
     } else {
       keys_held_[i] = false;
+      if (grabbed() && grab_.key) grab_.key(k.key, false);
     }
   }
+  if (grabbed()) return;
   for (int i = 0; i < kKeyCount; ++i) {
     if (!keys_held_[i]) continue;
     for (Component* c : components()) if (!c->destroyed_) c->on_key_held(static_cast<Key>(i));

@@ -5,6 +5,7 @@
 #include "core/startup.h"
 #include "display/digit_layout.h"
 #include "display/layout.h"
+#include "rewards/gold_items.h"
 #include "screens/analog_face.h"
 
 namespace qv {
@@ -15,10 +16,13 @@ using M = DigitMember;
 namespace L = layout;
 
 // The MasterClock sits behind everything; its tap area is the clock face above the bar.
+// Every screen with the bar (so with the settings menu) carries the gold button too, which
+// shows on the menu's gold card while the menu is open.
 void master_clock(App& app) {
   auto* mc = app.rt.create<MasterClock>(L::kClockX, L::kClockY, app);
   mc->depth = 100;
   mc->set_touch_area({-L::kClockX, -L::kClockY, kLogicalWidth, L::kFaceBottom});
+  app.rt.create<GoldButton>(gold_layout::kGoldButtonX, gold_layout::kGoldButtonY, app);
 }
 
 void main_face(App& app) {

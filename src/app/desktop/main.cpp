@@ -27,6 +27,7 @@
 #include "art/art.h"
 #include "core/app.h"
 #include "app/common/disk_file_store.h"
+#include "app/common/house_video.h"
 #include "runtime/canvas.h"
 #include "runtime/runtime.h"
 #include "screens/catalogue.h"
@@ -105,12 +106,13 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
   DesktopVibration vibration;
   InertBanner banner("the desktop");
   InertInterstitial interstitial("the desktop");
-  InertRewardedVideo rewarded("the desktop");
+  LocalRewardedVideoService rewarded;
   DiskFileStore languages(system.language_dir(), /*read_only=*/true);
   const Services services{&calendar, &files, &sound, &vibration, &banner, &interstitial, &rewarded, &system, &languages};
 
   if (art_builder.joinable()) art_builder.join();
   Runtime rt(canvas, images, opts.fps);
+  rewarded.attach(rt);
   App app(rt, services);
   register_screens(app);
   rt.goto_screen(kFirstScreen);

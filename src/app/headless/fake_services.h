@@ -168,9 +168,9 @@ class FakeRewardedVideo : public RewardedVideoService {
     std::string outcome = "complete";
     if (!outcomes.empty()) { outcome = outcomes.front(); outcomes.pop_front(); }
     if (outcome == "fail") {
-      pending_.push_back({{"type", "error"}, {"skipped", "false"}});
+      pending_.push_back({{"type", "error"}});
     } else {
-      pending_.push_back({{"type", "finish"}, {"skipped", outcome == "skip" ? "true" : "false"}});
+      pending_.push_back({{"type", kVideoCompletedEvent}, {"skipped", outcome == "skip" ? "1" : "0"}});
     }
   }
   std::vector<ServiceEvent> take_events() override { auto out = std::move(pending_); pending_.clear(); return out; }

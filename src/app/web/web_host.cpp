@@ -27,6 +27,7 @@ WebHost::WebHost() {
   on_resize(m[3], m[4]);
 
   runtime_ = std::make_unique<Runtime>(*canvas_, images_, kFps);
+  platform_.rewarded.attach(*runtime_);
   app_ = std::make_unique<App>(*runtime_, platform_.services());
   register_screens(*app_);
   runtime_->goto_screen(kFirstScreen);

@@ -15,6 +15,7 @@
 
 #include "app/common/ad_stand_ins.h"
 #include "app/common/disk_file_store.h"
+#include "app/common/house_video.h"
 #include "platform/services.h"
 
 namespace qv::web {
@@ -97,7 +98,8 @@ struct BrowserPlatform {
   BrowserVibration vibration;
   InertBanner banner;
   InertInterstitial interstitial;
-  InertRewardedVideo rewarded;
+  // The house video; the host attaches it to the runtime.
+  LocalRewardedVideoService rewarded;
   BrowserSystem system;
   // The data package's language files in the virtual file system.
   DiskFileStore languages{kLanguageDir, /*read_only=*/true};
