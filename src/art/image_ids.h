@@ -51,6 +51,7 @@ inline constexpr ImageSetId kEditionAd = 211;
 // The back control of the settings screens.
 inline constexpr ImageSetId kBackButton = 212;
 
-// Later art (stopwatch/timer controls, ...) takes numbers from 250 on.
+// Later art (stopwatch/timer controls, ...) takes numbers from 250 on; the alert settings
+// art is numbered 400-439 (art/alert_art.h).
 
 }  // namespace qv::art

@@ -51,6 +51,7 @@ void settings_screen(App& app) {
 }
 
 inline constexpr char kTimeRoomTitle[] = "Hourly chime";
+inline constexpr char kTimeVibrateRoomTitle[] = "Hourly vibration";
 inline constexpr char kColorRoomTitle[] = "Colours";
 inline constexpr char kVibrateRoomTitle[] = "Vibration";
 inline constexpr char kBeepRoomTitle[] = "Sounds";
