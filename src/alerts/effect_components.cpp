@@ -68,14 +68,9 @@ void draw_apply(Canvas& canvas, const App& app, const Component& c, AlertSide si
   draw_frame(canvas, c, side == AlertSide::Hourly ? 0 : 1, apply_changes(app.state, side) ? 1.0 : 0.45);
 }
 
-// The side of the overlay an apply button serves, applied in the overlay's mode: a sound
-// candidate has nothing to change (no sound choice can be changed), so it costs and writes
-// nothing.
 void apply(App& app, AlertSide side) {
-  AppState& st = app.state;
-  if (sound_overlay_open(st) && !vibration_overlay_open(st)) return;
-  if (side == AlertSide::Hourly) apply_to_hourly(st, app.settings);
-  else apply_to_timer(st, app.settings);
+  if (side == AlertSide::Hourly) apply_to_hourly(app.state, app.settings);
+  else apply_to_timer(app.state, app.settings);
 }
 
 }  // namespace

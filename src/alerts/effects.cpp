@@ -42,6 +42,9 @@ bool pick_effect(AppState& st, const Effect& e, bool enabled) {
 namespace {
 
 bool apply_to(AppState& st, SettingsStore& store, double& target, const char* field) {
+  // Opened on the sound screen the overlay holds a sound candidate, and no sound choice can
+  // change: nothing to buy, nothing to write.
+  if (sound_overlay_open(st) && !vibration_overlay_open(st)) return true;
   if (!near(target, st.check_vibrate) && can_afford(st, 1)) {
     target = st.check_vibrate;
     st.rhfem -= 1;

@@ -61,7 +61,8 @@ bool pick_effect(AppState& st, const Effect& e, bool enabled);
 // there is gold, the target takes the candidate for 1 gold. Either way the effect's file
 // is written first and the balance after it, so a process killed in between has applied
 // the change without charging for it, never charged without applying. Returns whether both
-// writes succeeded; the state keeps its new values either way.
+// writes succeeded; the state keeps its new values either way. With the overlay opened on
+// the sound screen (a sound candidate, which no sound choice can take) they do nothing.
 bool apply_to_hourly(AppState& st, SettingsStore& store);
 bool apply_to_timer(AppState& st, SettingsStore& store);
 

@@ -32,8 +32,9 @@ void SettingsScreenFrame::on_draw(Canvas& canvas) {
   canvas.set_font_size(old_size);
 }
 
+// The back control leads back; the Back key asks to quit, as it does on every screen.
 void SettingsScreenFrame::on_key_down(Key key) {
-  if (key == Key::Back) leave_settings(app_);
+  if (key == Key::Back) exit_question(app_);
   if (key == Key::Home) ltime_save(app_);
 }
 
