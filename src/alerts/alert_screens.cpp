@@ -85,6 +85,7 @@ void build_vibrate_room(App& app) {
   }
   build_overlay_play_buttons<OverlayEffectButton, CandidateCheckButton>(app);
   build_choice_strip<CurrentEffectButton>(app);
+  rt.create<GoldBalanceChip>(L::kGoldChipX, L::kGoldChipY, app);
   rt.create<StopVibrationButton>(L::kStopX, L::kStripY, app);
   caption(rt, L::kStopX - 76, L::kStripY - 12, "Stop", 18, kInk);
 }

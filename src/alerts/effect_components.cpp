@@ -357,6 +357,16 @@ bool CandidateCheckButton::overlay_open() const { return vibration_overlay_open(
 void CandidateCheckButton::play() { app_.svc.vibration->play(static_cast<int>(std::lround(app_.state.check_vibrate))); }
 int CandidateCheckButton::shown_look() const { return candidate_check_look(app_.state, side_ == AlertSide::Hourly); }
 
+GoldBalanceChip::GoldBalanceChip(App& app) : app_(app) {
+  image = art::kGoldChip;
+  depth = D::kButton;
+}
+
+void GoldBalanceChip::on_draw(Canvas& canvas) {
+  draw_frame(canvas, *this, 0);
+  draw_centred_text(canvas, x + 14, y - 12, shown_number(app_.state.rhfem) + " gold", 19, kInk);
+}
+
 StopVibrationButton::StopVibrationButton(App& app) : app_(app) {
   image = art::kStopVibration;
   depth = D::kButton;

@@ -233,6 +233,17 @@ class StopVibrationButton : public Component {
   App& app_;
 };
 
+// The balance, so that the gold rules can be read off the screen.
+class GoldBalanceChip : public Component {
+ public:
+  explicit GoldBalanceChip(App& app);
+  void on_draw(Canvas& canvas) override;
+  const char* type_name() const override { return "GoldBalanceChip"; }
+
+ private:
+  App& app_;
+};
+
 // The number badge the current-choice buttons draw their number on.
 void draw_number_badge(Canvas& canvas, const ImageLibrary& images, double x, double y, const std::string& text);
 

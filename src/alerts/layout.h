@@ -33,6 +33,8 @@ inline constexpr double kStripY = 656;
 inline constexpr double kCurrentHourlyX = 80, kCurrentTimerX = 300;
 inline constexpr double kCurrentCaptionDx = 44;  // caption left of the button's right side
 inline constexpr double kStopX = 1200;
+// The balance, at the top right.
+inline constexpr double kGoldChipX = 1150, kGoldChipY = 56;
 
 // The change overlay: fixed places of its six components, and of the play buttons that
 // sit in its panels (the current effect, "now", and the candidate, "new", on each side).

@@ -38,6 +38,8 @@ inline constexpr ImageSetId kStopVibration = 415;
 inline constexpr ImageSetId kNumberBadge = 416;
 // The card of the sound screen's one sound. Origin: top-left.
 inline constexpr ImageSetId kSoundCard = 417;
+// The balance chip of the vibration screen: a pill with a coin at its left. Origin: centre.
+inline constexpr ImageSetId kGoldChip = 418;
 
 // Geometry, logical units.
 inline constexpr double kHourCheckSize = 56;
@@ -52,6 +54,7 @@ inline constexpr double kGoldNoticeWidth = 128, kGoldNoticeHeight = 30, kGoldNot
 inline constexpr double kStopSize = 64;
 inline constexpr double kNumberBadgeWidth = 44, kNumberBadgeHeight = 26;
 inline constexpr double kSoundCardWidth = 420, kSoundCardHeight = 220;
+inline constexpr double kGoldChipWidth = 150, kGoldChipHeight = 44;
 
 // The change overlay's art is placed so that the fixed positions of its six components
 // frame one dark card: the backdrop (drawn at (40, 140)) spans (40, 88)-(1240, 604), the

@@ -392,6 +392,16 @@ void build_sound_card(ImageLibrary& lib, double scale, const GlyphFace& face) {
   lib.put(kSoundCard, set);
 }
 
+void build_gold_chip(ImageLibrary& lib, double scale) {
+  const double w = kGoldChipWidth, h = kGoldChipHeight;
+  auto set = make_set("gold_chip", w, h, w / 2, h / 2, scale, 1);
+  Surface s(set->frames[0], scale);
+  Icon ic(s);
+  card(ic, 0, 0, w, h - 2, (h - 2) / 2);
+  coin(ic, 22, (h - 2) / 2, 12);
+  lib.put(kGoldChip, set);
+}
+
 }  // namespace
 
 void build_alerts(ImageLibrary& lib, double scale, const GlyphFace& face) {
@@ -412,6 +422,7 @@ void build_alerts(ImageLibrary& lib, double scale, const GlyphFace& face) {
   build_stop(lib, scale);
   build_number_badge(lib, scale);
   build_sound_card(lib, scale, face);
+  build_gold_chip(lib, scale);
 }
 
 }  // namespace qv::art
