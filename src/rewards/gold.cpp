@@ -25,8 +25,12 @@ double sane_balance(double v) {
   return std::min(std::floor(v + kEpsilon), kMaxGold);
 }
 
+// Once per run: a full disk fails every save after the first, and one line says it all.
 void log_failed_write(const char* what) {
-  std::fprintf(stderr, "quorvane: could not save the %s; it is kept in memory and saved with the next change\n",
+  static bool said = false;
+  if (said) return;
+  said = true;
+  std::fprintf(stderr, "quorvane: could not save the %s; the gold is kept while the app runs and saved with the next change that can be written\n",
                what);
 }
 

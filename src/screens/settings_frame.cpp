@@ -30,6 +30,8 @@ void SettingsScreenFrame::on_draw(Canvas& canvas) {
   canvas.set_font_size(L::kTitleSize);
   canvas.draw_text(L::kTitleX, L::kTitleY, title_);
   canvas.set_font_size(old_size);
+  // A hairline under the title row: the screen's contents start below it.
+  canvas.fill_rect({0, L::kRuleY, static_cast<double>(kLogicalWidth), 1}, {31, 35, 42, 28});
 }
 
 // The back control leads back; the Back key asks to quit, as it does on every screen.

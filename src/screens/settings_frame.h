@@ -65,6 +65,7 @@ SettingsReturn& settings_return(App& app);
 namespace settings_layout {
 inline constexpr double kBackX = 64, kBackY = 60;
 inline constexpr double kTitleX = 640, kTitleY = 36, kTitleSize = 40;
+inline constexpr double kRuleY = 120;
 // Light paper behind every settings screen (24-bit, red in the low byte).
 inline constexpr unsigned kBackground = 0xF2F4F6;
 }  // namespace settings_layout

@@ -43,7 +43,8 @@ TEST(DesktopOptions, BadCommandLinesAreRefusedWithAMessage) {
       {"--fps", "1001"},    {"--fps", "60x"},   {"--fps", "nan"},    {"--fps=inf"},
       {"--scale", "0.1"},   {"--scale", "5"},   {"--frames", "0"},   {"--frames", "-3"},
       {"--frames", "2.5"},  {"--locale", "x"},  {"--locale", "en_"}, {"--locale", "english"},
-      {"--data="},          {"--fullscreen=1"}, {"--screenshot"},
+      {"--data="},          {"--fullscreen=1"}, {"--screenshot"},      {"--fps", "0x10"},
+      {"--scale", "0x1"},   {"--fps", "6e1x"},
   };
   for (const auto& row : rows) {
     std::string joined;

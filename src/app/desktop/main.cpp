@@ -24,10 +24,10 @@
 #include "app/desktop/system_services.h"
 #include "app/desktop/vibration_player.h"
 #include "app/desktop/window.h"
+#include "app/common/house_video.h"
 #include "art/art.h"
 #include "core/app.h"
 #include "app/common/disk_file_store.h"
-#include "app/common/house_video.h"
 #include "runtime/canvas.h"
 #include "runtime/runtime.h"
 #include "screens/catalogue.h"
@@ -102,6 +102,10 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
 
   SystemCalendar calendar(TimeZone::system_local());
   DiskFileStore files(settings_dir(opts));
+  files.set_failure_log([](const std::string& path, const std::string& reason) {
+    std::fprintf(stderr, "quorvane: cannot save %s: %s\n", path.c_str(), reason.c_str());
+  });
+  files.remove_stale_temporaries();
   SdlSoundPlayer sound;
   DesktopVibration vibration;
   InertBanner banner("the desktop");

@@ -46,6 +46,11 @@ class LocalStorageFiles : public FileStore {
   bool exists(const std::string& name) const override;
   // A path in the download folder: whatever is written there is offered as a download.
   std::string path_of(const std::string& name) const override;
+
+ private:
+  // A failed write is logged to the console once per file per run.
+  bool fail(const std::string& name, const std::string& reason);
+  std::set<std::string> failures_logged_;
 };
 
 // Hands every file of the download folder to the browser as a download, then deletes it.
