@@ -243,7 +243,7 @@ void OverlayBackdrop::on_draw(Canvas& canvas) {
     const char* name = effect_name(static_cast<int>(std::lround(st.check_vibrate)));
     if (find_effect(st.check_vibrate) && *name) heading += " \xC2\xB7 " + std::string(name);
   }
-  draw_centred_text(canvas, 640, L::kOverlayHeadingY - 8, heading, 26, kPale);
+  draw_centred_text(canvas, 640, L::kOverlayHeadingY - 4, heading, 24, kPale);
   draw_centred_text(canvas, 640, L::kOverlayHeadingY + 24, "Each change costs 1 gold \xC2\xB7 you have " + shown_number(st.rhfem),
                     15, kPaleMuted);
 }

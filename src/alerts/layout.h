@@ -11,7 +11,7 @@ inline constexpr double kSwitchX = 1110, kSwitchY = 60;
 inline constexpr double kHourPitch = 96;
 inline constexpr double kFirstHourX = 640 - 5.5 * kHourPitch;
 inline constexpr double kCardX = 48;
-inline constexpr double kRowCardY[2] = {128, 352};
+inline constexpr double kRowCardY[2] = {140, 360};
 inline constexpr double kRowLabelDy = 58;     // label centre
 inline constexpr double kRowToggleDy = 126;   // toggle centre
 inline constexpr double kEndOfDayX = 112, kEndOfDayLabelY = 604, kEndOfDayToggleX = 184;
@@ -20,10 +20,10 @@ inline constexpr double kHintY = 92;  // a line under the title
 
 // Vibration screen: three rows of eight effect cards.
 inline constexpr int kCatalogueColumns = 8;
-inline constexpr double kEffectPitchX = 148, kEffectPitchY = 170;
-inline constexpr double kFirstCardX = 52, kFirstCardY = 94;
-inline constexpr double kPreviewDx = 38, kPickDx = 104, kButtonsDy = 68;  // from the card's top-left
-inline constexpr double kNameDy = 108;                                   // name text top
+inline constexpr double kEffectPitchX = 148, kEffectPitchY = 156;
+inline constexpr double kFirstCardX = 52, kFirstCardY = 128;
+inline constexpr double kPreviewDx = 38, kPickDx = 104, kButtonsDy = 62;  // from the card's top-left
+inline constexpr double kNameDy = 98;                                    // name text top
 inline constexpr double kNoticeBelow = 82;                               // below the preview button
 // The sheet that the closed overlay's play buttons rest under.
 inline constexpr double kSheetX = 40, kSheetY = 88, kSheetW = 1200, kSheetH = 520;
@@ -61,7 +61,8 @@ inline constexpr double kSheet = 50;
 inline constexpr double kCard = 40;
 inline constexpr double kButton = 30;
 inline constexpr double kNotice = 25;
-inline constexpr double kBackdrop = 12;
-inline constexpr double kPanel = 10;
-inline constexpr double kOverlayButton = 5;
+// The open overlay stands in front of the settings frame's title rule as well.
+inline constexpr double kBackdrop = -20;
+inline constexpr double kPanel = -22;
+inline constexpr double kOverlayButton = -25;
 }  // namespace qv::alerts_depth

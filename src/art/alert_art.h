@@ -48,21 +48,21 @@ inline constexpr double kScheduleSwitchWidth = 264, kScheduleSwitchHeight = 56;
 inline constexpr double kScheduleCardWidth = 1184, kScheduleCardHeight = 180;
 inline constexpr double kPlaySize = 64, kPlayBigSize = 96;
 inline constexpr double kPickSize = 56;
-inline constexpr double kEffectCardWidth = 140, kEffectCardHeight = 156;
+inline constexpr double kEffectCardWidth = 140, kEffectCardHeight = 146;
 // The notice hangs centred under its card, whose preview button stands left of centre.
-inline constexpr double kGoldNoticeWidth = 128, kGoldNoticeHeight = 30, kGoldNoticeOriginX = 32;
+inline constexpr double kGoldNoticeWidth = 128, kGoldNoticeHeight = 26, kGoldNoticeOriginX = 32;
 inline constexpr double kStopSize = 64;
 inline constexpr double kNumberBadgeWidth = 44, kNumberBadgeHeight = 26;
 inline constexpr double kSoundCardWidth = 420, kSoundCardHeight = 220;
 inline constexpr double kGoldChipWidth = 150, kGoldChipHeight = 44;
 
 // The change overlay's art is placed so that the fixed positions of its six components
-// frame one dark card: the backdrop (drawn at (40, 140)) spans (40, 88)-(1240, 604), the
+// frame one dark card: the backdrop (drawn at (40, 140)) spans (40, 100)-(1240, 604), the
 // hourly panel (at (263, 210)) spans (75, 170)-(595, 496), the timer panel (at (880, 211))
 // (690, 170)-(1210, 496); each apply button (at (285, 518) and (900, 518)) is centred under
 // its panel, and the close button (at (1040, 90)) sits in the backdrop's top-right corner.
-inline constexpr double kBackdropWidth = 1200, kBackdropHeight = 516;
-inline constexpr double kBackdropOriginX = 0, kBackdropOriginY = 52;
+inline constexpr double kBackdropWidth = 1200, kBackdropHeight = 504;
+inline constexpr double kBackdropOriginX = 0, kBackdropOriginY = 40;
 inline constexpr double kPanelWidth = 520, kPanelHeight = 326;
 inline constexpr double kHourlyPanelOriginX = 188, kHourlyPanelOriginY = 40;
 inline constexpr double kTimerPanelOriginX = 190, kTimerPanelOriginY = 41;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "alerts/layout.h"
 #include "app/headless/host.h"
 #include "art/alert_art.h"
 #include "art/art.h"
@@ -110,7 +111,9 @@ void back_with_mode(HeadlessHost& host, double mode) {
 
 int toggle_frame(HeadlessHost& host, int hour) {
   for (const DrawCommand& c : host.canvas().display_list())
-    if (c.image == host.images().get(art::kHourCheck) && c.x == 112 + 96 * (hour % 12) && c.y == (hour < 12 ? 254 : 478))
+    if (c.image == host.images().get(art::kHourCheck) &&
+        c.x == alerts_layout::kFirstHourX + alerts_layout::kHourPitch * (hour % 12) &&
+        c.y == alerts_layout::kRowCardY[hour / 12] + alerts_layout::kRowToggleDy)
       return c.frame;
   return -1;
 }
