@@ -58,6 +58,7 @@ void build_all(ImageLibrary& lib, double render_scale, const std::string& digit_
   build_buttons(lib, scale);
   build_menu(lib, scale, face);
   build_alerts(lib, scale, face);
+  build_colour(lib, scale, face);
 }
 
 }  // namespace qv::art

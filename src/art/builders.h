@@ -17,5 +17,6 @@ void build_analog(ImageLibrary& lib, double scale, const GlyphFace& face);
 void build_buttons(ImageLibrary& lib, double scale);
 void build_menu(ImageLibrary& lib, double scale, const GlyphFace& face);
 void build_alerts(ImageLibrary& lib, double scale, const GlyphFace& face);
+void build_colour(ImageLibrary& lib, double scale, const GlyphFace& face);
 
 }  // namespace qv::art

@@ -59,4 +59,11 @@ inline constexpr double kReviewWidth = 176, kReviewHeight = 50;          // orig
 inline constexpr double kEditionAdWidth = 400, kEditionAdHeight = 220;
 inline constexpr double kEditionAdOriginX = -120, kEditionAdOriginY = 110;
 
+// Colour screens: the hue/saturation square, the cursor (origin at its centre), the apply
+// buttons and the page switch (origin at their centres).
+inline constexpr double kHueSquareSize = 360;
+inline constexpr double kPickerCursorSize = 28;
+inline constexpr double kApplyButtonWidth = 320, kApplyButtonHeight = 64;
+inline constexpr double kPageSwitchWidth = 400, kPageSwitchHeight = 44;
+
 }  // namespace qv::art

@@ -51,6 +51,16 @@ inline constexpr ImageSetId kEditionAd = 211;
 // The back control of the settings screens.
 inline constexpr ImageSetId kBackButton = 212;
 
+// Colour screens: the hue/saturation square (360 x 360, full value), the picker's cursor,
+// the three apply buttons (frame 1 ready; 2, 3 and 4 locked for want of 1, 5 and 10 gold;
+// frame 0 as 1) and the page switch (frame = page).
+inline constexpr ImageSetId kHueSquare = 320;
+inline constexpr ImageSetId kPickerCursor = 321;
+inline constexpr ImageSetId kApplyNumber = 322;
+inline constexpr ImageSetId kApplyFlip = 323;
+inline constexpr ImageSetId kApplyBackground = 324;
+inline constexpr ImageSetId kColourPageSwitch = 325;
+
 // Later art (stopwatch/timer controls, ...) takes numbers from 250 on; the alert settings
 // art is numbered 400-439 (art/alert_art.h).
 

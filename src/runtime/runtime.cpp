@@ -52,6 +52,7 @@ void Runtime::apply_screen_change() {
   for (auto& c : live_) c->destroyed_ = true;
   live_.clear();
   screen_ = pending_screen_;
+  if (pointer_down_) touch_from_other_screen_ = true;
   // Copy: a builder may register screens or request another change while it runs.
   ScreenBuilder build = it->second;
   building_ = true;
@@ -89,12 +90,16 @@ void Runtime::handle_input() {
       continue;
     }
     if (e.kind == PointerEvent::Kind::Press) {
+      touch_from_other_screen_ = false;
       if (Component* c = hit_test(e.x, e.y, kPointerPress)) c->on_press();
-    } else if (e.kind == PointerEvent::Kind::Release) {
+    } else if (e.kind == PointerEvent::Kind::Release && !touch_from_other_screen_) {
       if (Component* c = hit_test(e.x, e.y, kPointerRelease)) c->on_release();
     }
   }
-  if (pointer_down_ && !grabbed()) {
+  // A touch that began on another screen (a press that switched screens) is not a tap or a
+  // hold on this one: its release and its hold would act on whatever the new screen put
+  // under the finger.
+  if (pointer_down_ && !grabbed() && !touch_from_other_screen_) {
     if (Component* c = hit_test(pointer_x_, pointer_y_, kPointerHeld)) c->on_held();
   }
 

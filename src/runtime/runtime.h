@@ -150,6 +150,8 @@ class Runtime {
   double pointer_x_ = -1, pointer_y_ = -1;
   bool pointer_down_ = false;
   bool released_anywhere_ = false;
+  // The pointer was down when the screen changed: the touch belongs to the old screen.
+  bool touch_from_other_screen_ = false;
   std::array<bool, kKeyCount> keys_held_{};
   std::vector<std::function<void()>> posted_;
   FrameHook service_pump_;

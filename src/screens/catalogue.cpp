@@ -47,6 +47,7 @@ const ScreenRow kScreens[] = {
     {screen::kTimeRoom, settings_screen<kTimeRoomTitle, build_time_room>},
     {screen::kTimeVibrateRoom, settings_screen<kTimeVibrateRoomTitle, build_time_vibrate_room>},
     {screen::kColorRoom, settings_screen<kColorRoomTitle, build_color_room>},
+    {screen::kFlipColorRoom, settings_screen<kColorRoomTitle, build_flip_color_room>},
     {screen::kVibrateRoom, settings_screen<kVibrateRoomTitle, build_vibrate_room>},
     {screen::kBeepRoom, settings_screen<kBeepRoomTitle, build_beep_room>},
 };

@@ -9,6 +9,7 @@
 #include "core/screen_ids.h"
 #include "core/suspension.h"
 #include "display/layout.h"
+#include "screens/settings_frame.h"
 
 namespace qv {
 
@@ -102,6 +103,10 @@ void ScreenController::on_key_down(Key key) {
 
 void ScreenController::on_key_held(Key key) {
   if (key == Key::Shift && row_.shift_screen != nullptr && app_.rt.has_screen(row_.shift_screen)) {
+    // The way back from the settings screen leads here, not to where the menu last was; and,
+    // as from the menu's colour entry, the colour pages' switch starts on the first page.
+    settings_return(app_).screen = app_.rt.screen();
+    app_.state.color_switch_num = 0;
     app_.rt.goto_screen(row_.shift_screen);
   }
 }

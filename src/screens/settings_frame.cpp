@@ -25,7 +25,10 @@ void SettingsScreenFrame::on_create() {
 
 void SettingsScreenFrame::on_draw(Canvas& canvas) {
   const double old_size = canvas.font_size();
-  canvas.set_text_color({31, 35, 42, 255});
+  // The colour screens show the user's background: the title keeps to what reads on it.
+  const Rgba bg = rgba_from_bgr24(canvas.background());
+  const bool dark = 0.2126 * bg.r + 0.7152 * bg.g + 0.0722 * bg.b < 140;
+  canvas.set_text_color(dark ? Rgba{242, 244, 247, 255} : Rgba{31, 35, 42, 255});
   canvas.set_text_align(TextAlign::Center);
   canvas.set_font_size(L::kTitleSize);
   canvas.draw_text(L::kTitleX, L::kTitleY, title_);

@@ -48,6 +48,9 @@ class FakeCalendar : public Calendar {
   explicit FakeCalendar(TimeZone zone = TimeZone(), int64_t utc_us = 0) : zone_(std::move(zone)), utc_us_(utc_us) {}
   LocalTime now() const override { return zone_.local_from_utc_ms(reading_us() / 1000); }
   int64_t elapsed_ms() const override { return (elapsed_us_ + late_us_) / 1000; }
+  LocalTime later(const LocalTime& reading, int64_t ms) const override {
+    return zone_.local_from_utc_ms(utc_ms_of(reading) + ms);
+  }
 
   void advance_us(int64_t us) { utc_us_ += us; elapsed_us_ += us; }
   // The user (or the network) sets the wall clock: local readings jump, elapsed does not.
