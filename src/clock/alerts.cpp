@@ -6,14 +6,14 @@ namespace qv {
 
 namespace {
 
-// A schedule entry rings only when it is exactly 1: a stored 2 (or any other number) stays
-// silent until its toggle makes it 0 or 1.
 bool on_hour(const AppState& st, int h) {
   return near(st.cF_hh, h) && near(st.cF_mm, 0) && near(st.cF_ss, 0) && near(st.s, 0);
 }
 
 }  // namespace
 
+// A schedule entry rings only when it is exactly 1: a stored 2 (or any other number) stays
+// silent until its toggle makes it 0 or 1.
 void hourly_alerts(App& app) {
   AppState& st = app.state;
   st.sori_a = 0;

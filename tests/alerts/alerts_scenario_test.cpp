@@ -42,10 +42,9 @@ struct TempDir {
   }
 };
 
-// Ten frames a second keeps an hour's last half minute short to run.
 HostOptions options_for(const fs::path& data, const char* time) {
   CommandLine cl;
-  EXPECT_EQ(parse_command_line({"--time", time, "--data", data.string(), "--fps", "10"}, cl), "");
+  EXPECT_EQ(parse_command_line({"--time", time, "--data", data.string(), "--fps", "60"}, cl), "");
   cl.host.load_art = [](ImageLibrary& images, double scale) {
     static const ImageLibrary built = [scale] {
       ImageLibrary lib;
@@ -132,7 +131,7 @@ TEST(AlertsScenario, TheChimeAtTwoOClockFollowsWhatTimeRoomLastWrote) {
     }
     back_with_mode(host, 1);
     run(host, "state");
-    run(host, "frames 400");  // past 14:00:00
+    run(host, "frames 2400");  // past 14:00:00
     const Json state = run(host, "state");
     EXPECT_EQ(events_of(state, "sound", "id", 1), presses == 1 ? 0 : 1);
     EXPECT_EQ(events_of(state, "vibrate"), 0);
@@ -167,7 +166,7 @@ TEST(AlertsScenario, TheVibrationAtThreeOClockPlaysTheAppliedEffectWhenItsHourIs
     for (int i = 0; i < presses; ++i) run(host, "tap-on VibrateHourToggle 15");
     back_with_mode(host, 2);
     run(host, "state");
-    run(host, "frames 400");
+    run(host, "frames 3000");
     const Json state = run(host, "state");
     EXPECT_EQ(state["fields"]["rhfem"].number, 9);
     EXPECT_EQ(events_of(state, "vibrate", "effect", 7), presses == 0 ? 1 : 0);
