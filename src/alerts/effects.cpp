@@ -1,15 +1,32 @@
 #include "alerts/effects.h"
 
+#include <functional>
+
+#include "core/app.h"
 #include "core/app_state.h"
 #include "core/settings_store.h"
 #include "rewards/gold.h"
 
 namespace qv {
 
+
 const Effect* find_effect(double number) {
   for (const Effect& e : kEffectCatalogue)
     if (near(number, e.number)) return &e;
   return nullptr;
+}
+
+void keep_catalogue_effects(AppState& st) {
+  for (double* n : {&st.vibrate_ontime, &st.vibrate_time})
+    if (!find_effect(*n)) *n = 0;
+}
+
+void register_alerts(App& app) {
+  std::function<void(App&)> before = app.after_startup_load;
+  app.after_startup_load = [before](App& a) {
+    if (before) before(a);
+    keep_catalogue_effects(a.state);
+  };
 }
 
 bool vibration_overlay_open(const AppState& st) { return near(st.change_vibrate, kOverlayOpen); }

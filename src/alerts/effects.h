@@ -27,6 +27,15 @@ inline constexpr std::array<Effect, kEffectCount> kEffectCatalogue = {{
 // The catalogue entry of `number`, or nullptr when it is not in the catalogue.
 const Effect* find_effect(double number);
 
+// After the start-up load: an effect number outside the catalogue (a hand-edited or damaged
+// file) becomes 0, the number a missing file gives, so that the alerts never fall silent
+// over a number no player knows. The file itself is left as it is until the next apply.
+void keep_catalogue_effects(AppState& st);
+// Makes the start-up load run keep_catalogue_effects after what it already runs (register
+// it after the layers it follows, once per registration of theirs).
+class App;
+void register_alerts(App& app);
+
 // A number no player knows: previews play it while the change overlay is open.
 inline constexpr int kSilentEffect = 486;
 // `change_vibrate` / `change_beep` while the overlay is open.

@@ -15,6 +15,7 @@
 #include "screens/catalogue.h"
 
 #include "alerts/alert_screens.h"
+#include "alerts/effects.h"
 #include "appearance/colour_screens.h"
 #include "core/app.h"
 #include "core/screen_ids.h"
@@ -57,6 +58,7 @@ const ScreenRow kScreens[] = {
 void register_screens(App& app) {
   digit_shader(app.rt.canvas());
   register_rewards(app);
+  register_alerts(app);
   register_mode_bar(app);
   register_settings_menu(app);
   for (const ScreenRow& s : kScreens) {

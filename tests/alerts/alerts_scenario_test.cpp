@@ -175,6 +175,23 @@ TEST(AlertsScenario, TheVibrationAtThreeOClockPlaysTheAppliedEffectWhenItsHourIs
   }
 }
 
+TEST(AlertsScenario, HandEditedFilesLoadSafely) {
+  TempDir data("edited");
+  std::ofstream(data.path / "global.time_on9.ini") << "[time]\nglobal.time_on9 = 2\n";
+  std::ofstream(data.path / "global.time_on10.ini") << "[time]\nglobal.time_on10 = lots\n";
+  std::ofstream(data.path / "global.vibrate_ontime.ini") << "[vibrate]\nglobal.vibrate_ontime = 99\n";
+  std::ofstream(data.path / "global.vibrate_time.ini") << "[vibrate]\nglobal.vibrate_time = 17\n";
+  HeadlessHost host(options_for(data.path, "2026-05-04 09:15:00"));
+  open_entry(host, 0);
+  const Json state = run(host, "state");
+  EXPECT_EQ(state["fields"]["time_on9"].number, 2);
+  EXPECT_EQ(state["fields"]["time_on10"].number, 1);
+  EXPECT_EQ(state["fields"]["vibrate_ontime"].number, 0);
+  EXPECT_EQ(state["fields"]["vibrate_time"].number, 17);
+  EXPECT_EQ(toggle_frame(host, 9), 0);
+  EXPECT_EQ(toggle_frame(host, 10), 1);
+}
+
 std::string driver_binary() {
   const char* dir = std::getenv("QV_BIN_DIR");
   return dir ? std::string(dir) + "/quorvane-headless" : std::string();

@@ -205,14 +205,24 @@ TEST_F(EffectsTest, CheckAndCurrentChoiceLooks) {
   EXPECT_EQ(current_choice_look(st, false), look::kTimer);
 }
 
-TEST_F(EffectsTest, AStoredNumberOutsideTheCatalogueIsKeptAndShownInUseNowhere) {
-  files.inner.files()["global.vibrate_ontime.ini"] = "[vibrate]\nglobal.vibrate_ontime = 99\n";
-  files.inner.files()["global.vibrate_time.ini"] = "[vibrate]\nglobal.vibrate_time = -3\n";
-  store.load_all(st);
-  EXPECT_EQ(st.vibrate_ontime, 99);
-  EXPECT_EQ(st.vibrate_time, -3);
-  st.rhfem = 10;
-  for (const Effect& e : kEffectCatalogue) EXPECT_EQ(preview_look(st, e), look::kAvailable) << e.number;
+// A hand-edited number the catalogue does not hold would leave its alert silent: it loads
+// as 0, the number of a missing file; catalogue numbers load as they are.
+TEST_F(EffectsTest, AStoredNumberOutsideTheCatalogueLoadsAsZero) {
+  struct Row {
+    std::string text;
+    double loaded;
+  };
+  for (const Row& row : {Row{"99", 0}, Row{"-3", 0}, Row{"3", 0}, Row{"7.5", 0}, Row{"1e300", 0}, Row{"junk", 0},
+                         Row{"999", 999}, Row{"112", 112}, Row{"21", 21}}) {
+    SCOPED_TRACE(row.text);
+    files.inner.files()["global.vibrate_ontime.ini"] = "[vibrate]\nglobal.vibrate_ontime = " + row.text + "\n";
+    files.inner.files()["global.vibrate_time.ini"] = "[vibrate]\nglobal.vibrate_time = " + row.text + "\n";
+    AppState loaded;
+    store.load_all(loaded);
+    keep_catalogue_effects(loaded);
+    EXPECT_EQ(loaded.vibrate_ontime, row.loaded);
+    EXPECT_EQ(loaded.vibrate_time, row.loaded);
+  }
 }
 
 TEST_F(EffectsTest, OnTheSoundScreenApplyBuysNothingAndCloseClearsBothOverlays) {
