@@ -76,33 +76,8 @@ void apply(App& app, AlertSide side) {
 }  // namespace
 
 const char* effect_name(int number) {
-  switch (number) {
-    case 0: return "One buzz";
-    case 1: return "Double tap";
-    case 2: return "Triple tap";
-    case 33: return "Long hum";
-    case 112: return "Heartbeat";
-    case 999: return "S O S";
-    case 4: return "Rapid four";
-    case 5: return "Knock knock";
-    case 6: return "Swelling";
-    case 7: return "Fading";
-    case 8: return "Slow ticks";
-    case 9: return "Two long";
-    case 10: return "Flutter";
-    case 11: return "March";
-    case 12: return "Alarm bell";
-    case 13: return "Quick, slow";
-    case 14: return "Long + flick";
-    case 15: return "Raindrops";
-    case 16: return "Two triplets";
-    case 17: return "One second";
-    case 18: return "Short long";
-    case 19: return "Ramp";
-    case 20: return "Slow pair";
-    case 21: return "Bookends";
-    default: return "";
-  }
+  const Effect* e = find_effect(number);
+  return e ? e->name : "";
 }
 
 std::string shown_number(double v) {
@@ -235,17 +210,19 @@ OverlayBackdrop::OverlayBackdrop(App& app) : app_(app) {
 void OverlayBackdrop::on_draw(Canvas& canvas) {
   draw_frame(canvas, *this, 0);
   const AppState& st = app_.state;
-  std::string heading;
+  std::string heading, line;
   if (sound_overlay_open(st) && !vibration_overlay_open(st)) {
     heading = "Sound " + shown_number(st.check_beep);
+    if (near(st.check_beep, 0)) heading += " \xC2\xB7 Soft tone";
+    line = "Both alerts already have this sound";
   } else {
     heading = "Effect " + shown_number(st.check_vibrate);
     const char* name = effect_name(static_cast<int>(std::lround(st.check_vibrate)));
     if (find_effect(st.check_vibrate) && *name) heading += " \xC2\xB7 " + std::string(name);
+    line = "Each change costs 1 gold \xC2\xB7 you have " + shown_number(st.rhfem);
   }
   draw_centred_text(canvas, 640, L::kOverlayHeadingY - 4, heading, 24, kPale);
-  draw_centred_text(canvas, 640, L::kOverlayHeadingY + 24, "Each change costs 1 gold \xC2\xB7 you have " + shown_number(st.rhfem),
-                    15, kPaleMuted);
+  draw_centred_text(canvas, 640, L::kOverlayHeadingY + 24, line, 15, kPaleMuted);
 }
 
 HourlyChoicePanel::HourlyChoicePanel(App& app) : app_(app) {

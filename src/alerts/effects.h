@@ -13,6 +13,7 @@ class SettingsStore;
 struct Effect {
   int number;
   double threshold;  // balance needed to pick it
+  const char* name;  // what the screen calls it
   bool paid() const { return threshold > 0; }
 };
 
@@ -20,9 +21,12 @@ inline constexpr double kPaidEffectThreshold = 10;
 inline constexpr int kEffectCount = 24;
 // In screen order: the six free effects, then the eighteen paid ones.
 inline constexpr std::array<Effect, kEffectCount> kEffectCatalogue = {{
-    {0, 0},   {1, 0},   {2, 0},   {33, 0},  {112, 0}, {999, 0}, {4, 10},  {5, 10},
-    {6, 10},  {7, 10},  {8, 10},  {9, 10},  {10, 10}, {11, 10}, {12, 10}, {13, 10},
-    {14, 10}, {15, 10}, {16, 10}, {17, 10}, {18, 10}, {19, 10}, {20, 10}, {21, 10},
+    {0, 0, "One buzz"},        {1, 0, "Double tap"},    {2, 0, "Triple tap"},   {33, 0, "Long hum"},
+    {112, 0, "Heartbeat"},     {999, 0, "S O S"},       {4, 10, "Rapid four"},  {5, 10, "Knock knock"},
+    {6, 10, "Swelling"},       {7, 10, "Fading"},       {8, 10, "Slow ticks"},  {9, 10, "Two long"},
+    {10, 10, "Flutter"},       {11, 10, "March"},       {12, 10, "Alarm bell"}, {13, 10, "Quick, slow"},
+    {14, 10, "Long + flick"},  {15, 10, "Raindrops"},   {16, 10, "Two triplets"}, {17, 10, "One second"},
+    {18, 10, "Short long"},    {19, 10, "Ramp"},        {20, 10, "Slow pair"},  {21, 10, "Bookends"},
 }};
 // The catalogue entry of `number`, or nullptr when it is not in the catalogue.
 const Effect* find_effect(double number);
