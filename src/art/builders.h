@@ -18,5 +18,6 @@ void build_buttons(ImageLibrary& lib, double scale);
 void build_menu(ImageLibrary& lib, double scale, const GlyphFace& face);
 void build_alerts(ImageLibrary& lib, double scale, const GlyphFace& face);
 void build_colour(ImageLibrary& lib, double scale, const GlyphFace& face);
+void build_stopwatch_controls(ImageLibrary& lib, double scale);
 
 }  // namespace qv::art

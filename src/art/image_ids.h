@@ -61,7 +61,20 @@ inline constexpr ImageSetId kApplyFlip = 323;
 inline constexpr ImageSetId kApplyBackground = 324;
 inline constexpr ImageSetId kColourPageSwitch = 325;
 
-// Later art (stopwatch/timer controls, ...) takes numbers from 250 on; the alert settings
-// art is numbered 400-439 (art/alert_art.h).
+// Stopwatch, lap and lap-list controls: frames 0, 1, 2 where a control has an image number.
+inline constexpr ImageSetId kStopStart = 330;
+inline constexpr ImageSetId kStopReset = 331;
+inline constexpr ImageSetId kStopPause = 332;
+inline constexpr ImageSetId kLapRecord = 333;      // frame 1: the pop after a lap
+inline constexpr ImageSetId kLapClear = 334;       // frame 1: while held
+inline constexpr ImageSetId kLapListOpen = 335;
+inline constexpr ImageSetId kLapScreenshot = 336;  // frame 1: while held
+inline constexpr ImageSetId kLapSaving = 337;
+inline constexpr ImageSetId kLapBar = 338;
+// The pale chip the stopwatch screen's black lap count stands on, readable on any background.
+inline constexpr ImageSetId kLapCountChip = 339;
+
+// Later art (timer controls, ...) takes numbers from 250 to 319 and from 340 on; the alert
+// settings art is numbered 400-439 (art/alert_art.h).
 
 }  // namespace qv::art
