@@ -74,7 +74,19 @@ inline constexpr ImageSetId kLapBar = 338;
 // The pale chip the stopwatch screen's black lap count stands on, readable on any background.
 inline constexpr ImageSetId kLapCountChip = 339;
 
-// Later art (timer controls, ...) takes numbers from 250 to 319 and from 340 on; the alert
-// settings art is numbered 400-439 (art/alert_art.h).
+// Timer controls and set-up: the row's pills (frames 0, 1, 2), a track per unit, the
+// covered stretch of a track, the knob (frame 1: held) and the value tag (frame = value).
+inline constexpr ImageSetId kTimerStart = 340;
+inline constexpr ImageSetId kTimerReset = 341;
+inline constexpr ImageSetId kTimerStop = 342;
+inline constexpr ImageSetId kTimerHourTrack = 343;
+inline constexpr ImageSetId kTimerMinuteTrack = 344;
+inline constexpr ImageSetId kTimerSecondTrack = 345;
+inline constexpr ImageSetId kTimerTrackFill = 346;
+inline constexpr ImageSetId kTimerKnob = 347;
+inline constexpr ImageSetId kTimerValue = 348;
+
+// Later art takes numbers from 250 to 319 and from 350 on; the alert settings art is
+// numbered 400-439 (art/alert_art.h).
 
 }  // namespace qv::art

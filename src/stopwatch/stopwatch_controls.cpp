@@ -21,9 +21,9 @@ Rect centred_square(double size) { return {-size / 2, -size / 2, size, size}; }
 
 StopwatchPanel::StopwatchPanel(App& app) : app_(app) {
   image = art::kNoImage;
-  row_.add(kit::member<StopwatchResetButton>("reset", kRowLeftX, kRowOffsetY, std::ref(app)));
-  row_.add(kit::member<StopwatchStartButton>("start", kRowMiddleX, kRowOffsetY, std::ref(app)));
-  row_.add(kit::member<StopwatchPauseButton>("pause", kRowRightX, kRowOffsetY, std::ref(app)));
+  row_.add(kit::member<StopwatchResetButton>("reset", kit::kRowLeftX, kit::kRowOffsetY, std::ref(app)));
+  row_.add(kit::member<StopwatchStartButton>("start", kit::kRowMiddleX, kit::kRowOffsetY, std::ref(app)));
+  row_.add(kit::member<StopwatchPauseButton>("pause", kit::kRowRightX, kit::kRowOffsetY, std::ref(app)));
 }
 
 void StopwatchPanel::on_create() {

@@ -1,20 +1,22 @@
 // The stopwatch screen's controls: the host of the start / pause / reset row, the three
 // row controls, the lap button, the held clear button and the lap-list button.
 //
-// The row is built from the kit alone (an on-demand group of PopInControls); the generic
-// part, a row control and the row's offsets, is in row_control.h for the timer's row too.
+// The row is built from the kit alone: an on-demand group of row controls (kit/row_control.h).
 #pragma once
 #include <cstdint>
 #include <string>
 
 #include "kit/on_demand_group.h"
 #include "kit/pop_in.h"
+#include "kit/pop_in_control.h"
+#include "kit/row_control.h"
 #include "runtime/component.h"
-#include "stopwatch/row_control.h"
 
 namespace qv {
 
 class App;
+
+using kit::RowControl;
 
 // Shows, hides and times out the row (stop_react, stop_a); draws nothing of its own.
 class StopwatchPanel : public Component {

@@ -9,9 +9,6 @@ namespace qv {
 
 namespace {
 
-// The row's host: its controls stand at +19 / +439 / +859, +518, which puts their centres
-// at x 220, 640 and 1060 on y 515, between the digits (bottom 448) and the mode bar (578).
-constexpr double kPanelX = 201, kPanelY = -3;
 // The lap button in the bottom-left corner, under the left thumb and clear of the mode bar
 // (x 298..982). The clear button beside the lap count in the top-right corner, under the
 // right thumb but far from the lap button, so that a lap tap that misses never empties
@@ -25,7 +22,7 @@ void build_stopwatch_screen(App& app) {
   using M = DigitMember;
   place_triple(app, M::StopwatchHourTens, M::StopwatchHourOnes, M::StopwatchMinuteTens, M::StopwatchMinuteOnes,
                M::StopwatchSecondsTens, M::StopwatchSecondsOnes, layout::kCountTop);
-  app.rt.create<StopwatchPanel>(kPanelX, kPanelY, app);
+  app.rt.create<StopwatchPanel>(layout::kPanelX, layout::kPanelY, app);
   app.rt.create<LapButton>(kLapX, kLapY, app);
   app.rt.create<ClearLapsButton>(kClearX, kClearY, app);
 }
