@@ -47,7 +47,7 @@ void build_all(ImageLibrary& lib, double render_scale, const std::string& digit_
 }
 
 namespace {
-constexpr int kParts = 7;
+constexpr int kParts = 8;
 }  // namespace
 
 ArtBuilder::ArtBuilder(ImageLibrary& lib, double render_scale, const std::string& digit_font_path)
@@ -77,10 +77,11 @@ bool ArtBuilder::build_next() {
       break;
     case 1: build_menu_inside(lib_, scale_, *face_); break;
     case 2: build_analog(lib_, scale_, *face_); break;
-    case 3: build_colour(lib_, scale_, *face_); break;
-    case 4: build_stopwatch_controls(lib_, scale_); break;
-    case 5: build_row_controls(lib_, scale_); break;
-    case 6: build_timer_setup(lib_, scale_, *face_); break;
+    case 3: build_alerts(lib_, scale_, *face_); break;
+    case 4: build_colour(lib_, scale_, *face_); break;
+    case 5: build_stopwatch_controls(lib_, scale_); break;
+    case 6: build_row_controls(lib_, scale_); break;
+    case 7: build_timer_setup(lib_, scale_, *face_); break;
     default: return false;
   }
   ++next_;

@@ -24,7 +24,7 @@ void build_all(ImageLibrary& lib, double render_scale, const std::string& digit_
 // The same sets in parts, for a frontend that draws its first frame before the rest is
 // made: the first part holds what the plain clock screens draw (cards, mode-bar buttons,
 // the menu button); each later call of build_next() adds one more part (the open menu,
-// analog face, colour screens, stopwatch, control rows, timer set-up).
+// analog face, alert screens, colour screens, stopwatch, control rows, timer set-up).
 class ArtBuilder {
  public:
   ArtBuilder(ImageLibrary& lib, double render_scale, const std::string& digit_font_path = default_digit_font());

@@ -19,6 +19,7 @@ void build_menu(ImageLibrary& lib, double scale, const GlyphFace& face);
 // The same in two parts: the bar's menu button, and everything the open menu shows.
 void build_menu_opener(ImageLibrary& lib, double scale);
 void build_menu_inside(ImageLibrary& lib, double scale, const GlyphFace& face);
+void build_alerts(ImageLibrary& lib, double scale, const GlyphFace& face);
 void build_colour(ImageLibrary& lib, double scale, const GlyphFace& face);
 void build_stopwatch_controls(ImageLibrary& lib, double scale);
 void build_row_controls(ImageLibrary& lib, double scale);

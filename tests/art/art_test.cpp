@@ -291,7 +291,7 @@ TEST(ArtBuilder, BuildsEachPartOnceThenSaysItIsDone) {
   ArtBuilder b(lib, 0.5);
   int calls = 1;
   while (b.build_next()) ++calls;
-  EXPECT_EQ(calls, 7);
+  EXPECT_EQ(calls, 8);
   EXPECT_TRUE(b.done());
   EXPECT_FALSE(b.build_next());
   EXPECT_TRUE(lib.has(kOnesDigit0));
