@@ -48,7 +48,9 @@ inline constexpr double kPanelX = 0, kPanelY = -48;
 inline constexpr double kLapCountX = 1200, kLapCountY = 100;
 inline constexpr double kLapListButtonX = 1132, kLapListButtonY = 579;
 
-// room_analog: the 560 x 560 dial centred in the face area.
-inline constexpr double kDialX = 640, kDialY = 287;
+// room_analog: the 520 x 520 dial centred in the space above the bar's buttons (84 high
+// around kClockY), as far from the top of the screen as from the buttons.
+inline constexpr double kBarTop = kClockY - 42;
+inline constexpr double kDialX = 640, kDialY = kBarTop / 2;
 
 }  // namespace qv::layout

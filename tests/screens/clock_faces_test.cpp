@@ -15,6 +15,7 @@
 #include "core/screen_ids.h"
 #include "display/flip_digit.h"
 #include "display/layout.h"
+#include "screens/analog_face.h"
 #include "screens/mode_bar.h"
 
 namespace qv {
@@ -131,6 +132,19 @@ TEST(ClockFaces, TwelveHourHoursKeepTheirBadgeAfterAVisit) {
     for (const DrawCommand& c : host->canvas().display_list()) badges += c.image == badge || c.image == other_form;
     EXPECT_EQ(badges, 1);
   }
+}
+
+TEST(ClockFaces, TheAnalogFaceStandsCentredAboveTheBar) {
+  auto host = start_at("2026-12-22 09:41:10.100");
+  host->runtime().goto_screen(screen::kRoomAnalog);
+  host->run_frames(2);
+  const AnalogFace* face = host->runtime().first<AnalogFace>();
+  const ImageSet* dial = host->images().get(art::kDial);
+  ASSERT_TRUE(face != nullptr && dial != nullptr);
+  const double top = face->y - dial->origin_y, bottom = top + dial->height;
+  EXPECT_NEAR(top, layout::kBarTop - bottom, 0.5);
+  EXPECT_GE(top, 24);
+  EXPECT_NEAR(face->x, kLogicalWidth / 2.0, 1e-9);
 }
 
 // A colour as the settings hold it: red in the low byte.
