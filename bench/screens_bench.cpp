@@ -156,6 +156,29 @@ void BM_SecondsFlip(benchmark::State& state) {
 }
 BENCHMARK(BM_SecondsFlip)->Unit(benchmark::kMicrosecond);
 
+// A minute going by on the main clock: every frame of the large ones digit's fold.
+void BM_MainRoomMinuteFlip(benchmark::State& state) {
+  BenchApp b(screen::kMainRoom);
+  const double floor_ns = memset_ns();
+  const int frames = flap_frames(kFps) + 1;
+  const double screen_area = double(b.canvas.pixel_width()) * b.canvas.pixel_height();
+  double dirty_area = 0;
+  LoopTimer timer;
+  for (auto _ : state) {
+    AppState& st = b.app.state;
+    st.new_ss += 60;
+    for (int i = 0; i < frames; ++i) {
+      benchmark::DoNotOptimize(b.rt.run_frame());
+      for (const PixelBox& box : b.canvas.dirty_rects()) dirty_area += double(box.area());
+    }
+  }
+  const double n = double(state.iterations()) * frames;
+  state.counters["frame_x_memset"] = timer.per_iteration_ns(state) / frames / floor_ns;
+  state.counters["dirty_pct"] = n > 0 ? 100 * dirty_area / (n * screen_area) : 0;
+  state.SetLabel("per flip of " + std::to_string(frames) + " frames");
+}
+BENCHMARK(BM_MainRoomMinuteFlip)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace qv
 

@@ -80,19 +80,6 @@ void build_pins(ImageLibrary& lib, double scale) {
   }
 }
 
-// The shadow a falling flap casts on the half beneath it: black, fading downwards.
-void build_fold_shadow(ImageLibrary& lib, double scale) {
-  const double w = kDigitCardWidth, h = kFoldShadowHeight;
-  auto set = make_set("fold_shadow", w, h, 0, 0, scale, 1);
-  Surface s(set->frames[0], scale);
-  s.fill_with({0, 0, w, h}, [&](double, double) { return -1.0; },
-              [&](double, double y) {
-                const double t = 1 - y / h;
-                return rgb(0, 0, 0, static_cast<float>(t * t));
-              });
-  lib.put(kFoldShadow, set);
-}
-
 struct TextFit {
   double units = 0;  // logical units per font unit
   double baseline = 0;
@@ -191,7 +178,6 @@ void build_cards(ImageLibrary& lib, double scale, const GlyphFace& face) {
   }
 
   build_pins(lib, scale);
-  build_fold_shadow(lib, scale);
   build_badges(lib, scale, face);
 }
 

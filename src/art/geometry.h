@@ -17,8 +17,6 @@ inline constexpr double kSplitGap = 4;
 // Hinge pins at the outer ends of the split.
 inline constexpr double kHingeWidth = 7;
 inline constexpr double kHingeHeight = 22;
-// Height of the shadow set a falling flap casts (drawn squashed to the shadow's length).
-inline constexpr double kFoldShadowHeight = 48;
 // Height of a digit glyph's ink (three quarters of the card) and of a weekday name's.
 inline constexpr double kDigitGlyphHeight = 255;
 inline constexpr double kWeekdayGlyphHeight = 200;

@@ -236,8 +236,8 @@ FoldView fold_view(double progress, double width, double height, double split_ga
   // A flap starts slowly and lands fast, as one let go at the top does.
   v.angle = std::numbers::pi * p * (0.45 + 0.55 * p);
   const double hinge = split_gap / 2, flap = height / 2 - hinge;
-  // The viewer stands well back: a flap leaning out grows at most a thirteenth wider.
-  const double distance = 14 * flap;
+  // The viewer stands well back: a flap leaning out grows at most a seventeenth wider.
+  const double distance = 18 * flap;
   const double s = std::sin(v.angle), c = std::cos(v.angle);
   const double near = distance / (distance - flap * s);
   v.front = v.angle < std::numbers::pi / 2;
@@ -253,7 +253,7 @@ FoldView fold_view(double progress, double width, double height, double split_ga
   // The shadow falls on the lower half just below the flap's far edge (below the hinge while
   // the flap is up), longest and darkest while the flap stands out.
   v.shadow_top = v.front ? height / 2 + hinge : v.far_y;
-  v.shadow_length = 0.24 * flap * s;
+  v.shadow_length = std::min(0.2 * flap * s, height - v.shadow_top);  // and never past the card
   v.shadow_alpha = 0.45 * s;
   return v;
 }
@@ -275,13 +275,15 @@ void FlipDigit::draw_flap(Canvas& canvas, const ImageSet& from, const ImageSet& 
   canvas.draw_image_part(&from, from_frame, {0, half, from.width, from.height - half}, left, top + half * yscale,
                          xscale, yscale);
 
-  const ShaderProgram* shader = canvas.active_shader();
-  if (const ImageSet* shadow = runtime().images().get(art::kFoldShadow); shadow != nullptr && v.shadow_length > 0.5) {
-    canvas.set_shader(nullptr);
-    const double y0 = top + v.shadow_top;
-    canvas.draw_image_plate(shadow, 0, {0, 0, shadow->width, shadow->height}, cx, y0, w, y0 + v.shadow_length, w,
-                            {255, 255, 255, 255}, v.shadow_alpha);
-    canvas.set_shader(shader);
+  // The shadow: bands of black, fading downwards, over whatever colour the card has.
+  if (v.shadow_length > 0.5) {
+    constexpr int kBands = 12;
+    const double band = v.shadow_length / kBands, y0 = top + v.shadow_top;
+    for (int i = 0; i < kBands; ++i) {
+      const double fade = 1 - (i + 0.5) / kBands;
+      const auto alpha = static_cast<uint8_t>(std::lround(255 * v.shadow_alpha * fade * fade));
+      if (alpha > 0) canvas.fill_rect({left, y0 + i * band, w, band}, {0, 0, 0, alpha});
+    }
   }
 
   const uint8_t lit = static_cast<uint8_t>(std::lround(255 * v.light));

@@ -444,10 +444,17 @@ void Canvas::paint_plate(const DrawCommand& cmd, const PixelBox& clip) {
   if (!drawable_frame(cmd) || cmd.src.empty()) return;
   const Modulation mod = modulation(cmd.tint, cmd.alpha);
   if (mod.a == 0) return;
-  const Texture& tex = textures_->get(*cmd.image, cmd.frame, cmd.shader, cmd.shader_params, 0);
   const double ts = texel_scale(*cmd.image), s = render_scale_;
   const Trapezoid t{cmd.x * s, cmd.y * s, cmd.w0 * s, cmd.y1 * s, cmd.w1 * s};
-  draw_perspective(framebuffer_, clip, tex, cmd.src.left * ts, cmd.src.top * ts, cmd.src.right() * ts,
+  // Levels down to a few rows per pixel row at the plate's strongest foreshortening.
+  const double rows = cmd.src.h * ts, pixels = std::max(1.0, std::abs(t.y1 - t.y0));
+  int count = 1;
+  while (count < 6 && rows / pixels >= double(2 << (count - 1))) ++count;
+  const Texture* levels[6] = {};
+  // Fetched deepest first: that builds every level at once, the later fetches add none, so
+  // the addresses hold.
+  for (int k = count - 1; k >= 0; --k) levels[k] = &textures_->get(*cmd.image, cmd.frame, cmd.shader, cmd.shader_params, k);
+  draw_perspective(framebuffer_, clip, levels, count, cmd.src.left * ts, cmd.src.top * ts, cmd.src.right() * ts,
                    cmd.src.bottom() * ts, t, mod, textures_->plate_scratch);
 }
 

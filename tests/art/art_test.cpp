@@ -27,7 +27,6 @@ std::vector<SetShape> expected_sets() {
   rows.push_back({kAnalogThemed, 520, 520, 260, 260, 1});
   rows.push_back({kHingePinLeft, kHingeWidth, kHingeHeight, 0, 0, 1});
   rows.push_back({kHingePinRight, kHingeWidth, kHingeHeight, 0, 0, 1});
-  rows.push_back({kFoldShadow, 230, kFoldShadowHeight, 0, 0, 1});
   for (int i = kButtonAlertMode; i <= kButtonAnalog; ++i) rows.push_back({i, 84, 84, 42, 42, 3});
   rows.push_back({kDial, 520, 520, 260, 260, 1});
   rows.push_back({kHourHand, kHourHandWidth, kHourHandHeight, kHourHandWidth / 2, kHourHandPivotY, 1});

@@ -161,9 +161,10 @@ TEST_F(FlipDigitTest, AChangedCardFoldsOverAQuarterSecond) {
     SCOPED_TRACE("fold frame " + std::to_string(flip_frames));
     int plates = 0;
     for (const DrawCommand& c : canvas.display_list()) {
-      if (c.image == images.get(art::kFoldShadow)) {
-        EXPECT_EQ(c.shader, nullptr);  // a darkening of whatever colour lies beneath
-        EXPECT_GE(c.y, split + hinge - 1e-9);
+      if (c.kind == DrawCommand::Kind::FillRect) {  // the shadow: black, over the lower half
+        EXPECT_EQ(c.color.r + c.color.g + c.color.b, 0);
+        EXPECT_GE(c.rect.top, split + hinge - 1e-9);
+        EXPECT_LE(c.rect.bottom(), bottom + 1e-9);
         continue;
       }
       EXPECT_EQ(c.shader, shader);

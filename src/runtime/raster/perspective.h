@@ -2,8 +2,9 @@
 // drawn onto a trapezoid whose top and bottom edges are horizontal and centred on one
 // vertical line. The edge widths fix the depth of each edge (width falls as 1 / depth), so
 // rows in between land where a turned plane puts them, not where a plain squash would.
-// Rows are area-filtered down the plate (a plate seen nearly edge-on folds many texel rows
-// into one pixel) and bilinear across it.
+// Each pixel row is read from the level of the texture halved until the row spans at most
+// about one and a half texel rows (a plate seen nearly edge-on folds many into one pixel),
+// bilinear down and across the plate.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -25,15 +26,17 @@ struct Trapezoid {
 
 // Working rows, kept between calls so a frame allocates nothing.
 struct PerspectiveScratch {
-  std::vector<uint32_t> rb, ga;  // one row of the plate summed down, two channels a word
-  std::vector<uint32_t> line;    // that row as texels, halved while much wider than drawn
+  std::vector<uint32_t> line;  // one row of the plate as texels, halved while much wider than drawn
   std::vector<uint32_t> half;
 };
 
 // Pixel bounds the trapezoid can touch.
 Rect trapezoid_bounds(const Trapezoid& t);
 
-void draw_perspective(Bitmap& fb, const PixelBox& clip, const Texture& tex, double u0, double v0, double u1,
-                      double v1, const Trapezoid& t, const Modulation& mod, PerspectiveScratch& sc);
+// Texel rectangle [u0, u1) x [v0, v1) of levels[0] (texel units of the full size) onto the
+// trapezoid; levels[k] is the texture halved k times, the first ones at least.
+void draw_perspective(Bitmap& fb, const PixelBox& clip, const Texture* const* levels, int level_count, double u0,
+                      double v0, double u1, double v1, const Trapezoid& t, const Modulation& mod,
+                      PerspectiveScratch& sc);
 
 }  // namespace qv::raster
