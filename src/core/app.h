@@ -2,6 +2,7 @@
 // services, the runtime that hosts the components and the settings store.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/app_state.h"
@@ -17,6 +18,10 @@ struct AppConfig {
   std::string rewarded_game_id = "quorvane-rewarded";
   std::string banner_unit_id = "quorvane-banner";
   std::string interstitial_unit_id = "quorvane-interstitial";
+  // Store package ids: this app's own (the review link) and its other edition's (the
+  // edition advert of the settings menu).
+  std::string own_package_id = "app.quorvane.clock";
+  std::string other_edition_package_id = "app.quorvane.clock.pro";
 };
 
 class App {
@@ -42,6 +47,9 @@ class App {
 
   // Start-up runs once per run, whichever screen hosts it.
   bool started = false;
+  // Runs at the end of start-up, after the stored settings are loaded (the rewards layer
+  // checks the gold it finds there).
+  std::function<void(App&)> after_startup_load;
   // Frame in which the exit question was last asked: one Back press asks once, however
   // many components answer Back.
   uint64_t exit_question_frame = UINT64_MAX;

@@ -71,6 +71,9 @@ class InterstitialService {
 
 // A rewarded-video event as the advertising SDK reports it: keys "type" and "skipped".
 using ServiceEvent = std::map<std::string, std::string>;
+// The "type" of the event that ends a video, watched to the end ("skipped" "0") or closed
+// early ("skipped" "1").
+inline constexpr const char* kVideoCompletedEvent = "finish";
 
 class RewardedVideoService {
  public:
@@ -81,6 +84,18 @@ class RewardedVideoService {
   // Events waiting to be handed to the app; the runtime drains them once per frame on the
   // frame thread, before alarms and updates.
   virtual std::vector<ServiceEvent> take_events() = 0;
+};
+
+// Pictures the app saves for the user (the lap list's screenshots): PNG files in the app's
+// storage, or a download where the storage is a browser's. A save of a name already saved
+// replaces that picture.
+class PictureStore {
+ public:
+  virtual ~PictureStore() = default;
+  // `rgba`: width x height pixels, row-major, 4 bytes each, straight alpha; copied before the
+  // call returns. The encoding and writing may finish later; a failure is logged, never
+  // reported. `name` is a plain file name.
+  virtual void save_png(const std::string& name, int width, int height, const uint8_t* rgba) = 0;
 };
 
 enum class OsType { Android, Ios, Desktop, Web };
@@ -116,6 +131,7 @@ struct Services {
   // The shipped language files, read only; null where the frontend has none (the exit
   // question then stays English).
   FileStore* languages = nullptr;
+  PictureStore* pictures = nullptr;
 };
 
 }  // namespace qv

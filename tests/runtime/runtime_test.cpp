@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,30 @@ TEST_F(RuntimeTest, KeysAlarmsAndAppEndReachEveryComponent) {
   EXPECT_EQ(log, (std::vector<std::string>{"p:end", "other:end"}));
 }
 
+// Alarm 0's handler sets alarm 1 to 3: it fires 3 frames later, not 2, although alarm 1
+// is counted after alarm 0 in the same frame.
+class Chain : public Probe {
+ public:
+  Chain() : Probe("chain") {}
+  void on_alarm(int i) override {
+    Probe::on_alarm(i);
+    if (i == 0) set_alarm(1, 3);
+  }
+};
+
+TEST_F(RuntimeTest, AnAlarmSetByAnotherAlarmRunsItsFullCount) {
+  rt.register_screen("s", [](Runtime& r) { r.create<Chain>(0, 0)->set_alarm(0, 1); });
+  rt.goto_screen("s");
+  std::vector<int> fired;
+  for (int frame = 1; frame <= 6; ++frame) {
+    log.clear();
+    rt.run_frame();
+    for (const auto& l : log)
+      if (l == "chain:alarm1") fired.push_back(frame);
+  }
+  EXPECT_EQ(fired, (std::vector<int>{4}));
+}
+
 TEST_F(RuntimeTest, PointerGoesOnlyToComponentsThatTakeThatKind) {
   rt.register_screen("s", [](Runtime& r) {
     r.create<Probe>(0, 0, "releases", kPointerRelease);
@@ -131,6 +156,57 @@ TEST_F(RuntimeTest, PointerGoesOnlyToComponentsThatTakeThatKind) {
   EXPECT_EQ(log[0], "presses:press");
   EXPECT_EQ(log[1], "releases:release");
   EXPECT_EQ(log[2], "releases:update");
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// Switches screens on the press, as menu entries and page switches do.
+class PressSwitcher : public Component {
+ public:
+  PressSwitcher() {
+    pointer_events = kPointerPress;
+    set_touch_area({0, 0, 100, 100});
+  }
+  void on_press() override { runtime().goto_screen("second"); }
+  const char* type_name() const override { return "PressSwitcher"; }
+};
+
+class HeldProbe : public Probe {
+ public:
+  HeldProbe() : Probe("under", kPointerPress | kPointerRelease | kPointerHeld) {}
+  void on_held() override { log("held"); }
+  const char* type_name() const override { return "HeldProbe"; }
+};
+
+TEST_F(RuntimeTest, ATouchThatSwitchedScreensIsNoTapOrHoldOnTheNewScreen) {
+  rt.register_screen("first", [](Runtime& r) { r.create<PressSwitcher>(0, 0); });
+  rt.register_screen("second", [](Runtime& r) { r.create<HeldProbe>(0, 0); });
+  rt.goto_screen("first");
+  rt.queue_pointer({PointerEvent::Kind::Press, 10, 10});
+  rt.run_frame();
+  EXPECT_EQ(rt.screen(), "second");
+  log.clear();
+  rt.run_frame();  // the finger stays down over the new screen's component
+  rt.queue_pointer({PointerEvent::Kind::Release, 10, 10});
+  rt.run_frame();
+  for (const std::string& line : log) {
+    EXPECT_NE(line, "under:held");
+    EXPECT_NE(line, "under:release");
+  }
+  EXPECT_TRUE(rt.released_anywhere()) << "the release still ends the touch";
+  // The next touch is the new screen's own.
+  log.clear();
+  rt.queue_pointer({PointerEvent::Kind::Press, 10, 10});
+  rt.run_frame();
+  rt.queue_pointer({PointerEvent::Kind::Release, 10, 10});
+  rt.run_frame();
+  EXPECT_NE(std::find(log.begin(), log.end(), "under:press"), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "under:held"), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "under:release"), log.end());
 }
 
 }  // namespace

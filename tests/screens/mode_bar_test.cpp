@@ -18,7 +18,9 @@ struct ModeBarTest : testing::ScreensFixture {};
 
 TEST_F(ModeBarTest, TheBarIsOneMemberOfSevenButtonsOnTheClockRow) {
   register_screens(app);  // a second registration adds nothing
-  ASSERT_EQ(control_bar(app).size(), 1u);
+  // The mode bar, then the settings menu's button.
+  ASSERT_EQ(control_bar(app).size(), 2u);
+  EXPECT_EQ(control_bar(app).members()[0].name, kModeBarMember);
   const kit::GroupMember& bar = mode_bar();
   EXPECT_EQ(bar.full_count, 7);
   open(screen_id::kMainRoom);

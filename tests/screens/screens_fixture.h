@@ -31,7 +31,7 @@ struct ScreensFixture : ClockFixture {
   // Takes down the bar that opening a clock screen shows, and keeps it down, so a test can
   // build the buttons itself.
   void hide_bar() {
-    mode_bar().remove(rt);
+    for (const kit::GroupMember& m : control_bar(app).members()) m.remove(rt);
     app.state.button_react = 0;
     app.state.a = 1;
   }

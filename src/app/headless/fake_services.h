@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/services.h"
 #include "app/common/timezone.h"
+#include "runtime/picture_writer.h"
 
 namespace qv {
 
@@ -48,6 +50,9 @@ class FakeCalendar : public Calendar {
   explicit FakeCalendar(TimeZone zone = TimeZone(), int64_t utc_us = 0) : zone_(std::move(zone)), utc_us_(utc_us) {}
   LocalTime now() const override { return zone_.local_from_utc_ms(reading_us() / 1000); }
   int64_t elapsed_ms() const override { return (elapsed_us_ + late_us_) / 1000; }
+  LocalTime later(const LocalTime& reading, int64_t ms) const override {
+    return zone_.local_from_utc_ms(utc_ms_of(reading) + ms);
+  }
 
   void advance_us(int64_t us) { utc_us_ += us; elapsed_us_ += us; }
   // The user (or the network) sets the wall clock: local readings jump, elapsed does not.
@@ -149,9 +154,11 @@ class FakeInterstitial : public InterstitialService {
   explicit FakeInterstitial(EventLog& log) : log_(log) {}
   void init(const std::string& id) override { log_.add({"interstitial_init", {{"unit", id}}, {}}); }
   void load() override { loaded = true; log_.add("interstitial_load"); }
-  std::string status() const override { return loaded ? "Ready" : "Loading"; }
+  // "Ready" once loaded, as the advertising SDK reports it; a script may say it never is.
+  std::string status() const override { return loaded && becomes_ready ? "Ready" : "Loading"; }
   void show() override { loaded = false; log_.add("interstitial_show"); }
   bool loaded = false;
+  bool becomes_ready = true;
 
  private:
   EventLog& log_;
@@ -168,9 +175,9 @@ class FakeRewardedVideo : public RewardedVideoService {
     std::string outcome = "complete";
     if (!outcomes.empty()) { outcome = outcomes.front(); outcomes.pop_front(); }
     if (outcome == "fail") {
-      pending_.push_back({{"type", "error"}, {"skipped", "false"}});
+      pending_.push_back({{"type", "error"}});
     } else {
-      pending_.push_back({{"type", "finish"}, {"skipped", outcome == "skip" ? "true" : "false"}});
+      pending_.push_back({{"type", kVideoCompletedEvent}, {"skipped", outcome == "skip" ? "1" : "0"}});
     }
   }
   std::vector<ServiceEvent> take_events() override { auto out = std::move(pending_); pending_.clear(); return out; }
@@ -224,6 +231,31 @@ class FakeSystem : public SystemServices {
   EventLog& log_;
 };
 
+// Records each picture saved and writes it as a PNG file into the file store (the driver's
+// --data folder, or memory). Time stands still between frames here, so the writing waits
+// for the next picture of another name or for flush(), which the host runs after frames.
+class FakePictures : public PictureStore {
+ public:
+  FakePictures(EventLog& log, FileStore*& files) : log_(log), files_(files) {}
+  void save_png(const std::string& name, int width, int height, const uint8_t* rgba) override {
+    log_.add({"picture_save", {{"name", name}}, {}});
+    writer().save_png(name, width, height, rgba);
+  }
+  void flush() {
+    if (writer_) writer_->flush();
+  }
+
+ private:
+  PictureWriter& writer() {
+    // The host may point the store at a disk folder after construction: bound on first use.
+    if (!writer_) writer_ = std::make_unique<PictureWriter>(*files_, PictureWriter::Mode::Deferred);
+    return *writer_;
+  }
+  EventLog& log_;
+  FileStore*& files_;
+  std::unique_ptr<PictureWriter> writer_;
+};
+
 // Every fake, wired into one Services bundle.
 struct FakePlatform {
   EventLog log;
@@ -236,11 +268,12 @@ struct FakePlatform {
   FakeInterstitial interstitial{log};
   FakeRewardedVideo rewarded{log};
   FakeSystem system{log};
+  FakePictures pictures{log, files};
   // The shipped language files; none unless a test or host hands some in.
   FileStore* languages = nullptr;
 
   Services services() {
-    return Services{&calendar, files, &sound, &vibration, &banner, &interstitial, &rewarded, &system, languages};
+    return Services{&calendar, files, &sound, &vibration, &banner, &interstitial, &rewarded, &system, languages, &pictures};
   }
 };
 
