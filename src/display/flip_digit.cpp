@@ -132,8 +132,10 @@ void FlipDigit::on_create() {
   select(value);
   step_ = entry_of(value);
   shown_ = image;
-  // What the first draw reads is still the screen coming up, not a change: it shows at once.
-  instant_changes_ = 2;
+  // What the first two draws read is still the screen coming up, not a change (the clock
+  // breaks its count down in the first, the timer's set-up is loaded by the second): it
+  // shows at once.
+  instant_changes_ = 3;
 }
 
 void FlipDigit::on_update() {
