@@ -87,6 +87,8 @@ void Runtime::handle_input() {
       released_anywhere_ = true;
     }
     if (grabbed()) {
+      // The touch is the grab's to its end, also if the grab goes before the finger lifts.
+      if (e.kind == PointerEvent::Kind::Press) touch_from_other_screen_ = true;
       if (grab_.pointer) grab_.pointer(e);
       continue;
     }

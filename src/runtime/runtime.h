@@ -91,6 +91,11 @@ class Runtime {
   double pointer_x() const { return pointer_x_; }
   double pointer_y() const { return pointer_y_; }
   bool pointer_down() const { return pointer_down_; }
+  // The pointer is down in a touch that is this screen's: not one begun on the screen it
+  // switched from, nor one a grab (a playing video) takes. What follows a held finger asks this.
+  bool pointer_held() const {
+    return pointer_down_ && !touch_from_other_screen_ && !(grab_.active && grab_.active());
+  }
   // A release happened anywhere during this frame's input phase.
   bool released_anywhere() const { return released_anywhere_; }
   bool key_held(Key k) const { return keys_held_[static_cast<int>(k)]; }
@@ -150,7 +155,8 @@ class Runtime {
   double pointer_x_ = -1, pointer_y_ = -1;
   bool pointer_down_ = false;
   bool released_anywhere_ = false;
-  // The pointer was down when the screen changed: the touch belongs to the old screen.
+  // The touch under way is not this screen's: the pointer was down when the screen changed,
+  // or the press went to the input grab.
   bool touch_from_other_screen_ = false;
   std::array<bool, kKeyCount> keys_held_{};
   std::vector<std::function<void()>> posted_;
