@@ -141,9 +141,8 @@ void BM_SecondsFlip(benchmark::State& state) {
   double dirty_area = 0;
   LoopTimer timer;
   for (auto _ : state) {
-    AppState& st = b.app.state;
-    st.cF_ss = st.cF_ss >= 58 ? 30 : st.cF_ss + 1;
-    st.new_ss += 1;
+    // The count follows the calendar: a second later on it, the seconds digit turns.
+    b.platform.calendar.advance_us(1000000);
     for (int i = 0; i < frames; ++i) {
       benchmark::DoNotOptimize(b.rt.run_frame());
       for (const PixelBox& box : b.canvas.dirty_rects()) dirty_area += double(box.area());
@@ -166,8 +165,7 @@ void BM_MainRoomMinuteFlip(benchmark::State& state) {
   double dirty_area = 0;
   LoopTimer timer;
   for (auto _ : state) {
-    AppState& st = b.app.state;
-    st.new_ss += 60;
+    b.platform.calendar.advance_us(60 * 1000000);
     for (int i = 0; i < frames; ++i) {
       benchmark::DoNotOptimize(b.rt.run_frame());
       for (const PixelBox& box : b.canvas.dirty_rects()) dirty_area += double(box.area());
