@@ -169,8 +169,8 @@ TEST_F(Colours, BothPagesAndTheWaysInAndOut) {
   }
   EXPECT_NE(picker(ColourTarget::Background), nullptr);
   EXPECT_NE(button(ColourTarget::Background), nullptr);
-  // Back leads to the clock screen the colours were opened from.
-  run("key back");
+  // The back control leads to the clock screen the colours were opened from.
+  run("tap-on SettingsBackButton");
   run("frames 1");
   EXPECT_EQ(screen(), screen::kMainRoom);
 
@@ -196,7 +196,7 @@ TEST_F(Colours, BothPagesAndTheWaysInAndOut) {
   st().color_switch_num = 1;  // left on the second page last time
   open_colours();
   EXPECT_EQ(st().color_switch_num, 0);
-  run("key back");
+  run("tap-on SettingsBackButton");
   run("frames 1");
   EXPECT_EQ(screen(), screen::kMainRoom);
 }
@@ -458,7 +458,7 @@ TEST_F(Colours, TheAppliedThemeReachesEveryClockScreenAndSurvivesARestart) {
       run("frames 2");
     }
   };
-  run("key back");
+  run("tap-on SettingsBackButton");
   run("frames 1");
   check_clock_screens();
   restart();
