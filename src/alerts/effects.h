@@ -73,9 +73,10 @@ bool pick_effect(AppState& st, const Effect& e, bool enabled);
 // The overlay's apply buttons. When the candidate differs from the target's effect and
 // there is gold, the target takes the candidate for 1 gold. Either way the effect's file
 // is written first and the balance after it, so a process killed in between has applied
-// the change without charging for it, never charged without applying. Returns whether both
-// writes succeeded; the state keeps its new values either way. With the overlay opened on
-// the sound screen (a sound candidate, which no sound choice can take) they do nothing.
+// the change without charging for it, never charged without applying. An effect file the
+// store refuses leaves the target as it was and costs nothing. Returns whether both writes
+// succeeded. With the overlay opened on the sound screen (a sound candidate, which no
+// sound choice can take) they do nothing.
 bool apply_to_hourly(AppState& st, SettingsStore& store);
 bool apply_to_timer(AppState& st, SettingsStore& store);
 

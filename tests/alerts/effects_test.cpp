@@ -18,13 +18,15 @@
 namespace qv {
 namespace {
 
-// A store whose process dies after `budget` writes: later writes do not happen.
+// A store whose process dies after `budget` writes: later writes do not happen. It can
+// also refuse one file alone (a read-only file, a full quota for one key).
 struct DyingStore : FileStore {
   MemoryFileStore inner;
   int budget = 1 << 30;
+  std::string refused;
   std::optional<std::string> read(const std::string& name) const override { return inner.read(name); }
   bool write_atomic(const std::string& name, const std::string& content) override {
-    if (budget <= 0) return false;
+    if (budget <= 0 || name == refused) return false;
     --budget;
     return inner.write_atomic(name, content);
   }
@@ -179,6 +181,30 @@ TEST_F(EffectsTest, AKillBetweenTheTwoWritesNeverLosesGold) {
     store.load_all(next);
     EXPECT_EQ(next.vibrate_ontime, survive >= 1 ? 7 : 0);
     EXPECT_EQ(next.rhfem, survive >= 2 ? 9 : 10);
+  }
+}
+
+// An effect the store would not keep is not applied and not paid for: otherwise the next
+// start would have the gold gone and the old effect back.
+TEST_F(EffectsTest, AnEffectFileThatCannotBeWrittenCostsNoGold) {
+  for (bool hourly : {true, false}) {
+    SCOPED_TRACE(hourly ? "hourly" : "timer");
+    files.inner.files().clear();
+    st = AppState{};
+    st.rhfem = 10;
+    files.refused = hourly ? "global.vibrate_ontime.ini" : "global.vibrate_time.ini";
+    pick(7);
+    EXPECT_FALSE(hourly ? apply_to_hourly(st, store) : apply_to_timer(st, store));
+    EXPECT_EQ(hourly ? st.vibrate_ontime : st.vibrate_time, 0);
+    EXPECT_EQ(st.rhfem, 10);
+    AppState next;
+    store.load_all(next);
+    EXPECT_EQ(next.rhfem, 10);
+    // The other side still takes it, for its 1 gold.
+    EXPECT_TRUE(hourly ? apply_to_timer(st, store) : apply_to_hourly(st, store));
+    EXPECT_EQ(hourly ? st.vibrate_time : st.vibrate_ontime, 7);
+    EXPECT_EQ(st.rhfem, 9);
+    files.refused.clear();
   }
 }
 
