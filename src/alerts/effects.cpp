@@ -17,8 +17,12 @@ const Effect* find_effect(double number) {
 }
 
 void keep_catalogue_effects(AppState& st) {
-  for (double* n : {&st.vibrate_ontime, &st.vibrate_time})
-    if (!find_effect(*n)) *n = 0;
+  for (double* n : {&st.vibrate_ontime, &st.vibrate_time}) {
+    const Effect* e = find_effect(*n);
+    // Exactly the catalogue's number: the alerts truncate what they play, so 6.9999995
+    // would buzz effect 6.
+    *n = e ? e->number : 0;
+  }
 }
 
 void register_alerts(App& app) {

@@ -33,7 +33,8 @@ const Effect* find_effect(double number);
 
 // After the start-up load: an effect number outside the catalogue (a hand-edited or damaged
 // file) becomes 0, the number a missing file gives, so that the alerts never fall silent
-// over a number no player knows. The file itself is left as it is until the next apply.
+// over a number no player knows; one within the tolerance of a catalogue number becomes
+// that number. The file itself is left as it is until the next apply.
 void keep_catalogue_effects(AppState& st);
 // Makes the start-up load run keep_catalogue_effects after what it already runs (register
 // it after the layers it follows, once per registration of theirs).

@@ -232,14 +232,16 @@ TEST_F(EffectsTest, CheckAndCurrentChoiceLooks) {
 }
 
 // A hand-edited number the catalogue does not hold would leave its alert silent: it loads
-// as 0, the number of a missing file; catalogue numbers load as they are.
+// as 0, the number of a missing file; catalogue numbers load as they are, and a hair off
+// one loads as exactly that one.
 TEST_F(EffectsTest, AStoredNumberOutsideTheCatalogueLoadsAsZero) {
   struct Row {
     std::string text;
     double loaded;
   };
   for (const Row& row : {Row{"99", 0}, Row{"-3", 0}, Row{"3", 0}, Row{"7.5", 0}, Row{"1e300", 0}, Row{"junk", 0},
-                         Row{"999", 999}, Row{"112", 112}, Row{"21", 21}}) {
+                         Row{"999", 999}, Row{"112", 112}, Row{"21", 21}, Row{"6.9999995", 7},
+                         Row{"33.0000004", 33}}) {
     SCOPED_TRACE(row.text);
     files.inner.files()["global.vibrate_ontime.ini"] = "[vibrate]\nglobal.vibrate_ontime = " + row.text + "\n";
     files.inner.files()["global.vibrate_time.ini"] = "[vibrate]\nglobal.vibrate_time = " + row.text + "\n";
