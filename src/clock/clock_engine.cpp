@@ -140,8 +140,9 @@ double carry(double& acc, double seconds) {
 // to the steady clock: whatever the count is short of the steady time since its zero, less
 // what late readings explain, is added in the frame that finds it, so the first frame after
 // a resume shows the time that passed. Never more: a reading is never early, so the count
-// is never ahead of the time; and short of it by less than half a frame plus the clock's
-// resolution. Returns the seconds to add (0 when none are missing).
+// is never ahead of the latest reading; short of the time by less than half a frame and
+// the clock's resolution, plus what late readings hide. The zero is never moved by the
+// readings, so jitter cannot add up. Returns the seconds to add (0 when none are missing).
 double keep_to_steady(const ClockBook& book, bool& counting, double& zero, bool counts, double steady,
                       double counted, double fps) {
   if (!counts) {
