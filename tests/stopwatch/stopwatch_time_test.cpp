@@ -121,10 +121,33 @@ INSTANTIATE_TEST_SUITE_P(Pauses, AfterAResume,
                          ::testing::Values(Resume{60, 0.05}, Resume{60, 0.3}, Resume{30, 0.45}, Resume{60, 1.6},
                                            Resume{30, 95.5}, Resume{60, 95.5}, Resume{60, 3600.2}),
                          [](const auto& row) {
-                           std::string name = std::to_string(static_cast<int>(row.param.fps)) + "fps_wait_" +
-                                              std::to_string(static_cast<int>(row.param.wait_s * 100));
-                           return name;
+                           return std::to_string(static_cast<int>(row.param.fps)) + "fps_wait_" +
+                                  std::to_string(std::llround(row.param.wait_s * 1000)) + "ms";
                          });
+
+// A settings screen holds no clock, so no frame counts there; back on the stopwatch, the
+// first frame shows the time spent away.
+TEST(StopwatchAway, ASettingsScreenLosesNoTime) {
+  HostOptions o;
+  o.start_utc_us = int64_t{1780574400} * 1000000;
+  o.lang_dir = "/nonexistent";
+  HeadlessHost host(o);
+  AppState& st = host.app().state;
+  host.runtime().goto_screen("room_stopw");
+  run(host, "frames 2");
+  run(host, "tap-on StopwatchStartButton");
+  const int64_t from_us = host.wall_us();
+  run(host, "frames 30");
+  host.runtime().goto_screen("time_room");
+  run(host, "frames 601");
+  ASSERT_EQ(host.runtime().screen(), "time_room");
+  host.runtime().goto_screen("room_stopw");
+  run(host, "frames 1");
+  const double elapsed = (host.wall_us() - from_us) / 1e6;
+  const double reading = st.stop_ss + st.stop_s / 100;
+  EXPECT_LE(reading, elapsed + 1e-6);
+  EXPECT_GT(reading, elapsed - 1.0 / 60);
+}
 
 }  // namespace
 }  // namespace qv
