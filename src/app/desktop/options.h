@@ -1,7 +1,8 @@
 // Desktop backend: the command line of `quorvane`. Pure parsing, no SDL, header-only so the
 // unit tests can run it without linking the desktop sources.
 //
-// Implements: every option of --help, "--name value" and "--name=value". Lacks: short forms.
+// Implements: every option of --help, "--name value" and "--name=value", -h for --help.
+// Lacks: other short forms.
 #pragma once
 #include <cstdint>
 #include <limits>
@@ -42,15 +43,25 @@ inline const char* usage_text() {
   --fullscreen       start full screen
   --scale N          render scale in pixels per logical unit, 0.25 to 4
                      (default: the window's pixel density)
-  --locale ll[_CC]   language and region (default: the system's)
+  --locale ll[_CC]   language and region, also as LANG writes it (de_DE.UTF-8)
+                     (default: the system's)
   --timing           print the time from start to the first presented frame
   --frames N         run N frames, then quit
   --screenshot FILE  save the picture as PNG when quitting (and on SIGUSR1)
   --version          print the version
-  --help             this text
+  --help, -h         this text
 keys: Escape is the phone's Back key, minimising the window its Home key,
       F11 switches full screen on and off
 )";
+}
+
+// A frame rate as people write it: decimal digits with an optional fraction and exponent,
+// never the hexadecimal or "inf" forms the C library also reads.
+inline bool parse_decimal_real(const std::string& text, double& out) {
+  for (const char c : text) {
+    if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-')) return false;
+  }
+  return parse_real(text, out);
 }
 
 // `args` excludes the program name.
@@ -63,7 +74,7 @@ inline ParsedOptions parse_options(const std::vector<std::string>& args) {
   };
   for (size_t i = 0; i < args.size(); ++i) {
     const OptionWord word = split_option(args[i]);
-    const std::string& name = word.name;
+    const std::string name = word.name == "-h" ? "--help" : word.name;
     const bool has_inline = word.value.has_value();
     std::string value = word.value.value_or("");
     const bool flag = name == "--help" || name == "--version" || name == "--fullscreen" || name == "--timing";
@@ -89,13 +100,14 @@ inline ParsedOptions parse_options(const std::vector<std::string>& args) {
       if (value.empty()) return fail("--data needs a directory");
       o.data_dir = value;
     } else if (name == "--fps") {
-      if (!parse_real(value, o.fps) || o.fps < kMinFps || o.fps > kMaxFps)
+      if (!parse_decimal_real(value, o.fps) || o.fps < kMinFps || o.fps > kMaxFps)
         return fail("--fps needs a number from 1 to 1000, not '" + value + "'");
     } else if (name == "--scale") {
       if (!parse_real(value, o.scale) || o.scale < kMinScale || o.scale > kMaxScale)
         return fail("--scale needs a number from 0.25 to 4, not '" + value + "'");
     } else if (name == "--locale") {
-      if (!parse_locale(value)) return fail("--locale needs ll or ll_CC (for example de or pt_BR), not '" + value + "'");
+      if (!parse_locale(value))
+        return fail("--locale needs ll or ll_CC (for example de, pt_BR or de_DE.UTF-8), not '" + value + "'");
       o.locale = value;
     } else if (name == "--frames") {
       uint64_t frames = 0;
