@@ -2,8 +2,9 @@
 # Drives the real desktop window under a virtual X server (Xvfb) with xdotool:
 #   a click on the clock face hides the control bar and a second one shows it again,
 #   a click on a mode button opens its screen, Escape asks the exit question and No keeps
-#   the app running, hiding the window is Home (the suspension record is written), closing
-#   ends the app cleanly, and two instances on one settings folder leave it readable.
+#   the app running, hiding the window is Home (the suspension record is written), closing,
+#   SIGHUP, a destroyed window and a killed display connection end the app with the record
+#   written, and two instances on one settings folder leave it readable.
 # Screenshots come from the app itself (SIGUSR1 writes --screenshot) and are compared with
 # png_probe. Exits 77 (skipped) only when an outside tool is missing or Xvfb cannot start.
 #
@@ -93,6 +94,8 @@ start_app() {  # start_app DATA_DIR SHOT
   app_pid=$!
 }
 presented() { grep -q "first frame presented" "$work/app.log"; }
+# The run started last has presented (each run adds one line).
+end_presented() { [ "$(grep -c "first frame presented" "$work/app.log")" -ge $((ending + 1)) ]; }
 
 # Maps logical units to window coordinates through the letterbox.
 to_window() {
@@ -191,10 +194,30 @@ app_pid=""
 [ "$status" -eq 0 ] || fail "the app exited with status $status"
 [ -s "$data/luxtime.ini" ] || fail "no suspension record after closing"
 
+# Every other ending writes the record too: a hang-up, the window destroyed by another
+# client, the display connection killed.
+ending=0
+for how in hangup windowclose windowkill; do
+  ending=$((ending + 1))
+  start_app "$work/end$ending" "$work/end$ending.png"
+  wait_for 100 have_window || fail "no window appeared for the $how run"
+  win=$(window_id)
+  wait_for 150 end_presented || fail "no frame presented for the $how run"
+  case $how in
+    hangup) kill -HUP "$app_pid" ;;
+    *) xdotool "$how" "$win" ;;
+  esac
+  wait "$app_pid"; status=$?
+  app_pid=""
+  log "$how: status $status"
+  grep -q '^year' "$work/end$ending/luxtime.ini" 2>/dev/null || fail "no suspension record after $how"
+  if [ "$how" != windowkill ]; then [ "$status" -eq 0 ] || fail "the app exited with status $status after $how"; fi
+done
+
 # Two instances on one settings folder: both end cleanly and every file stays readable.
 start_app "$data" "$work/a.png"; first=$app_pid
 start_app "$data" "$work/b.png"; second=$app_pid
-three_presented() { [ "$(grep -c "first frame presented" "$work/app.log")" -ge 3 ]; }
+three_presented() { [ "$(grep -c "first frame presented" "$work/app.log")" -ge $((ending + 3)) ]; }
 wait_for 150 three_presented || fail "the two instances did not both start"
 sleep 1
 kill -TERM "$first" "$second"

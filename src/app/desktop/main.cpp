@@ -2,7 +2,8 @@
 //
 // Implements: start-up of the services and the app, the event loop with drift-free frame
 // pacing, background (minimised or hidden: no frames, Home delivered first), the
-// command line, screenshots on quit and on SIGUSR1. Lacks: adverts (inert stand-ins), and a
+// command line, screenshots on quit and on SIGUSR1, the app end on SIGTERM, SIGHUP, a closed
+// or destroyed window and a lost display. Lacks: adverts (inert stand-ins), and a
 // new render scale after the window changes size (see window.h).
 #include <SDL.h>
 #include <time.h>
@@ -24,6 +25,7 @@
 #include "app/desktop/system_services.h"
 #include "app/desktop/vibration_player.h"
 #include "app/desktop/window.h"
+#include "app/desktop/x11_guard.h"
 #include "art/art.h"
 #include "core/app.h"
 #include "app/common/disk_file_store.h"
@@ -35,8 +37,11 @@ namespace qv::desktop {
 namespace {
 
 volatile std::sig_atomic_t g_screenshot_requested = 0;
+volatile std::sig_atomic_t g_hangup = 0;
 
 void on_sigusr1(int) { g_screenshot_requested = 1; }
+// A closed terminal or session ends the app as SIGTERM does (SDL turns that one into a quit).
+void on_sighup(int) { g_hangup = 1; }
 
 double monotonic_ms() {
   timespec ts{};
@@ -114,6 +119,10 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
   App app(rt, services);
   register_screens(app);
   rt.goto_screen(kFirstScreen);
+  // The display can vanish with no event to read; the app still ends as the platform ends it.
+  guard_x11_display(window.sdl_window(), [&rt] {
+    if (!rt.ended()) rt.end_app();
+  });
 
   // A lag of over a quarter second (a stall, a modal dialog) is not made up frame by frame.
   FramePacer pacer(opts.fps, static_cast<int>(opts.fps / 4));
@@ -190,9 +199,11 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
     }
   };
 
+  auto must_quit = [] { return g_hangup != 0 || x11_window_gone(); };
   while (!quit) {
     SDL_Event sdl_event;
     while (!quit && SDL_PollEvent(&sdl_event)) handle(sdl_event);
+    if (must_quit()) quit = true;
     if (quit) break;
 
     // One frame per iteration at most, so input is read between the frames of a lag.
@@ -262,6 +273,7 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
 int run(const Options& opts, std::chrono::steady_clock::time_point started) {
   // At once: a request that arrives while the app is still starting is kept, not fatal.
   std::signal(SIGUSR1, on_sigusr1);
+  std::signal(SIGHUP, on_sighup);
   SDL_SetHint(SDL_HINT_APP_NAME, "Quorvane");
   // SDL turns the screen saver off for every window by default; the app decides that.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -275,7 +287,10 @@ int run(const Options& opts, std::chrono::steady_clock::time_point started) {
   }
 
   const int status = run_app(opts, started);
-  SDL_Quit();
+  // With the window destroyed by another client, SDL's teardown would send requests for it
+  // under Xlib's default handler, which ends the process with status 1; the app has ended
+  // properly by now, and the process exit closes the connection anyway.
+  if (!x11_window_gone()) SDL_Quit();
   return status;
 }
 
