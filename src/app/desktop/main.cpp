@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "app/common/ad_stand_ins.h"
+#include "app/common/fonts.h"
+#include "app/common/question_panel.h"
 #include "app/common/frame_pacer.h"
 #include "app/desktop/options.h"
 #include "app/desktop/sound_player.h"
@@ -28,6 +30,7 @@
 #include "app/desktop/x11_guard.h"
 #include "art/art.h"
 #include "core/app.h"
+#include "core/language.h"
 #include "app/common/disk_file_store.h"
 #include "runtime/canvas.h"
 #include "runtime/runtime.h"
@@ -99,7 +102,6 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
   if (!window.create_texture(canvas.pixel_width(), canvas.pixel_height(), error)) return give_up();
 
   DesktopSystem system(opts.locale);
-  system.set_window(window.sdl_window());
   if (!system.text_font().empty() && !canvas.set_font_file(system.text_font())) {
     std::fprintf(stderr, "quorvane: cannot read the font %s\n", system.text_font().c_str());
   }
@@ -119,6 +121,17 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
   App app(rt, services);
   register_screens(app);
   rt.goto_screen(kFirstScreen);
+
+  // The exit question is drawn over the clock, which runs on beneath it; its answer reaches
+  // the app in the next frame's service phase, like any platform event.
+  QuestionPanel question(question_fonts(system.language(), system.region()));
+  const QuestionLabels labels = load_question_labels(&languages, system.language(), system.region());
+  rt.add_overlay([&question](Canvas& c) { question.draw(c); });
+  system.set_question_handler([&](const std::string& text, std::function<void(bool)> answered) {
+    question.open({text, labels.yes, labels.no}, [&rt, answered = std::move(answered)](bool yes) {
+      rt.post([answered, yes] { answered(yes); });
+    });
+  });
   // The display can vanish with no event to read; the app still ends as the platform ends it.
   guard_x11_display(window.sdl_window(), [&rt] {
     if (!rt.ended()) rt.end_app();
@@ -143,6 +156,19 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
   auto handle = [&](const SDL_Event& sdl_event) {
     const DesktopEvent e = window.translate(sdl_event);
     using Kind = DesktopEvent::Kind;
+    // An open question takes the pointer and the keys: Enter is Yes, Escape (Back) is No.
+    // Everything else (closing, hiding, full screen) works as usual.
+    if (question.is_open()) {
+      if (e.kind == Kind::Pointer) {
+        question.pointer(e.pointer);
+        return;
+      }
+      if (e.kind == Kind::Confirm || (e.kind == Kind::Key && e.down && e.key == Key::Back)) {
+        question.answer(e.kind == Kind::Confirm);
+        return;
+      }
+      if (e.kind == Kind::Key) return;
+    }
     switch (e.kind) {
       case Kind::Pointer:
         if (e.pointer.kind == PointerEvent::Kind::Move) {
@@ -187,6 +213,8 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
       case Kind::ToggleFullscreen:
         window.toggle_fullscreen();
         need_present = true;
+        break;
+      case Kind::Confirm:
         break;
       case Kind::ControllerAdded:
         vibration.controller_added(e.device);

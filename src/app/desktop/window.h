@@ -34,6 +34,7 @@ struct DesktopEvent {
     Foreground,         // back on screen
     Redraw,             // exposed or resized: present again
     ToggleFullscreen,   // F11
+    Confirm,            // Enter (down): answers an open question with Yes
     ControllerAdded,    // `device`: joystick device index
     ControllerRemoved,  // `device`: joystick instance id
   };
