@@ -41,7 +41,7 @@ TEST(DesktopOptions, BadCommandLinesAreRefusedWithAMessage) {
   const std::vector<std::vector<std::string>> rows = {
       {"--bogus"},          {"stray"},          {"--fps"},           {"--fps", "0"},
       {"--fps", "1001"},    {"--fps", "60x"},   {"--fps", "nan"},    {"--fps=inf"},
-      {"--scale", "0.1"},   {"--scale", "5"},   {"--frames", "0"},   {"--frames", "-3"},
+      {"--scale", "0.1"},   {"--scale", "3.5"},   {"--frames", "0"},   {"--frames", "-3"},
       {"--frames", "2.5"},  {"--locale", "x"},  {"--locale", "en_"}, {"--locale", "english"},
       {"--data="},          {"--fullscreen=1"}, {"--screenshot"},  {"--fps", "0x10"},
       {"--fps=0X1p4"},      {"-h=1"},           {"-x"},

@@ -2,9 +2,11 @@
 # Drives the real desktop window under a virtual X server (Xvfb) with xdotool:
 #   a click on the clock face hides the control bar and a second one shows it again,
 #   a click on a mode button opens its screen, Escape asks the exit question (drawn over the
-#   clock, which runs on) and No (Escape or a tap) keeps the app running, hiding the window is Home (the suspension record is written), closing,
-#   SIGHUP, a destroyed window and a killed display connection end the app with the record
-#   written, and two instances on one settings folder leave it readable.
+#   clock, which runs on) and No (Escape or a tap) keeps the app running, hiding the window
+#   is Home (the suspension record is written), a larger window is drawn at its own pixel
+#   size, and SIGTERM (the question open), Enter (Yes), SIGHUP, a destroyed window and a
+#   killed display connection end the app with the record written; two instances on one
+#   settings folder leave it readable.
 # Screenshots come from the app itself (SIGUSR1 writes --screenshot) and are compared with
 # png_probe. Exits 77 (skipped) only when an outside tool is missing or Xvfb cannot start.
 #
@@ -185,6 +187,12 @@ sleep 1
 app_alive || fail "the app ended while hidden"
 shot restored
 same after_no restored 0.5 || fail "the screen changed while hidden"
+
+# A larger window is drawn anew at its own pixel size, not stretched: the canvas follows.
+xdotool windowsize "$win" 1600 900
+canvas_follows() { shot resized; [ "$("$probe" size "$work/resized.png")" = "1600 900" ]; }
+wait_for 30 canvas_follows || fail "the canvas kept $("$probe" size "$work/resized.png") after the window grew to 1600 x 900"
+log "resized to 1600 x 900: the canvas is $("$probe" size "$work/resized.png")"
 
 # SIGTERM reaches the app as closing the window does, the question open or not: the platform
 # ends the app at once, with the suspension record.

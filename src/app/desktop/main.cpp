@@ -3,13 +3,16 @@
 // Implements: start-up of the services and the app, the event loop with drift-free frame
 // pacing, background (minimised or hidden: no frames, Home delivered first), the
 // command line, screenshots on quit and on SIGUSR1, the app end on SIGTERM, SIGHUP, a closed
-// or destroyed window and a lost display. Lacks: adverts (inert stand-ins), and a
-// new render scale after the window changes size (see window.h).
+// or destroyed window and a lost display, a render scale that follows the window's size
+// (art rebuilt in the background, the old picture scaled meanwhile). Lacks: adverts (inert
+// stand-ins).
 #include <SDL.h>
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -66,6 +69,21 @@ std::string settings_dir(const Options& o) {
   return ".";
 }
 
+// Art for a new render scale, drawn on a worker thread while the frames go on with the old.
+struct ArtRebuild {
+  double scale = 0;
+  std::unique_ptr<ImageLibrary> images;
+  std::atomic<bool> done{false};
+  std::jthread worker;
+
+  explicit ArtRebuild(double s) : scale(s), images(std::make_unique<ImageLibrary>()) {
+    worker = std::jthread([this] {
+      build_art(*images, scale);
+      done = true;
+    });
+  }
+};
+
 // Written beside the target and renamed over it, so a reader never sees half a file.
 bool save_screenshot(const Canvas& canvas, const std::string& path) {
   const std::string tmp = path + ".tmp";
@@ -87,6 +105,12 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
     return 1;
   };
   if (!window.open(opts.fullscreen, error)) return give_up();
+  // The scale that fills the window, within what one texture holds; --scale fixes it.
+  auto fitting_scale = [&window] {
+    const double fit = window.natural_scale(kMinScale, kMaxScale);
+    const double texture = window.max_texture_scale();
+    return texture > 0 ? std::max(kMinScale, std::min(fit, texture)) : fit;
+  };
   double scale = opts.scale > 0 ? opts.scale : window.natural_scale(kMinScale, kMaxScale);
   // The art is drawn while the GL driver starts: the two are the bulk of the start-up.
   ImageLibrary images;
@@ -140,6 +164,8 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
   // A lag of over a quarter second (a stall, a modal dialog) is not made up frame by frame.
   FramePacer pacer(opts.fps, static_cast<int>(opts.fps / 4));
   bool quit = false;
+  bool size_changed = false;
+  std::unique_ptr<ArtRebuild> rebuild;
   bool background = false;
   bool entering_background = false;  // Home is queued; the next frame delivers it
   bool need_present = true;
@@ -208,10 +234,13 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
         need_present = true;
         break;
       case Kind::Redraw:
+        if (sdl_event.type == SDL_WINDOWEVENT && sdl_event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          size_changed = true;
         need_present = true;
         break;
       case Kind::ToggleFullscreen:
         window.toggle_fullscreen();
+        size_changed = true;
         need_present = true;
         break;
       case Kind::Confirm:
@@ -234,8 +263,34 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
     if (must_quit()) quit = true;
     if (quit) break;
 
+    // A new window size wants a new render scale: its art is drawn off the frame thread;
+    // until it is ready the window scales the old picture. A size that changes again while
+    // the art is drawn is taken up when that build is done.
+    if (opts.scale <= 0 && size_changed && rebuild == nullptr) {
+      size_changed = false;
+      const double wanted = fitting_scale();
+      if (std::fabs(wanted - scale) > 1e-3) rebuild = std::make_unique<ArtRebuild>(wanted);
+    }
+    const bool rebuilt = rebuild != nullptr && rebuild->done;
+
     // One frame per iteration at most, so input is read between the frames of a lag.
     if (!background && pacer.take_due(monotonic_ms(), 1) > 0) {
+      // The new art replaces the old just before a frame, which repaints all of it.
+      if (rebuilt) {
+        rebuild->worker.join();
+        if (std::fabs(rebuild->scale - fitting_scale()) > 1e-3) {
+          size_changed = true;  // the window moved on meanwhile: build again
+        } else if (window.create_texture(static_cast<int>(std::lround(kLogicalWidth * rebuild->scale)),
+                                         static_cast<int>(std::lround(kLogicalHeight * rebuild->scale)), error)) {
+          images = std::move(*rebuild->images);
+          canvas.set_render_scale(rebuild->scale);
+          scale = rebuild->scale;
+        } else {
+          std::fprintf(stderr, "quorvane: %s; keeping scale %.3g\n", error.c_str(), scale);
+          window.create_texture(canvas.pixel_width(), canvas.pixel_height(), error);
+        }
+        rebuild.reset();
+      }
       flush_move();
       const bool changed = rt.run_frame();
       ++frames_run;

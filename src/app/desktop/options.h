@@ -28,7 +28,9 @@ struct Options {
 };
 
 inline constexpr double kMinFps = 1, kMaxFps = 1000;
-inline constexpr double kMinScale = 0.25, kMaxScale = 4;
+// Scale 3 fills a 3840 x 2160 screen; above it the canvas, its art and their scaled copies
+// would take over half a gigabyte for no visible gain.
+inline constexpr double kMinScale = 0.25, kMaxScale = 3;
 
 struct ParsedOptions {
   Options options;
@@ -41,8 +43,8 @@ inline const char* usage_text() {
   --data DIR         keep settings in DIR (default: the user's preference folder)
   --fps F            frame rate, 1 to 1000 (default 60)
   --fullscreen       start full screen
-  --scale N          render scale in pixels per logical unit, 0.25 to 4
-                     (default: the window's pixel density)
+  --scale N          render scale in pixels per logical unit, 0.25 to 3
+                     (default: follows the window's size in pixels)
   --locale ll[_CC]   language and region, also as LANG writes it (de_DE.UTF-8)
                      (default: the system's)
   --timing           print the time from start to the first presented frame
@@ -104,7 +106,7 @@ inline ParsedOptions parse_options(const std::vector<std::string>& args) {
         return fail("--fps needs a number from 1 to 1000, not '" + value + "'");
     } else if (name == "--scale") {
       if (!parse_real(value, o.scale) || o.scale < kMinScale || o.scale > kMaxScale)
-        return fail("--scale needs a number from 0.25 to 4, not '" + value + "'");
+        return fail("--scale needs a number from 0.25 to 3, not '" + value + "'");
     } else if (name == "--locale") {
       if (!parse_locale(value))
         return fail("--locale needs ll or ll_CC (for example de, pt_BR or de_DE.UTF-8), not '" + value + "'");

@@ -112,8 +112,8 @@ INSTANTIATE_TEST_SUITE_P(Languages, QuestionScreenshot,
                                          LanguageRow{"hi_IN", "Hindi.ini", false},
                                          LanguageRow{"th_TH", "Thai.ini", false},
                                          LanguageRow{"zh_TW", "chinese_simplified.ini", false}),
-                         [](const testing::TestParamInfo<LanguageRow>& info) {
-                           std::string n = info.param.locale;
+                         [](const testing::TestParamInfo<LanguageRow>& row) {
+                           std::string n = row.param.locale;
                            return n.substr(0, n.find('_'));
                          });
 
