@@ -18,7 +18,8 @@
 #include "runtime/canvas.h"
 #include "runtime/runtime.h"
 #include "screens/catalogue.h"
-#include "screens/screen_ids.h"
+#include "screens/settings_menu.h"
+#include "core/screen_ids.h"
 
 namespace qv {
 namespace {
@@ -155,6 +156,45 @@ void BM_SecondsFlip(benchmark::State& state) {
   state.SetLabel("per flip of " + std::to_string(frames) + " frames");
 }
 BENCHMARK(BM_SecondsFlip)->Unit(benchmark::kMicrosecond);
+
+// The settings menu opening and closing over the main clock, a press on the menu button
+// every frame: each frame builds or takes down the overlay and repaints half the screen or
+// more (the shade). x_main_full is a frame's time over a full main_room frame.
+void BM_MenuOpenClose(benchmark::State& state) {
+  BenchApp b(screen::kMainRoom);
+  const double full_ns = best_ns([&] { b.full_frame(); }, 20);
+  const Component* button = b.rt.first<SettingsMenu>();
+  if (button == nullptr) {
+    state.SkipWithError("no menu button on main_room");
+    return;
+  }
+  const Rect a = button->touch_area();
+  const double x = a.left + a.w / 2, y = a.top + a.h / 2;
+  b.app.state.a = 1;  // the bar stays up however long the benchmark runs
+  LoopTimer timer;
+  for (auto _ : state) {
+    b.rt.queue_pointer({PointerEvent::Kind::Press, x, y});
+    b.rt.queue_pointer({PointerEvent::Kind::Release, x, y});
+    benchmark::DoNotOptimize(b.rt.run_frame());
+  }
+  state.counters["x_main_full"] = timer.per_iteration_ns(state) / full_ns;
+}
+BENCHMARK(BM_MenuOpenClose)->Unit(benchmark::kMicrosecond);
+
+// An open menu left alone: nothing on it changes, so nothing is rasterised.
+void BM_MenuOpenUnchangedFrame(benchmark::State& state) {
+  BenchApp b(screen::kMainRoom);
+  const double full_ns = best_ns([&] { b.full_frame(); }, 20);
+  b.app.state.a = 1;
+  b.app.state.menu_creat = 1;
+  for (int i = 0; i < 3; ++i) b.rt.run_frame();
+  const uint64_t rasterised = b.canvas.rasterised_frames();
+  LoopTimer timer;
+  for (auto _ : state) benchmark::DoNotOptimize(b.rt.run_frame());
+  state.counters["pct_of_full"] = 100 * timer.per_iteration_ns(state) / full_ns;
+  state.counters["rasterised"] = static_cast<double>(b.canvas.rasterised_frames() - rasterised);
+}
+BENCHMARK(BM_MenuOpenUnchangedFrame);
 
 }  // namespace
 }  // namespace qv

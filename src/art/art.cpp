@@ -56,6 +56,8 @@ void build_all(ImageLibrary& lib, double render_scale, const std::string& digit_
   build_cards(lib, scale, face);
   build_analog(lib, scale, face);
   build_buttons(lib, scale);
+  build_menu(lib, scale, face);
+  build_colour(lib, scale, face);
 }
 
 }  // namespace qv::art

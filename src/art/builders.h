@@ -15,5 +15,7 @@ std::shared_ptr<ImageSet> make_set(const std::string& name, double w, double h, 
 void build_cards(ImageLibrary& lib, double scale, const GlyphFace& face);
 void build_analog(ImageLibrary& lib, double scale, const GlyphFace& face);
 void build_buttons(ImageLibrary& lib, double scale);
+void build_menu(ImageLibrary& lib, double scale, const GlyphFace& face);
+void build_colour(ImageLibrary& lib, double scale, const GlyphFace& face);
 
 }  // namespace qv::art

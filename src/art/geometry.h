@@ -44,4 +44,26 @@ inline constexpr double kMinuteHandWidth = 16, kMinuteHandHeight = 260, kMinuteH
 inline constexpr double kSecondHandWidth = 6, kSecondHandHeight = 280, kSecondHandPivotY = 230;
 inline constexpr double kCentreCapSize = 36;
 
+// Settings menu. The menu button is placed at the screen origin; its origin puts the disc
+// at (1040, 620), at the right end of the mode bar's row.
+inline constexpr double kMenuButtonOriginX = -998, kMenuButtonOriginY = -578;
+// Panel and shade: the two halves of the screen. Entries are rows across the panel.
+inline constexpr double kMenuPanelWidth = 640, kMenuPanelHeight = 720;
+inline constexpr double kMenuEntryHeight = 80;
+// The gold card at the panel's top; the coin, drawn at (320, 180), sits in its wallet.
+inline constexpr double kGoldCardHeight = 270;
+inline constexpr double kCoinSize = 52, kCoinOriginX = 2, kCoinOriginY = -16;
+inline constexpr double kGoldButtonWidth = 256, kGoldButtonHeight = 64;  // origin: centre
+inline constexpr double kReviewWidth = 176, kReviewHeight = 50;          // origin: top-left
+// The other edition's advert, drawn at (640, 360): centred on the shaded half.
+inline constexpr double kEditionAdWidth = 400, kEditionAdHeight = 220;
+inline constexpr double kEditionAdOriginX = -120, kEditionAdOriginY = 110;
+
+// Colour screens: the hue/saturation square, the cursor (origin at its centre), the apply
+// buttons and the page switch (origin at their centres).
+inline constexpr double kHueSquareSize = 360;
+inline constexpr double kPickerCursorSize = 28;
+inline constexpr double kApplyButtonWidth = 320, kApplyButtonHeight = 64;
+inline constexpr double kPageSwitchWidth = 400, kPageSwitchHeight = 44;
+
 }  // namespace qv::art

@@ -33,6 +33,34 @@ inline constexpr ImageSetId kCentreCap = 124;
 // Invisible hit areas (clock face tap area, stand-ins) use no image: -1.
 inline constexpr ImageSetId kNoImage = -1;
 
-// Later art (settings menu, stopwatch/timer controls, ...) takes numbers from 200 on.
+// Settings menu: the button (one frame), the panel and the shade, and the entries (frame 0
+// at rest, 1 pressed).
+inline constexpr ImageSetId kMenuButton = 200;
+inline constexpr ImageSetId kMenuPanel = 201;
+inline constexpr ImageSetId kMenuShade = 202;
+inline constexpr ImageSetId kEntryChime = 203;
+inline constexpr ImageSetId kEntryColour = 204;
+inline constexpr ImageSetId kEntryVibration = 205;
+inline constexpr ImageSetId kEntryBeep = 206;
+// Gold items: frame 0 while the menu is closed (blank), 1 while it is open.
+inline constexpr ImageSetId kGoldButton = 207;
+inline constexpr ImageSetId kReviewLink = 208;
+inline constexpr ImageSetId kCoin = 209;
+inline constexpr ImageSetId kGoldInfo = 210;
+inline constexpr ImageSetId kEditionAd = 211;
+// The back control of the settings screens.
+inline constexpr ImageSetId kBackButton = 212;
+
+// Colour screens: the hue/saturation square (360 x 360, full value), the picker's cursor,
+// the three apply buttons (frame 1 ready; 2, 3 and 4 locked for want of 1, 5 and 10 gold;
+// frame 0 as 1) and the page switch (frame = page).
+inline constexpr ImageSetId kHueSquare = 320;
+inline constexpr ImageSetId kPickerCursor = 321;
+inline constexpr ImageSetId kApplyNumber = 322;
+inline constexpr ImageSetId kApplyFlip = 323;
+inline constexpr ImageSetId kApplyBackground = 324;
+inline constexpr ImageSetId kColourPageSwitch = 325;
+
+// Later art (stopwatch/timer controls, ...) takes numbers from 250 on.
 
 }  // namespace qv::art

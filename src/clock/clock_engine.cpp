@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "clock/alerts.h"
+#include "clock/clock_book.h"
 #include "clock/control_bar.h"
 #include "clock/time_format.h"
 #include "core/app.h"
@@ -14,27 +15,41 @@ namespace qv {
 
 namespace {
 
-// Seconds between two frames beyond which the frames did not run in between (suspension,
-// minimised window, stall) or the wall clock was set.
-constexpr double kPauseSeconds = 0.5;
-// How far the local reading may move apart from the steady clock between two frames before
-// it counts as the wall clock having been set (the two are read together, so only a set
-// clock moves them apart).
-constexpr double kClockSetSeconds = 0.1;
+constexpr double kLead = kTickLeadMs / 1000.0;
+// No frame shows a second more than this far ahead of its own calendar reading (a frame is
+// never on screen before it reads the calendar).
+constexpr int kAheadMs = 100;
+// The lateness learnt from short frame steps is forgotten this fast (seconds per second), so
+// that a burst of late readings does not make the clock distrust the calendar for long.
+constexpr double kLatenessDecay = 0.005;
+// Readings later than this are not a phone being busy: beyond it the calendar is trusted.
+constexpr double kMaxLateness = 0.1;
+// How far the count's lead may stray from its window before the phase is moved. Within it
+// the count keeps ticking every F frames however the readings jitter; at its edges the
+// tick still falls 25 to 75 ms before the wall-clock second (of a reading on time).
+constexpr double kPhaseSlack = 0.025;
 
 double elapsed_seconds(int64_t ms) { return static_cast<double>(ms) / 1000.0; }
 
-bool paused_since_last(const ClockBook& book, const ClockReading& r) {
-  if (!book.have_last) return true;
-  const double local_step = r.local_seconds - book.last_local_seconds;
-  const double steady_step = elapsed_seconds(r.elapsed_ms - book.last_elapsed_ms);
-  return std::abs(local_step) > kPauseSeconds || steady_step > kPauseSeconds ||
-         std::abs(local_step - steady_step) > kClockSetSeconds;
+double label_of(const LocalTime& t) { return second_of_year_of(t.year, t.month, t.day, t.hour, t.minute, t.second); }
+double utc_of(const LocalTime& t) { return static_cast<double>(utc_ms_of(t)) / 1000.0; }
+// The UTC second at which the second of the year of `t` would be 0, in t's offset.
+double zero_of(const LocalTime& t) { return static_cast<double>((utc_ms_of(t) - t.millisecond) / 1000) - label_of(t); }
+// The instant the count stands for, UTC seconds.
+double count_instant(const App& app) { return clock_book(app).count_zero + app.state.new_ss + app.state.s / 100; }
+
+// A reading is never early, only late: a frame step shorter than 1/F means the previous
+// reading was late by at least the shortfall. A longer step says nothing (it may be a pause).
+void learn_lateness(ClockBook& book, const ClockReading& r, double fps) {
+  book.lateness = std::max(0.0, book.lateness - kLatenessDecay / fps);
+  if (!book.have_last) return;
+  const double shortfall = 1 / fps - elapsed_seconds(r.elapsed_ms - book.last_elapsed_ms);
+  book.lateness = std::clamp(shortfall, book.lateness, kMaxLateness);
 }
 
 void remember(ClockBook& book, const ClockReading& r) {
   book.have_last = true;
-  book.last_local_seconds = r.local_seconds;
+  book.last_reading = r.local;
   book.last_elapsed_ms = r.elapsed_ms;
 }
 
@@ -43,54 +58,31 @@ void set_new_ss(App& app, double value) {
   app.state.imsi = value - app.state.jigum_ss;
 }
 
-// Sets s from the wall clock. `pending` is what this frame's tick step will still add
-// (100/F inside an update, 0 at a creation), so that s after the frame matches the reading.
-// Returns the value s will have after the frame.
-double rephase(App& app, const ClockReading& r, double pending) {
+// Moves the accumulator to `s`. The stopwatch and timer measures count the accumulator's
+// progress; moving it must not read as time gained or lost.
+void move_accumulator(App& app, double s) {
+  ClockBook& book = clock_book(app);
+  book.stop_origin -= (s - app.state.s) / 100;
+  book.timer_origin -= (s - app.state.s) / 100;
+  app.state.s = s;
+}
+
+// `pending` is what this frame's tick step will still add (100/F inside an update, 0 at a
+// creation), so that s after the frame matches the reading.
+void start_at(App& app, const ClockReading& r, double pending) {
   AppState& st = app.state;
-  ClockBook& book = app.clock_book;
+  ClockBook& book = clock_book(app);
   const double after = accumulator_phase(r.local.millisecond, app.fps());
   double s = after - pending;
   if (s < -kEpsilon) s += 100;
   if (s < 0) s = 0;
-  // The stopwatch and timer measures count the accumulator's progress; moving the
-  // accumulator must not read as time gained or lost.
-  book.stop_origin -= (s - st.s) / 100;
-  book.timer_origin -= (s - st.s) / 100;
-  st.s = s;
-  return after;
-}
-
-void start_at(App& app, const ClockReading& r, double pending) {
-  AppState& st = app.state;
-  ClockBook& book = app.clock_book;
-  const double after = rephase(app, r, pending);
+  move_accumulator(app, s);
   const bool ticks_now = pending > 0 && st.s + pending > 100 - kEpsilon;
   set_new_ss(app, shown_second(r, after) - (ticks_now ? 1 : 0));
+  book.count_zero = zero_of(r.local);
   book.stop_origin = elapsed_seconds(r.elapsed_ms) - st.stop_jigum_ss - (st.s + pending) / 100;
   book.timer_origin = elapsed_seconds(r.elapsed_ms) - st.timer_jigum_ss - (st.s + pending) / 100;
   book.started = true;
-}
-
-// The first clock step after frames stopped (suspension, minimised window, stall, a screen
-// without a clock) or the wall clock was set. Only the phase of the accumulator is put back on
-// the wall clock, so the tick again falls just before each wall-clock second; the seconds
-// themselves are made up by the ordinary catch-up: the next draw measures the lag and the
-// step it becomes is added at the next ticks.
-//
-// A wall clock set back is the exception: it is re-based at once, as a lag far below zero
-// is. A set back by under two seconds never measures below -2, and would otherwise leave
-// the count a second ahead until the next clock screen opens.
-void resume_at(App& app, const ClockReading& r, double pending) {
-  const ClockBook& book = app.clock_book;
-  const bool set_back = book.have_last && (r.local_seconds - book.last_local_seconds) -
-                                                  elapsed_seconds(r.elapsed_ms - book.last_elapsed_ms) <
-                                              -kClockSetSeconds;
-  const double after = rephase(app, r, pending);
-  if (set_back) {
-    const bool ticks_now = pending > 0 && app.state.s + pending > 100 - kEpsilon;
-    set_new_ss(app, shown_second(r, after) - (ticks_now ? 1 : 0));
-  }
 }
 
 struct CatchUp {
@@ -136,10 +128,7 @@ uint32_t colour_of(double v) {
 ClockReading read_clock(const App& app) {
   ClockReading r;
   r.local = app.svc.calendar->now();
-  const LocalTime& t = r.local;
-  r.second_of_year = second_of_year_of(t.year, t.month, t.day, t.hour, t.minute, t.second);
-  r.local_seconds = static_cast<double>(days_from_civil(t.year, t.month, t.day)) * 86400 + t.hour * 3600.0 +
-                    t.minute * 60.0 + t.second + t.millisecond / 1000.0;
+  r.second_of_year = label_of(r.local);
   r.elapsed_ms = app.svc.calendar->elapsed_ms();
   return r;
 }
@@ -161,23 +150,69 @@ void clock_start(App& app) {
   const ClockReading r = read_clock(app);
   app.state.jigum = r.second_of_year;
   start_at(app, r, 0);
-  remember(app.clock_book, r);
+  remember(clock_book(app), r);
 }
 
-void rebase_clock(App& app, const ClockReading& r) { set_new_ss(app, shown_second(r, app.state.s)); }
+// The rule that keeps the shown second right. The count stands for an instant: the reading
+// plus its lead, the seconds it is ahead of the reading. The lead is held between kLead
+// less the readings' recent lateness and kLead, give or take kPhaseSlack: a reading is
+// never early, so a larger lead is taken back, and a smaller one is more than lateness
+// explains (frames stopped, the clock was set), so it is made up at once. The second shown
+// is then the calendar's own label of the count's instant, re-based here whenever the
+// tick's +1 is not that label (a pause, a set clock, a daylight-saving change, the new
+// year). So the draw never shows a second the calendar skips, nor one more than 100 ms
+// ahead of a reading, nor one further behind than the readings are late.
+void follow_calendar(App& app, const LocalTime& r, bool rebase) {
+  AppState& st = app.state;
+  ClockBook& book = clock_book(app);
+  const double frame = 1 / app.fps();
+  const double step = 100 / app.fps();
+
+  const double reading = utc_of(r);
+  const double lead = count_instant(app) - reading;
+  const double earliest = kLead - book.lateness;
+  double frames = 0;
+  if (lead > kLead + kPhaseSlack) {
+    frames = -std::round((lead - kLead) / frame);
+  } else if (lead < earliest - kPhaseSlack) {
+    frames = std::round((earliest - lead) / frame);
+  }
+  const double new_lead = lead + frames * frame;
+  double s = st.s + frames * step;
+  // Taken back over the start of the shown second: while that second began no more than
+  // kAheadMs after the reading, the count waits at its start rather than show the second
+  // before it again.
+  const bool hold = s < -kEpsilon && book.count_zero + st.new_ss <= reading + kAheadMs / 1000.0;
+  if (hold) {
+    move_accumulator(app, 0);
+    return;
+  }
+  s -= 100 * std::floor((s + kEpsilon) / 100);
+  s = std::round(s / step) * step;
+  if (s > 100 - kEpsilon) s = 0;
+  move_accumulator(app, s);
+  // The label is taken half a frame into the count's instant, safely inside its second.
+  const LocalTime at = app.svc.calendar->later(r, std::llround((new_lead + frame / 2) * 1000));
+  const double label = label_of(at);
+  book.count_zero = zero_of(at);
+  if (label != st.new_ss) {
+    set_new_ss(app, label);
+    // The gap is closed: no catch-up step is left to make it up again.
+    st.home_plus = 0;
+  } else if (rebase) {
+    set_new_ss(app, label);
+  }
+}
 
 void clock_created(App& app, bool rebase) {
-  ClockBook& book = app.clock_book;
+  ClockBook& book = clock_book(app);
   if (!book.started) {
     clock_start(app);
     return;
   }
   const ClockReading r = read_clock(app);
-  // Back from a screen without a clock: the accumulator is phased first, so that the count
-  // re-based on it turns with the wall-clock second from the first frame.
-  if (paused_since_last(book, r)) resume_at(app, r, 0);
   remember(book, r);
-  if (rebase) rebase_clock(app, r);
+  if (rebase) follow_calendar(app, r.local, true);
 }
 
 void unpack_colours(App& app) {
@@ -195,7 +230,7 @@ void unpack_colours(App& app) {
 
 void clock_update(App& app, double& intertime, double x, double y) {
   AppState& st = app.state;
-  ClockBook& book = app.clock_book;
+  ClockBook& book = clock_book(app);
   const double fps = app.fps();
   const double per_frame = 100 / fps;
 
@@ -209,8 +244,8 @@ void clock_update(App& app, double& intertime, double x, double y) {
   st.jigum = now.second_of_year;
   if (!book.started) {
     start_at(app, now, per_frame);
-  } else if (paused_since_last(book, now)) {
-    resume_at(app, now, per_frame);
+  } else {
+    learn_lateness(book, now, fps);
   }
   remember(book, now);
 
@@ -232,8 +267,14 @@ void clock_update(App& app, double& intertime, double x, double y) {
     st.timer_jigum_ss += 1 + (timer_runs ? 0 : st.timer_home_plus);
   }
 
-  // 7
-  hourly_alerts(app);
+  // 7. After frames stopped, the fields the alerts read are the count's from before the
+  // pause: a tick now does not move the display on from them.
+  const bool stale = std::abs(count_instant(app) - utc_of(now.local) - kLead) >= 1;
+  if (stale) {
+    st.sori_a = 0;
+  } else {
+    hourly_alerts(app);
+  }
 
   // 8: stopwatch tick.
   if (advance(st.stop_s, st.stop_countstart)) {
@@ -261,7 +302,7 @@ void clock_update(App& app, double& intertime, double x, double y) {
   // 12: catch-up. A lag far below zero means the wall clock went back (end of daylight
   // saving, the user, a time zone to the west, a new year): no backward step is ever
   // taken, so the count is re-based on the wall clock instead of running ahead of it.
-  if (st.homtam < -2) rebase_clock(app, now);
+  if (st.homtam < -2) follow_calendar(app, now.local, true);
   evaluate({st.homtam, st.home_plus, st.check_home_plus, 1.5}, fps);
   evaluate({st.stop_homtam, st.stop_home_plus, st.stop_check_home_plus, 1.5}, fps);
   evaluate({st.timer_homtam, st.timer_home_plus, st.timer_check_home_plus, 1.1}, fps);
@@ -273,21 +314,19 @@ void clock_update(App& app, double& intertime, double x, double y) {
   st.timer_countstart = truthy(st.timer_buttona) ? per_frame : 0;
 
   // 16
-  if (app.colour_picker.registered()) {
-    if (truthy(st.bgc_button_react) && !app.colour_picker.exists(app.rt)) {
-      app.colour_picker.create(app, 250, 160);
-    } else if (!truthy(st.bgc_button_react) && app.colour_picker.exists(app.rt)) {
-      app.colour_picker.remove(app.rt);
-    }
-  }
+  colour_picker_step(app);
 }
 
 void clock_draw(App& app) {
   AppState& st = app.state;
-  const ClockBook& book = app.clock_book;
+  const ClockBook& book = clock_book(app);
+  if (book.have_last) follow_calendar(app, book.last_reading, false);
   time_breakdown(st);
   st.chai = st.jigum - st.imsi;
-  st.homtam = st.chai - st.jigum_ss;
+  // The count was just put on the calendar, so a positive lag is only the reading's second
+  // running ahead of a count that ticks on the earliest readings: no time was missed, and
+  // a step for it would be a second too many.
+  st.homtam = std::min(st.chai - st.jigum_ss, 0.0);
   // The stopwatch and timer are measured on the steady clock, so a jump of the local
   // reading never reads as their lag. The measure turns half a second away from the clock
   // tick: in steady running the lag is 0 or -1 and never flickers to 1.

@@ -1,8 +1,10 @@
 // The per-frame counting of the clock, the stopwatch and the timer, with catch-up.
 //
 // The counts are not read from the calendar each frame: the hundredths accumulators gain
-// 100/F per frame and tick a second at 100. The calendar only phases the clock's
-// accumulator, re-bases the clock count and measures how far each count has fallen behind.
+// 100/F per frame and tick a second at 100. The calendar phases the clock's accumulator and
+// checks the count before every draw: where they disagree the count is moved to the
+// calendar at once (follow_calendar). The stopwatch and the timer keep their own catch-up,
+// measured on the steady clock.
 #pragma once
 #include <cstdint>
 
@@ -15,17 +17,13 @@ class App;
 // The clock ticks this long before each wall-clock second and shows the second about to
 // begin, so that, once the frame is on screen, the digits turn with the second rather than
 // after it. With the accumulator on the frame grid, 50 ms makes the turn fall between about
-// 30 and 90 ms before the second at 30 and 60 frames per second, even with the calendar read
-// up to 20 ms late. The ticking frame then always reads the calendar before the second
-// begins, so the clock's lag reads -1 right after each tick and a spent catch-up step is
-// cleared rather than applied twice.
+// 30 and 90 ms before the second at 30 and 60 frames per second.
 inline constexpr int kTickLeadMs = 50;
 
 // One read of the calendar.
 struct ClockReading {
   LocalTime local;
   double second_of_year = 0;  // whole seconds since 1 January 00:00:00 local time
-  double local_seconds = 0;   // the local wall reading on a running scale (seconds since 1970)
   int64_t elapsed_ms = 0;     // the calendar's steady clock
 };
 ClockReading read_clock(const App& app);
@@ -43,13 +41,14 @@ double shown_second(const ClockReading& r, double s);
 // clock component to be created runs it when start-up has not.
 void clock_start(App& app);
 
-// Sets new_ss to the current second (as the accumulator's phase shows it) and moves imsi
-// with it, so the clock's lag measure keeps agreeing with the count it measures.
-void rebase_clock(App& app, const ClockReading& r);
+// Holds the count to the calendar reading `r` (see the rule in clock_engine.cpp): moves the
+// accumulator's phase back into its window and, where the second shown is not the
+// calendar's, re-bases new_ss (moving imsi with it). With `rebase`, new_ss is set (and imsi
+// moved) even when it is already right.
+void follow_calendar(App& app, const LocalTime& r, bool rebase);
 
 // A clock component's creation: the first of the run starts the clock (clock_start); a later
-// one re-phases the accumulator when frames stopped since the last clock update and, when
-// `rebase`, re-bases the count.
+// one, when `rebase`, re-bases the count on the calendar.
 void clock_created(App& app, bool rebase);
 
 // The clock component's update (the sixteen steps) and draw. `intertime` is its control-bar

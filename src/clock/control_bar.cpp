@@ -23,43 +23,29 @@ void place_banner(App& app) {
   }
 }
 
-void idle_count(App& app, double& intertime) {
-  AppState& st = app.state;
-  if (truthy(st.a)) return;
-  intertime += 1;
-  if (intertime > idle_hide_limit(app.fps()) - kEpsilon) {
-    st.button_react = 0;
-    st.a = 1;
-    intertime = 0;
-  }
-}
-
 }  // namespace
+
+kit::OnDemandGroup& control_bar(App& app) { return app.slot<ControlBarGroup>(); }
+
+kit::OnDemandGroup& colour_picker(App& app) { return app.slot<ColourPickerGroup>(); }
 
 void control_bar_step(App& app, double& intertime, double x, double y) {
   AppState& st = app.state;
-  const std::vector<BarMember>& members = app.bar_members;
-  // With nothing registered there is nothing to show, and no banner is rolled for it.
-  const bool have_members = !members.empty();
-  auto none_exist = [&] {
-    for (const BarMember& m : members) if (m.count(app.rt) != 0) return false;
-    return true;
-  };
-  auto all_exist = [&] {
-    for (const BarMember& m : members) if (m.count(app.rt) != m.full_count) return false;
-    return true;
-  };
+  const kit::OnDemandGroup& bar = control_bar(app);
+  const kit::Visibility vis{st.button_react, st.a};
+  const double limit = idle_hide_limit(app.fps());
+  // An empty bar is never shown, so no banner is rolled for it.
+  if (bar.show_if(app.rt, near(st.button_react, 1), x, y)) place_banner(app);
+  kit::idle_count(vis, intertime, 1, limit);
+  if (bar.hide_if(app.rt, near(st.button_react, 0))) app.svc.banner->remove();
+  kit::idle_count(vis, intertime, 1, limit);
+}
 
-  if (have_members && near(st.button_react, 1) && none_exist()) {
-    for (const BarMember& m : members) m.create(app, x, y);
-    place_banner(app);
-  }
-  idle_count(app, intertime);
-  if (have_members && near(st.button_react, 0) && all_exist()) {
-    for (const BarMember& m : members) m.remove(app.rt);
-    app.svc.banner->remove();
-  }
-  idle_count(app, intertime);
+void colour_picker_step(App& app) {
+  const kit::OnDemandGroup& picker = colour_picker(app);
+  const bool wanted = truthy(app.state.bgc_button_react);
+  picker.show_if(app.rt, wanted, 250, 160);
+  picker.hide_if(app.rt, !wanted);
 }
 
 void tap_toggle(App& app) {

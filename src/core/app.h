@@ -3,9 +3,10 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <vector>
+#include <string>
 
 #include "core/app_state.h"
+#include "core/app_slots.h"
 #include "core/settings_store.h"
 #include "platform/services.h"
 #include "runtime/runtime.h"
@@ -17,42 +18,10 @@ struct AppConfig {
   std::string rewarded_game_id = "quorvane-rewarded";
   std::string banner_unit_id = "quorvane-banner";
   std::string interstitial_unit_id = "quorvane-interstitial";
-};
-
-class App;
-
-// Bookkeeping of the clock engine (clock/clock_engine.h) kept beside the state record: it
-// is not app state anyone else reads, so it stays out of AppState and its dump.
-struct ClockBook {
-  bool started = false;  // the accumulator has been phased to the wall clock this run
-  // The calendar as the previous clock update read it.
-  bool have_last = false;
-  double last_local_seconds = 0;  // local wall time, seconds since 1970 (jumps with local time)
-  int64_t last_elapsed_ms = 0;    // the calendar's steady clock
-  // Steady-clock seconds at which the stopwatch and timer measures count zero.
-  double stop_origin = 0;
-  double timer_origin = 0;
-};
-
-// A component the clock creates and removes on demand outside the control bar (the colour
-// picker). Inert until the owning layer sets all three.
-struct OnDemandHook {
-  std::function<void(App& app, double x, double y)> create;
-  std::function<bool(const Runtime& rt)> exists;
-  std::function<void(Runtime& rt)> remove;
-  bool registered() const { return create && exists && remove; }
-};
-
-// One member of the control bar (the mode buttons, the settings menu button). The screens
-// layer registers them; the clock layer creates, counts and removes them only through this.
-struct BarMember {
-  std::string name;
-  // Creates the member relative to the clock component's position.
-  std::function<void(App& app, double x, double y)> create;
-  // How many of its components exist now, and how many exist when it is fully present.
-  std::function<int(const Runtime& rt)> count;
-  int full_count = 1;
-  std::function<void(Runtime& rt)> remove;
+  // Store package ids: this app's own (the review link) and its other edition's (the
+  // edition advert of the settings menu).
+  std::string own_package_id = "app.quorvane.clock";
+  std::string other_edition_package_id = "app.quorvane.clock.pro";
 };
 
 class App {
@@ -69,17 +38,24 @@ class App {
   // Current second of the year in local time, from the calendar service.
   double now_second_of_year() const { return svc.calendar->second_of_year(); }
 
-  // Members of the control bar, in creation order.
-  std::vector<BarMember> bar_members;
-  // The colour picker of the clock screens, registered by the appearance layer.
-  OnDemandHook colour_picker;
-  ClockBook clock_book;
+  // State of the layers above core, each in a slot of the type its owner defines. Slots
+  // are created on first use, so a const App may hand one out too.
+  template <class T>
+  T& slot() const {
+    return slots_.get<T>();
+  }
 
   // Start-up runs once per run, whichever screen hosts it.
   bool started = false;
+  // Runs at the end of start-up, after the stored settings are loaded (the rewards layer
+  // checks the gold it finds there).
+  std::function<void(App&)> after_startup_load;
   // Frame in which the exit question was last asked: one Back press asks once, however
   // many components answer Back.
   uint64_t exit_question_frame = UINT64_MAX;
+
+ private:
+  mutable AppSlots slots_;
 };
 
 }  // namespace qv

@@ -112,7 +112,9 @@ std::optional<double> parse_number(std::string_view text) {
 IniDocument IniDocument::parse(std::string_view text) {
   IniDocument doc;
   if (text.find('\0') != std::string_view::npos) return doc;
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  // Editors that add a mark to a file that has one leave several; none is written back, so
+  // a file reads the same before and after a rewrite.
+  while (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
 
   std::string section;
   std::size_t pos = 0;

@@ -1,5 +1,5 @@
 // The INI form of the settings and language files. Reading is forgiving, because the files
-// may have been edited by hand or damaged: CRLF or CR line ends, a UTF-8 byte-order mark,
+// may have been edited by hand or damaged: CRLF or CR line ends, leading UTF-8 byte-order marks,
 // blanks around "=", quoted or bare values, ";" and "#" comments, a missing final newline.
 // A line that is neither a section, a key nor a comment is skipped, the last of duplicate
 // keys wins, and a text holding a NUL byte is not an INI file at all and reads as empty.

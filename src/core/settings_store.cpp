@@ -124,8 +124,13 @@ bool SettingsStore::write_numbers(const std::string& file, const std::string& se
 
 bool SettingsStore::write_text(const std::string& file, const std::string& section, const std::string& key,
                                const std::string& value) {
+  return write_texts(file, section, {{key, value}});
+}
+
+bool SettingsStore::write_texts(const std::string& file, const std::string& section,
+                                const std::vector<std::pair<std::string, std::string>>& entries) {
   IniDocument doc = load(files_, file);
-  doc.set_text(section, key, value);
+  for (const auto& [key, value] : entries) doc.set_text(section, key, value);
   return files_.write_atomic(file, doc.serialize());
 }
 

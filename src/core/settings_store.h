@@ -52,6 +52,9 @@ class SettingsStore {
                     double value);
   bool write_text(const std::string& file, const std::string& section, const std::string& key,
                   const std::string& value);
+  // Several text keys of one section in one atomic replacement of the file.
+  bool write_texts(const std::string& file, const std::string& section,
+                   const std::vector<std::pair<std::string, std::string>>& entries);
   // Several keys of one section in one atomic replacement of the file.
   bool write_numbers(const std::string& file, const std::string& section,
                      const std::vector<std::pair<std::string, double>>& entries);

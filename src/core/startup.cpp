@@ -17,6 +17,7 @@ void run_startup(App& app) {
   load_exit_question(app);
   ltime_start(app);
   app.settings.load_all(st);
+  if (app.after_startup_load) app.after_startup_load(app);
 }
 
 void AppStartup::on_create() {

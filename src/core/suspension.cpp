@@ -52,10 +52,10 @@ void ltime_step(App& app) {
   }
 }
 
-void ltime_save(App& app) {
+bool ltime_save(App& app) {
   const LocalTime t = app.svc.calendar->now();
   // Both keys in one replacement of the file, so the record is never half old, half new.
-  app.settings.write_numbers(kRecordFile, kRecordSection, {{"time", second_of_year(t)}, {"year", double(t.year)}});
+  return app.settings.write_numbers(kRecordFile, kRecordSection, {{"time", second_of_year(t)}, {"year", double(t.year)}});
 }
 
 void exit_question(App& app) {

@@ -9,8 +9,9 @@ class App;
 void ltime_start(App& app);
 // One warm-up or measuring step; called twice in every clock update.
 void ltime_step(App& app);
-// Writes the record with the current second of the year and year.
-void ltime_save(App& app);
+// Writes the record with the current second of the year and year. False when the write
+// failed (the file store reports why; the app shows nothing).
+bool ltime_save(App& app);
 // The Back-key handler: asks the exit question (once per frame, however many components
 // answer Back) and on Yes saves the record and ends the app.
 void exit_question(App& app);

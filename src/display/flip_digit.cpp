@@ -54,6 +54,7 @@ constexpr DigitMemberInfo kMembers[kDigitMemberCount] = {
     {"small seconds ones", S::ClockSecond, P::Ones, T::Ones, 0.4, 0.4, H::None, F::Applied},
     {"pending-colour seconds ones", S::ClockSecond, P::Ones, T::Ones, 0.8, 0.8, H::None, F::Pending},
     {"alternative seconds ones", S::ClockSecond, P::Ones, T::Ones, 0.8, 0.8, H::None, F::PendingFlat},
+    {"pending-colour seconds tens", S::ClockSecond, P::Tens, T::Tens, 0.8, 0.8, H::None, F::Pending},
 };
 
 constexpr double kAnimationSpeed = 0.1;

@@ -20,8 +20,10 @@ enum class DigitMember {
   StopwatchSecondsTens, StopwatchSecondsOnes,
   SmallSecondsTens, SmallSecondsOnes,
   PendingColourSecondsOnes, AlternativeSecondsOnes,
+  // The colour screens' sample pair: the ones member's tens beside it.
+  PendingColourSecondsTens,
 };
-inline constexpr int kDigitMemberCount = 31;
+inline constexpr int kDigitMemberCount = 32;
 
 enum class DigitSource {
   ClockHour, ClockMinute, ClockSecond,

@@ -22,6 +22,9 @@ struct LocalTime {
 // range carry over arithmetically (31 December, 24:60:60 lands past the year's end).
 double second_of_year_of(int year, int month, int day, int hour, int minute, int second);
 
+// The UTC instant of a reading, in milliseconds since 1970 (the reading carries its offset).
+int64_t utc_ms_of(const LocalTime& t);
+
 class Calendar {
  public:
   virtual ~Calendar() = default;
@@ -33,6 +36,12 @@ class Calendar {
   // Milliseconds on a clock that never jumps with local time (time zone, daylight saving,
   // the user setting the clock) and that keeps counting while the device sleeps.
   virtual int64_t elapsed_ms() const = 0;
+
+  // The local time `ms` milliseconds after (or before) one of this calendar's readings, by
+  // the zone's rules: on a daylight-saving night the reading plus 50 ms may be an hour
+  // later. The base keeps the reading's offset; a calendar that knows its zone overrides it.
+  // A conversion, not a read of the clock.
+  virtual LocalTime later(const LocalTime& reading, int64_t ms) const;
 
   // Convenience reads built on now().
   double second_of_year() const;

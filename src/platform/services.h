@@ -71,6 +71,9 @@ class InterstitialService {
 
 // A rewarded-video event as the advertising SDK reports it: keys "type" and "skipped".
 using ServiceEvent = std::map<std::string, std::string>;
+// The "type" of the event that ends a video, watched to the end ("skipped" "0") or closed
+// early ("skipped" "1").
+inline constexpr const char* kVideoCompletedEvent = "finish";
 
 class RewardedVideoService {
  public:

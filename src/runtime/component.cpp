@@ -1,5 +1,6 @@
 #include "runtime/component.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "runtime/canvas.h"
@@ -25,6 +26,18 @@ Rect Component::touch_area() const {
   if (set == nullptr) return {};
   return {x - set->origin_x * std::abs(xscale), y - set->origin_y * std::abs(yscale),
           set->width * std::abs(xscale), set->height * std::abs(yscale)};
+}
+
+void Component::apply_motion() {
+  if (hspeed == 0 && vspeed == 0) return;
+  if (friction > 0) {
+    const double speed = std::hypot(hspeed, vspeed);
+    const double slowed = std::max(0.0, speed - friction);
+    hspeed *= slowed / speed;
+    vspeed *= slowed / speed;
+  }
+  x += hspeed;
+  y += vspeed;
 }
 
 void Component::on_draw(Canvas& canvas) {

@@ -59,6 +59,11 @@ class Component {
   ImageSetId image = -1;
   double image_index = 0;
   double image_speed = 0;
+  // Simple motion, applied by the runtime right after the component's update: the speed
+  // (the length of (hspeed, vspeed), in units per frame) first loses `friction`, never
+  // going below 0 nor turning round, then the position moves by the velocity.
+  double hspeed = 0, vspeed = 0;
+  double friction = 0;
 
   // Touch area: the one set here (relative to the position, so it moves with the
   // component), or else the image's bounds. touch_area() gives logical coordinates.
@@ -71,6 +76,9 @@ class Component {
   static constexpr int kAlarmCount = 4;
   void set_alarm(int index, int frames) { alarms_[index] = frames; }
   int alarm(int index) const { return alarms_[index]; }
+
+  // One frame of motion (the runtime calls it; a test may too).
+  void apply_motion();
 
   Runtime& runtime() const { return *runtime_; }
   const ImageSet* image_set() const;

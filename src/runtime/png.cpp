@@ -3,11 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO_WARNINGS
-#include <stb_image.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #include <stb_image_write.h>
@@ -15,20 +10,6 @@
 namespace qv {
 
 static_assert(sizeof(Rgba) == 4, "Bitmap rows are handed to stb as packed RGBA bytes");
-
-bool load_png(const std::string& path, Bitmap& out) {
-  int w = 0, h = 0, channels = 0;
-  unsigned char* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
-  if (data == nullptr) {
-    std::fprintf(stderr, "png: cannot read %s: %s\n", path.c_str(), stbi_failure_reason());
-    return false;
-  }
-  Bitmap b(w, h);
-  std::memcpy(b.pixels.data(), data, size_t(w) * h * 4);
-  stbi_image_free(data);
-  out = std::move(b);
-  return true;
-}
 
 bool save_png(const std::string& path, const Bitmap& bitmap) {
   if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.pixels.size() != size_t(bitmap.width) * bitmap.height)

@@ -1,4 +1,5 @@
-// PNG files for screenshots, tests and tools.
+// PNG files for screenshots. The app writes them only; tests read them back with
+// tests/support/png_load.h.
 #pragma once
 #include <string>
 
@@ -6,8 +7,6 @@
 
 namespace qv {
 
-// False (and `out` untouched) when the file is missing or not a readable PNG.
-bool load_png(const std::string& path, Bitmap& out);
 // False when the bitmap is empty or the file cannot be written.
 bool save_png(const std::string& path, const Bitmap& bitmap);
 

@@ -52,6 +52,7 @@ void Runtime::apply_screen_change() {
   for (auto& c : live_) c->destroyed_ = true;
   live_.clear();
   screen_ = pending_screen_;
+  if (pointer_down_) touch_from_other_screen_ = true;
   // Copy: a builder may register screens or request another change while it runs.
   ScreenBuilder build = it->second;
   building_ = true;
@@ -73,21 +74,32 @@ Component* Runtime::hit_test(double x, double y, unsigned kind) const {
 
 void Runtime::handle_input() {
   released_anywhere_ = false;
+  const auto grabbed = [this] { return grab_.active && grab_.active(); };
   std::vector<PointerEvent> pointer = std::move(pointer_queue_);
   pointer_queue_.clear();
   for (const PointerEvent& e : pointer) {
     pointer_x_ = e.x;
     pointer_y_ = e.y;
-    if (e.kind == PointerEvent::Kind::Press) {
-      pointer_down_ = true;
-      if (Component* c = hit_test(e.x, e.y, kPointerPress)) c->on_press();
-    } else if (e.kind == PointerEvent::Kind::Release) {
+    if (e.kind == PointerEvent::Kind::Press) pointer_down_ = true;
+    if (e.kind == PointerEvent::Kind::Release) {
       pointer_down_ = false;
       released_anywhere_ = true;
+    }
+    if (grabbed()) {
+      if (grab_.pointer) grab_.pointer(e);
+      continue;
+    }
+    if (e.kind == PointerEvent::Kind::Press) {
+      touch_from_other_screen_ = false;
+      if (Component* c = hit_test(e.x, e.y, kPointerPress)) c->on_press();
+    } else if (e.kind == PointerEvent::Kind::Release && !touch_from_other_screen_) {
       if (Component* c = hit_test(e.x, e.y, kPointerRelease)) c->on_release();
     }
   }
-  if (pointer_down_) {
+  // A touch that began on another screen (a press that switched screens) is not a tap or a
+  // hold on this one: its release and its hold would act on whatever the new screen put
+  // under the finger.
+  if (pointer_down_ && !grabbed() && !touch_from_other_screen_) {
     if (Component* c = hit_test(pointer_x_, pointer_y_, kPointerHeld)) c->on_held();
   }
 
@@ -98,11 +110,17 @@ void Runtime::handle_input() {
     if (k.down) {
       if (keys_held_[i]) continue;  // auto-repeat is not a new press
       keys_held_[i] = true;
+      if (grabbed()) {
+        if (grab_.key) grab_.key(k.key, true);
+        continue;
+      }
       for (Component* c : components()) if (!c->destroyed_) c->on_key_down(k.key);
     } else {
       keys_held_[i] = false;
+      if (grabbed() && grab_.key) grab_.key(k.key, false);
     }
   }
+  if (grabbed()) return;
   for (int i = 0; i < kKeyCount; ++i) {
     if (!keys_held_[i]) continue;
     for (Component* c : components()) if (!c->destroyed_) c->on_key_held(static_cast<Key>(i));
@@ -138,7 +156,9 @@ bool Runtime::run_frame() {
   for (Component* c : components()) {
     if (c->destroyed_) continue;
     c->on_update();
+    if (c->destroyed_) continue;
     if (c->image_speed != 0) c->image_index += c->image_speed;
+    if (c->hspeed != 0 || c->vspeed != 0) c->apply_motion();
   }
 
   canvas_.begin_frame();

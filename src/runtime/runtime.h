@@ -1,8 +1,9 @@
 // The frame loop, the screen registry and the component population.
 //
 // One frame: (1) pointer and key input, (2) service events, (3) alarms, (4) update of every
-// component, (5) draw by depth then creation order, (6) end of frame: destroyed components
-// are freed and a requested screen switch or rebuild replaces the screen's components.
+// component, each followed by its image animation and its motion (speed and friction),
+// (5) draw by depth then creation order, (6) end of frame: destroyed components are freed
+// and a requested screen switch or rebuild replaces the screen's components.
 #pragma once
 #include <functional>
 #include <map>
@@ -100,6 +101,15 @@ class Runtime {
   void set_service_pump(FrameHook pump) { service_pump_ = std::move(pump); }
   // Drawn after every component, above the app (the house banner).
   void add_overlay(std::function<void(Canvas&)> draw) { overlays_.push_back(std::move(draw)); }
+  // Something above the app that takes all input while it is up (a full-screen advert).
+  // While `active` says so, pointer and key events go to it and to no component; the
+  // pointer position, its down state and the held keys are still kept up to date.
+  struct InputGrab {
+    std::function<bool()> active;
+    std::function<void(const PointerEvent&)> pointer;
+    std::function<void(Key key, bool down)> key;
+  };
+  void set_input_grab(InputGrab grab) { grab_ = std::move(grab); }
 
   // Runs one whole frame. Returns true when the picture changed and needs presenting.
   bool run_frame();
@@ -140,10 +150,13 @@ class Runtime {
   double pointer_x_ = -1, pointer_y_ = -1;
   bool pointer_down_ = false;
   bool released_anywhere_ = false;
+  // The pointer was down when the screen changed: the touch belongs to the old screen.
+  bool touch_from_other_screen_ = false;
   std::array<bool, kKeyCount> keys_held_{};
   std::vector<std::function<void()>> posted_;
   FrameHook service_pump_;
   std::vector<std::function<void(Canvas&)>> overlays_;
+  InputGrab grab_;
 };
 
 }  // namespace qv

@@ -1,132 +1,64 @@
+// The screen catalogue: one {id, builder} row per screen, and nothing else.
+//
+// How a subsystem adds its screen:
+//  1. In its own folder (src/<subsystem>/), export the builder from a header, e.g.
+//       // src/alerts/alert_screens.h
+//       void build_time_room(App& app);
+//     The builder creates the screen's components (laying out digits with
+//     display/digit_layout.h and display/layout.h); it includes nothing from screens/.
+//  2. Add one row below. A clock-type screen (one with a MasterClock and a controller)
+//     wraps the subsystem's part as clock_screen<ControllerKind::..., build_...>, and its
+//     controller kind is one more row in controllers.cpp's table; a settings screen wraps
+//     it as settings_screen<kTitle, build_...> (screens/settings_frame.h); any other
+//     screen's row names its builder as it is.
+// The screen id comes from core/screen_ids.h. Nothing else in the tree needs an edit.
 #include "screens/catalogue.h"
 
-#include "art/image_ids.h"
-#include "clock/master_clock.h"
+#include "alerts/alert_screens.h"
+#include "appearance/colour_screens.h"
 #include "core/app.h"
-#include "core/startup.h"
+#include "core/screen_ids.h"
 #include "display/digit_shading.h"
-#include "display/flip_digit.h"
-#include "screens/analog_face.h"
-#include "screens/controllers.h"
-#include "screens/layout.h"
+#include "rewards/rewards.h"
+#include "screens/clock_screens.h"
 #include "screens/mode_bar.h"
-#include "screens/screen_ids.h"
+#include "screens/settings_frame.h"
+#include "screens/settings_menu.h"
+#include "stopwatch/stopwatch_screen.h"
+#include "timer/timer_screen.h"
 
 namespace qv {
 
 namespace {
 
-using M = DigitMember;
-namespace L = layout;
-
-// Where to place a component whose image (any set of `probe`'s family: the digit sets share
-// their geometry) should have its top-left at (left, top), whatever origin the art gives.
-struct Anchor {
-  double x, y;
+struct ScreenRow {
+  const char* id;
+  void (*build)(App&);
 };
-Anchor anchor(Runtime& rt, ImageSetId probe, double left, double top, double xs, double ys) {
-  const ImageSet* set = rt.images().get(probe);
-  return {left + (set ? set->origin_x : 0) * xs, top + (set ? set->origin_y : 0) * ys};
-}
 
-void digit(App& app, M member, double left, double top) {
-  const DigitMemberInfo& info = member_info(member);
-  const Anchor at = anchor(app.rt, table_image(info.table, 0), left, top, info.xscale, info.yscale);
-  app.rt.create<FlipDigit>(at.x, at.y, app, member);
-}
-
-// Tens and ones abut, so the pair reads as one card.
-void pair(App& app, M tens, M ones, double left, double top) {
-  digit(app, tens, left, top);
-  digit(app, ones, left + L::kCardWidth * member_info(tens).xscale, top);
-}
-
-void badge(App& app, double left, double top) {
-  const Anchor at = anchor(app.rt, art::kBadgeAm, left, top, 0.16, 0.16);
-  app.rt.create<AmPmIndicator>(at.x, at.y, app);
-}
-
-// Every clock-type screen holds one MasterClock on the bar row, behind everything, whose
-// tap area is the clock face above the bar. Created before the controller so that the
-// colours it unpacks are in place when the controller sets the background.
-void master_clock(App& app) {
-  auto* mc = app.rt.create<MasterClock>(L::kClockX, L::kClockY, app);
-  mc->depth = 100;
-  mc->set_touch_area({-L::kClockX, -L::kClockY, kLogicalWidth, L::kFaceBottom});
-}
-
-void controller(App& app, ControllerKind kind) { app.rt.create<ScreenController>(0, 0, app, kind); }
-
-void triple(App& app, M h10, M h1, M m10, M m1, M s10, M s1, double top) {
-  pair(app, h10, h1, L::kTripleColumn[0], top);
-  pair(app, m10, m1, L::kTripleColumn[1], top);
-  pair(app, s10, s1, L::kTripleColumn[2], top);
-}
-
-void build_main(App& app) {
-  app.rt.create<AppStartup>(0, 0, app);
-  master_clock(app);
-  controller(app, ControllerKind::Clock);
-  pair(app, M::LargeHourTens, M::LargeHourOnes, L::kMainLeft, L::kMainTop);
-  pair(app, M::LargeMinuteTens, M::LargeMinuteOnes, L::kMainLeft + 2 * L::kCardWidth + L::kMainGap, L::kMainTop);
-  badge(app, L::kMainBadgeLeft, L::kMainBadgeTop);
-}
-
-void build_seconds(App& app) {
-  master_clock(app);
-  controller(app, ControllerKind::Seconds);
-  triple(app, M::ClockHourTens, M::ClockHourOnes, M::ClockMinuteTens, M::ClockMinuteOnes, M::ClockSecondsTens,
-         M::ClockSecondsOnes, L::kSecTop);
-  badge(app, L::kSecBadgeLeft, L::kSecBadgeTop);
-}
-
-void build_date(App& app) {
-  master_clock(app);
-  controller(app, ControllerKind::Date);
-  pair(app, M::MonthTens, M::MonthOnes, L::kTripleColumn[0], L::kDateTop);
-  pair(app, M::DayTens, M::DayOnes, L::kTripleColumn[1], L::kDateTop);
-  digit(app, M::Weekday, L::kTripleColumn[2], L::kDateTop);
-  const double minutes_left = L::kDateTimeLeft + L::kPair08 + L::kTripleGap;
-  pair(app, M::ClockHourTens, M::ClockHourOnes, L::kDateTimeLeft, L::kDateTimeTop);
-  pair(app, M::ClockMinuteTens, M::ClockMinuteOnes, minutes_left, L::kDateTimeTop);
-  badge(app, L::kDateBadgeLeft, L::kDateBadgeTop);
-}
-
-void build_stopwatch(App& app) {
-  master_clock(app);
-  controller(app, ControllerKind::Stopwatch);
-  triple(app, M::StopwatchHourTens, M::StopwatchHourOnes, M::StopwatchMinuteTens, M::StopwatchMinuteOnes,
-         M::StopwatchSecondsTens, M::StopwatchSecondsOnes, L::kCountTop);
-  // The stopwatch controls' host (StopwatchPanel) goes at (kPanelX, kPanelY) when it lands.
-}
-
-void build_timer(App& app) {
-  master_clock(app);
-  controller(app, ControllerKind::Timer);
-  triple(app, M::TimerHourTens, M::TimerHourOnes, M::TimerMinuteTens, M::TimerMinuteOnes, M::TimerSecondsTens,
-         M::TimerSecondsOnes, L::kCountTop);
-  // The timer controls' host (TimerPanel) goes at (kPanelX, kPanelY) when it lands.
-}
-
-void build_analog(App& app) {
-  master_clock(app);
-  app.rt.create<AnalogFace>(L::kDialX, L::kDialY, app);
-}
+using K = ControllerKind;
+const ScreenRow kScreens[] = {
+    {screen::kMainRoom, build_main_screen},
+    {screen::kRoomSec, clock_screen<K::Seconds, build_seconds_screen>},
+    {screen::kRoomMonyoil, clock_screen<K::Date, build_date_screen>},
+    {screen::kRoomStopw, clock_screen<K::Stopwatch, build_stopwatch_screen>},
+    {screen::kRoomTimer, clock_screen<K::Timer, build_timer_screen>},
+    {screen::kRoomAnalog, build_analog_screen},
+    {screen::kTimeRoom, settings_screen<kTimeRoomTitle, build_time_room>},
+    {screen::kColorRoom, settings_screen<kColorRoomTitle, build_color_room>},
+    {screen::kFlipColorRoom, settings_screen<kColorRoomTitle, build_flip_color_room>},
+    {screen::kVibrateRoom, settings_screen<kVibrateRoomTitle, build_vibrate_room>},
+    {screen::kBeepRoom, settings_screen<kBeepRoomTitle, build_beep_room>},
+};
 
 }  // namespace
 
 void register_screens(App& app) {
   digit_shader(app.rt.canvas());
+  register_rewards(app);
   register_mode_bar(app);
-  const struct {
-    const char* id;
-    void (*build)(App&);
-  } screens[] = {
-      {screen::kMainRoom, build_main},        {screen::kRoomSec, build_seconds},
-      {screen::kRoomMonyoil, build_date},     {screen::kRoomStopw, build_stopwatch},
-      {screen::kRoomTimer, build_timer},      {screen::kRoomAnalog, build_analog},
-  };
-  for (const auto& s : screens) {
+  register_settings_menu(app);
+  for (const ScreenRow& s : kScreens) {
     app.rt.register_screen(s.id, [&app, build = s.build](Runtime&) { build(app); });
   }
 }

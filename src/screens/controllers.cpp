@@ -6,9 +6,10 @@
 
 #include "clock/time_format.h"
 #include "core/app.h"
+#include "core/screen_ids.h"
 #include "core/suspension.h"
-#include "screens/layout.h"
-#include "screens/screen_ids.h"
+#include "display/layout.h"
+#include "screens/settings_frame.h"
 
 namespace qv {
 
@@ -31,49 +32,68 @@ void open_clock_screen(App& app) {
   app.state.a = 0;
 }
 
-ScreenController::ScreenController(App& app, ControllerKind kind) : app_(app), kind_(kind) {
+namespace {
+
+// The stopwatch screen's lap count, black whatever the theme, once laps exist.
+void draw_lap_count(App& app, Canvas& canvas) {
+  const AppState& st = app.state;
+  canvas.set_text_color({0, 0, 0, 255});
+  if (st.stop_lap < 1 - kEpsilon) return;
+  // Alignment is shared drawing state and stays centred for whoever draws text next.
+  canvas.set_text_align(TextAlign::Center);
+  canvas.draw_text(layout::kLapCountX, layout::kLapCountY, number_text(st.stop_lap) + "/100");
+}
+
+}  // namespace
+
+struct ControllerRow {
+  ControllerKind kind;
+  const char* role;
+  // The hour-format pass in every draw, with or without the reset on 0.
+  bool resets_on_zero;
+  // The background is set again in every draw, not only at creation.
+  bool background_in_draw;
+  // A group flag set to 1 at creation (the screen's control row wanted), if any.
+  double AppState::*wanted_at_open;
+  // Drawn after the background and before the hour-format pass.
+  void (*draw_extra)(App& app, Canvas& canvas);
+  // The screen opened while Shift is held, if any.
+  const char* shift_screen;
+};
+
+namespace {
+
+using K = ControllerKind;
+using S = AppState;
+// In ControllerKind order.
+const ControllerRow kControllerRows[] = {
+    {K::Clock, "clock controller", false, false, nullptr, nullptr, screen::kColorRoom},
+    {K::Seconds, "seconds controller", true, false, nullptr, nullptr, nullptr},
+    {K::Date, "date controller", true, false, nullptr, nullptr, nullptr},
+    {K::Stopwatch, "stopwatch controller", false, true, &S::stop_react, draw_lap_count, nullptr},
+    {K::Timer, "timer controller", false, true, &S::timer_react, nullptr, nullptr},
+};
+
+}  // namespace
+
+ScreenController::ScreenController(App& app, ControllerKind kind)
+    : app_(app), kind_(kind), row_(kControllerRows[static_cast<int>(kind)]) {
   // In front of the digits, so the lap count is never covered.
   depth = -5;
 }
 
-std::string ScreenController::role() const {
-  switch (kind_) {
-    case ControllerKind::Clock: return "clock controller";
-    case ControllerKind::Seconds: return "seconds controller";
-    case ControllerKind::Date: return "date controller";
-    case ControllerKind::Stopwatch: return "stopwatch controller";
-    case ControllerKind::Timer: return "timer controller";
-  }
-  return {};
-}
+std::string ScreenController::role() const { return row_.role; }
 
 void ScreenController::on_create() {
   open_clock_screen(app_);
-  if (kind_ == ControllerKind::Stopwatch) app_.state.stop_react = 1;
-  if (kind_ == ControllerKind::Timer) app_.state.timer_react = 1;
+  if (row_.wanted_at_open != nullptr) app_.state.*row_.wanted_at_open = 1;
 }
 
 void ScreenController::on_draw(Canvas& canvas) {
   AppState& st = app_.state;
-  switch (kind_) {
-    case ControllerKind::Clock: hour_format_pass(st, false); break;
-    case ControllerKind::Seconds:
-    case ControllerKind::Date: hour_format_pass(st, true); break;
-    case ControllerKind::Stopwatch:
-      set_background_from(canvas, st.color_a);
-      canvas.set_text_color({0, 0, 0, 255});
-      if (st.stop_lap >= 1 - kEpsilon) {
-        // Alignment is shared drawing state and stays centred for whoever draws text next.
-        canvas.set_text_align(TextAlign::Center);
-        canvas.draw_text(layout::kLapCountX, layout::kLapCountY, number_text(st.stop_lap) + "/100");
-      }
-      hour_format_pass(st, false);
-      break;
-    case ControllerKind::Timer:
-      set_background_from(canvas, st.color_a);
-      hour_format_pass(st, false);
-      break;
-  }
+  if (row_.background_in_draw) set_background_from(canvas, st.color_a);
+  if (row_.draw_extra != nullptr) row_.draw_extra(app_, canvas);
+  hour_format_pass(st, row_.resets_on_zero);
 }
 
 void ScreenController::on_key_down(Key key) {
@@ -82,8 +102,12 @@ void ScreenController::on_key_down(Key key) {
 }
 
 void ScreenController::on_key_held(Key key) {
-  if (kind_ == ControllerKind::Clock && key == Key::Shift && app_.rt.has_screen(screen::kColorRoom)) {
-    app_.rt.goto_screen(screen::kColorRoom);
+  if (key == Key::Shift && row_.shift_screen != nullptr && app_.rt.has_screen(row_.shift_screen)) {
+    // The way back from the settings screen leads here, not to where the menu last was; and,
+    // as from the menu's colour entry, the colour pages' switch starts on the first page.
+    settings_return(app_).screen = app_.rt.screen();
+    app_.state.color_switch_num = 0;
+    app_.rt.goto_screen(row_.shift_screen);
   }
 }
 

@@ -9,7 +9,10 @@
 namespace qv {
 
 class App;
+struct ControllerRow;
 
+// Each kind is a row of the controllers' table: a new clock-type screen adds a kind here and
+// a row there.
 enum class ControllerKind { Clock, Seconds, Date, Stopwatch, Timer };
 
 // The duties every clock-type screen performs when it opens (the analog face shares them).
@@ -34,6 +37,7 @@ class ScreenController : public Component {
  private:
   App& app_;
   ControllerKind kind_;
+  const ControllerRow& row_;
 };
 
 }  // namespace qv

@@ -43,8 +43,9 @@ TEST(DesktopOptions, BadCommandLinesAreRefusedWithAMessage) {
       {"--fps", "1001"},    {"--fps", "60x"},   {"--fps", "nan"},    {"--fps=inf"},
       {"--scale", "0.1"},   {"--scale", "3.5"},   {"--frames", "0"},   {"--frames", "-3"},
       {"--frames", "2.5"},  {"--locale", "x"},  {"--locale", "en_"}, {"--locale", "english"},
-      {"--data="},          {"--fullscreen=1"}, {"--screenshot"},  {"--fps", "0x10"},
-      {"--fps=0X1p4"},      {"-h=1"},           {"-x"},
+      {"--data="},          {"--fullscreen=1"}, {"--screenshot"},      {"--fps", "0x10"},
+      {"--scale", "0x1"},   {"--fps", "6e1x"},  {"--fps=0X1p4"},     {"-h=1"},
+      {"-x"},
   };
   for (const auto& row : rows) {
     std::string joined;

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -225,6 +229,7 @@ TEST(HeadlessCommandLine, ReadsOptionsAndRejectsBadOnes) {
   const std::vector<std::vector<std::string>> bad = {
       {"--fps", "0"},   {"--fps", "fast"}, {"--os", "palm"},    {"--locale", "e"}, {"--locale", "en_"},
       {"--seed", "-1"}, {"--jitter", "-2"}, {"--bogus"},        {"--data"},        {"--time", "noon"},
+      {"--fps", "0x10"}, {"--jitter", "0x1"}, {"--seed", "0x10"}, {"--fps", "inf"},
   };
   for (const auto& args : bad) {
     SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
@@ -242,7 +247,8 @@ TEST_F(HeadlessTest, BadCommandsAnswerFalseAndChangeNothing) {
   const char* bad[] = {"frames -1", "frames x",   "frames",        "tap 1",         "press 1 nan",
                        "key jump",  "key back sideways", "answer maybe", "reward maybe", "network sideways",
                        "wait -1",   "wait 1e300", "tap-on Nope",   "tap-on Pad 3",  "state now",
-                       "fly 1 2"};
+                       "fly 1 2",   "wait 0x10",  "frames 0x10",   "tap 0x10 5",    "press 1 inf",
+                       "move 1,5 2"};
   for (const char* command : bad) {
     SCOPED_TRACE(command);
     const Json reply = run(host, command);
@@ -253,7 +259,8 @@ TEST_F(HeadlessTest, BadCommandsAnswerFalseAndChangeNothing) {
   EXPECT_TRUE(host.platform().system.answers.empty());
   EXPECT_TRUE(host.platform().rewarded.outcomes.empty());
   EXPECT_EQ(host.execute("  # a comment"), "");
-  EXPECT_EQ(host.execute(""), "");
+  // One reply per line, blank ones too, so a client that waits for each never hangs.
+  for (const char* blank : {"", "  ", "\t \r"}) EXPECT_EQ(host.execute(blank), R"({"ok":true})");
   host.run_frames(1);
   EXPECT_EQ(probe.presses + probe.releases, 0);
 }
@@ -381,6 +388,15 @@ TEST(HeadlessFiles, DataDirHoldsSettingsAndScreenshots) {
   } else {
     EXPECT_NE(reply["error"].string.find((dir / "shot one.png").string()), std::string::npos);
   }
+  // A missing folder is an error, never made.
+  for (const std::string& target : {std::string("new/deeper/x.png"), (dir / "other/x.png").string()}) {
+    SCOPED_TRACE(target);
+    const Json missing = run(host, "screenshot " + target);
+    EXPECT_FALSE(missing["ok"].boolean);
+    EXPECT_NE(missing["error"].string.find("no folder"), std::string::npos);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "new"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "other"));
   std::filesystem::remove_all(dir);
 }
 
@@ -413,18 +429,72 @@ TEST(HeadlessBinary, RunsAScriptWithOneReplyPerCommand) {
   const int status = ::pclose(out);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  ASSERT_EQ(replies.size(), 7u);  // the command after quit never runs
-  const bool expected_ok[] = {true, true, false, true, true, true, true};
+  ASSERT_EQ(replies.size(), 9u);  // the comment has none; the command after quit never runs
+  const bool expected_ok[] = {true, true, true, true, false, true, true, true, true};
   for (size_t i = 0; i < replies.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(replies[i]["ok"].boolean, expected_ok[i]);
   }
-  EXPECT_EQ(replies[1]["frame"].number, 30);
-  EXPECT_EQ(replies[1]["screen"].string, kFirstScreen);
+  EXPECT_EQ(replies[2]["frame"].number, 30);
+  EXPECT_EQ(replies[2]["screen"].string, kFirstScreen);
 
   const int bad = std::system(("'" + bin + "' --fps -3 </dev/null >/dev/null 2>&1").c_str());
   ASSERT_TRUE(WIFEXITED(bad));
   EXPECT_EQ(WEXITSTATUS(bad), 2);
+  std::filesystem::remove_all(dir);
+}
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs the driver with `args` (already quoted for the shell) and `input` on stdin.
+Outcome run_driver(const std::filesystem::path& dir, const std::string& args, const std::string& input) {
+  Outcome o;
+  const char* bin_dir = std::getenv("QV_BIN_DIR");
+  if (bin_dir == nullptr) {
+    ADD_FAILURE() << "QV_BIN_DIR is set by CTest";
+    return o;
+  }
+  std::ofstream(dir / "in.txt") << input;
+  const std::string cmd = "'" + std::string(bin_dir) + "/quorvane-headless' " + args + " <'" +
+                          (dir / "in.txt").string() + "' >'" + (dir / "out.txt").string() + "' 2>'" +
+                          (dir / "err.txt").string() + "'";
+  const int status = std::system(cmd.c_str());
+  o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  auto slurp = [](const std::filesystem::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  o.out = slurp(dir / "out.txt");
+  o.err = slurp(dir / "err.txt");
+  return o;
+}
+
+TEST(HeadlessBinary, ScriptThatIsAFolderIsRefused) {
+  const auto dir = scratch_dir("script_dir");
+  std::filesystem::create_directories(dir);
+  const Outcome o = run_driver(dir, "--script '" + dir.string() + "'", "");
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.out, "");
+  EXPECT_NE(o.err.find("cannot read script " + dir.string()), std::string::npos) << o.err;
+  std::filesystem::remove_all(dir);
+}
+
+// The app shows nothing when its settings cannot be saved, but the driver says so on
+// standard error, once for each file however often it fails.
+TEST(HeadlessBinary, FailedSaveIsLoggedOncePerFile) {
+  const auto dir = scratch_dir("save_fails");
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "not_a_folder") << "x";
+  const Outcome o = run_driver(dir, "--data '" + (dir / "not_a_folder").string() + "' --time '2026-03-01 12:00:00'",
+                               "frames 2\nkey home\nkey home\nquit\n");
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 4);
+  const std::string line = "quorvane-headless: cannot save " + (dir / "not_a_folder" / "luxtime.ini").string() +
+                           ": " + std::strerror(ENOTDIR) + "\n";
+  EXPECT_EQ(o.err, line);
   std::filesystem::remove_all(dir);
 }
 

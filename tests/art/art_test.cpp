@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,10 @@ std::vector<SetShape> expected_sets() {
   rows.push_back({kMinuteHand, 16, 260, 8, 230, 1});
   rows.push_back({kSecondHand, 6, 280, 3, 230, 1});
   rows.push_back({kCentreCap, 36, 36, 18, 18, 2});
+  rows.push_back({kHueSquare, 360, 360, 0, 0, 1});
+  rows.push_back({kPickerCursor, 28, 28, 14, 14, 1});
+  for (ImageSetId id : {kApplyNumber, kApplyFlip, kApplyBackground}) rows.push_back({id, 320, 64, 160, 32, 5});
+  rows.push_back({kColourPageSwitch, 400, 44, 200, 22, 2});
   return rows;
 }
 
@@ -98,6 +103,43 @@ TEST_F(ArtTest, EverySetHasItsSizeOriginAndFramesAtScalesOneAndTwo) {
         EXPECT_EQ(f.pixels.size(), size_t(f.width) * f.height);
       }
     }
+  }
+}
+
+// The picker's square: hue across, saturation down, full value, each pixel its own exact
+// colour, so neighbours differ by a step of at most a few levels at any scale (no bands),
+// and where a touch picks a hue and saturation the square shows that colour.
+TEST_F(ArtTest, TheHueSquareIsExactHsvWithoutBands) {
+  ImageLibrary lib2;
+  build_all(lib2, 2.0);
+  for (const ImageLibrary* lib : {lib1_, &lib2}) {
+    const ImageSet* s = lib->get(kHueSquare);
+    ASSERT_NE(s, nullptr);
+    const Bitmap& f = s->frames.at(0);
+    SCOPED_TRACE(f.width);
+    const double per_unit = f.width / 360.0;
+    const auto at = [&](double lx, double ly) {
+      return f.at(static_cast<int>(lx * per_unit), static_cast<int>(ly * per_unit));
+    };
+    const Rgba corner = at(0, 0);                      // top left: red (pixel centres lie inside)
+    EXPECT_EQ(corner.r, 255);
+    EXPECT_LE(std::max(corner.g, corner.b), 3);
+    EXPECT_EQ(at(120, 0).g, 255);                      // a third across: green
+    EXPECT_EQ(at(240, 0).b, 255);                      // two thirds: blue
+    const Rgba bottom = at(200, 359.9);                // bottom: white
+    EXPECT_GE(std::min({bottom.r, bottom.g, bottom.b}), 252);
+    const Rgba mid = at(90, 90);                       // hue 64, saturation 191: (158, 255, 64)
+    EXPECT_NEAR(mid.r, 158, 2);
+    EXPECT_EQ(mid.g, 255);
+    EXPECT_NEAR(mid.b, 64, 2);
+    int worst = 0;
+    for (int y = 0; y < f.height; ++y) {
+      for (int x = 1; x < f.width; ++x) {
+        const Rgba a = f.at(x - 1, y), b = f.at(x, y);
+        worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+      }
+    }
+    EXPECT_LE(worst, static_cast<int>(std::ceil(1530.0 / f.width)) + 1);
   }
 }
 

@@ -121,19 +121,16 @@ TEST(ClockAccuracy, AfterResumingFromSuspensions) {
       SCOPED_TRACE("pause " + std::to_string(pause) + " us");
       rig.run((c.phase * 7) % c.fps);
       rig.suspend_us(pause + c.phase * 1311);
-      // The missed seconds come with the catch-up step at a tick: from the second tick
-      // after the resume on, the display is right.
+      // The missed seconds are made up at once: the display is right from the first frame.
       int ticks = 0;
       std::string why;
       for (int i = 0; i < 3 * c.fps; ++i) {
         const double counted = rig.state().jigum_ss;
         rig.frame();
         if (rig.state().jigum_ss != counted) ++ticks;
-        if (ticks >= 2) {
-          ASSERT_TRUE(rig.in_step(&why)) << why;
-        }
+        ASSERT_TRUE(rig.in_step(&why)) << why;
       }
-      ASSERT_GE(ticks, 3);
+      ASSERT_GE(ticks, 2);
     }
   });
 }

@@ -83,14 +83,37 @@ TEST(HourlyAlerts, AHourPassedWhileSuspendedIsSkipped) {
   EXPECT_GE(rig.state().cF_ss, 6);
 }
 
-TEST(HourlyAlerts, ACatchUpStepOverTheHourSkipsIt) {
+// The wall clock set forward over 8:00:00: the count is re-based past the hour, which it
+// never left as a tick does, so the hour is skipped.
+TEST(HourlyAlerts, ACatchUpOverTheHourSkipsIt) {
   ClockRig rig(30, utc_us_of(2026, 6, 2, 7, 59, 57, 100));
   schedule_only(rig, 8, 1);
   rig.open("clock");
   rig.run(30);
-  rig.state().imsi -= 4;  // the next draw measures four seconds of lag
+  rig.set_wall_us(rig.platform.calendar.utc_us() + 4000000);
   const Heard heard = listen(rig, 90);
   EXPECT_EQ(heard.chimes, 0);
+  EXPECT_EQ(rig.state().cF_mm, 0);
+  EXPECT_GE(rig.state().cF_ss, 4);
+}
+
+// Suspended while showing 8:00:00, a frame before its chime: two hours later the count
+// resumes on 10:00, and the tick the first frame brings is no leaving of 8:00:00.
+TEST(HourlyAlerts, AnHourShownBeforeASuspensionDoesNotChimeAfterIt) {
+  for (int64_t late_us : {0, 20000}) {
+    SCOPED_TRACE(late_us);
+    ClockRig rig(30, utc_us_of(2026, 6, 2, 7, 59, 59, 500));
+    rig.max_late_us = late_us;
+    schedule_only(rig, 8, 1);
+    rig.open("clock");
+    AppState& st = rig.state();
+    for (int i = 0; i < 60 && !(st.cF_hh == 8 && st.s > 100 - 100.0 / 30 - 1e-6); ++i) rig.frame();
+    ASSERT_EQ(st.cF_hh, 8);
+    ASSERT_EQ(st.cF_ss, 0);
+    rig.suspend_us(7200400000);
+    EXPECT_EQ(listen(rig, 60).chimes, 0);
+    EXPECT_EQ(st.cF_hh, 10);
+  }
 }
 
 TEST(TimerAlarm, RingsOnceOneFrameAfterReachingZero) {

@@ -30,15 +30,15 @@ void register_stand_ins(App& app) {
   for (int i = 0; i < 7; ++i) {
     const std::string name = "mode" + std::to_string(i);
     const double dx = offsets[i];
-    app.bar_members.push_back(BarMember{
-        name, [name, dx](App& a, double x, double y) { a.rt.create<StandIn>(x + dx, y, name); },
+    control_bar(app).add(kit::GroupMember{
+        name, [name, dx](Runtime& rt, double x, double y) { rt.create<StandIn>(x + dx, y, name); },
         [name](const Runtime& rt) { return count_of(rt, name); }, 1,
         [name](Runtime& rt) {
           for (StandIn* c : rt.all<StandIn>()) if (c->role() == name) rt.destroy(c);
         }});
   }
-  app.bar_members.push_back(BarMember{
-      "menu", [](App& a, double, double) { a.rt.create<StandIn>(0, 0, "menu"); },
+  control_bar(app).add(kit::GroupMember{
+      "menu", [](Runtime& rt, double, double) { rt.create<StandIn>(0, 0, "menu"); },
       [](const Runtime& rt) { return count_of(rt, "menu"); }, 1,
       [](Runtime& rt) {
         for (StandIn* c : rt.all<StandIn>()) if (c->role() == "menu") rt.destroy(c);
@@ -106,7 +106,7 @@ TEST(ControlBar, TapTimeline) {
 TEST(ControlBar, PartlyPresentBarIsNeitherShownNorHidden) {
   BarRig rig;
   rig.frame();
-  rig.app->bar_members[3].remove(rig.rt);
+  control_bar(*rig.app).members()[3].remove(rig.rt);
   rig.tap();
   rig.frame();
   EXPECT_EQ(rig.members(), 7);  // not hidden
@@ -217,9 +217,7 @@ TEST(ColourPickerHook, ShownAndRemovedWithItsFlagOnceRegistered) {
   rig.state().bgc_button_react = 1;
   rig.frame();  // nothing registered: nothing happens
   EXPECT_EQ(rig.rt.count<StandIn>(), 0);
-  rig.app->colour_picker = OnDemandHook{
-      [](App& a, double x, double y) { a.rt.create<StandIn>(x, y, "picker"); },
-      [](const Runtime& rt) { return rt.exists<StandIn>(); }, [](Runtime& rt) { rt.destroy_all<StandIn>(); }};
+  colour_picker(*rig.app).add(kit::member<StandIn>("picker", 0, 0, std::string("picker")));
   rig.frame();
   ASSERT_EQ(rig.rt.count<StandIn>(), 1);
   EXPECT_EQ(rig.rt.first<StandIn>()->x, 250);

@@ -183,10 +183,11 @@ TEST(ClockEngine, RunningCountersTakeASuspensionWholeAtEveryPhase) {
   }
 }
 
-// A real suspension of 100 s: the first draw after it measures the missed seconds, the next
-// update makes them the step with its hold timer at double pace, the tick while the step is
-// in force adds 1 + the step, and from the second tick after the resume on the clock is right.
-TEST(ClockEngine, ASuspensionIsMadeUpByTheCatchUpStepAtATick) {
+// A real suspension of 100 s is made up at once: the first frame after it shows the right
+// second and the clock re-based then takes no catch-up step (its lag reads 0 or -1), while
+// the stopwatch and the timer, measured on the steady clock, take the missed seconds as
+// their step.
+TEST(ClockEngine, ASuspensionIsMadeUpAtOnceAndTheClockTakesNoStepForIt) {
   for (int fps : {30, 60}) {
     for (int offset = 0; offset < fps; offset += fps / 6) {
       SCOPED_TRACE("fps " + std::to_string(fps) + " offset " + std::to_string(offset));
@@ -197,37 +198,27 @@ TEST(ClockEngine, ASuspensionIsMadeUpByTheCatchUpStepAtATick) {
       rig.run(fps + offset);
       rig.suspend_us(100000000);
 
-      int ticks = 0, steps = 0;
       std::string why;
-      auto frame = [&] {
-        const double step = st.home_plus, count = st.new_ss, counted = st.jigum_ss;
+      // One frame; returns how far it moved the count.
+      const auto frame = [&] {
+        const double count = st.new_ss, counted = st.jigum_ss;
         rig.frame();
+        EXPECT_TRUE(rig.in_step(&why)) << why;
+        EXPECT_LE(st.homtam, 0);
+        EXPECT_EQ(st.home_plus, 0);
+        // Ticks add one; no step rides on them.
         if (st.jigum_ss != counted) {
-          ++ticks;
-          EXPECT_EQ(st.new_ss, count + 1 + step);
-          EXPECT_EQ(st.jigum_ss, counted + 1 + step);
-          if (step > 0) ++steps;
+          EXPECT_EQ(st.jigum_ss, counted + 1);
         }
-        if (ticks >= 2) {
-          ASSERT_TRUE(rig.in_step(&why)) << why;
-        }
+        return st.new_ss - count;
       };
-
-      frame();
-      const double lag = st.homtam;
-      EXPECT_NEAR(lag, 100, 1);
+      EXPECT_NEAR(frame(), 100, 1);
       EXPECT_NEAR(st.stop_homtam, 100, 1);
       EXPECT_NEAR(st.timer_homtam, 100, 1);
-      const double hold = st.check_home_plus;
       frame();
-      EXPECT_EQ(st.home_plus, lag);
-      EXPECT_NEAR(st.check_home_plus, hold + 2.0 / fps, 1e-9);
       EXPECT_NEAR(st.stop_home_plus, 100, 1);
       EXPECT_NEAR(st.timer_home_plus, 100, 1);
-      for (int i = 0; i < 3 * fps; ++i) frame();
-      EXPECT_EQ(steps, 1);
-      EXPECT_GE(ticks, 3);
-      EXPECT_EQ(st.home_plus, 0);
+      for (int i = 0; i < 3 * fps && !HasFailure(); ++i) EXPECT_LE(frame(), 1);
     }
   }
 }
@@ -389,17 +380,14 @@ TEST(ClockEngine, FollowsTheWallClockWhenItIsSetEitherWayAndOverTheNewYear) {
       rig.open("clock");
       rig.run(fps + 3);
       if (row.jump) rig.set_wall_us(rig.platform.calendar.utc_us() + row.jump);
-      // A set forward is made up by the catch-up step, a set back by the re-base: either
-      // way the clock is right from the second tick after the set.
+      // Either way the count is re-based on the first frame after the set.
       std::string why;
       int ticks = 0;
       for (int i = 0; i < 4 * fps; ++i) {
         const double counted = rig.state().jigum_ss;
         rig.frame();
         if (rig.state().jigum_ss != counted) ++ticks;
-        if (ticks >= 2) {
-          ASSERT_TRUE(rig.in_step(&why)) << why;
-        }
+        ASSERT_TRUE(rig.in_step(&why)) << why;
       }
       EXPECT_GE(ticks, 3);
       // Counting stays within the year it shows.

@@ -105,6 +105,24 @@ TEST(IniReading, ForgivingSyntax) {
   }
 }
 
+// However many byte-order marks lead the file, it reads the same before and after an
+// unrelated key is written, and the rewrite carries none.
+TEST(IniWriting, LeadingByteOrderMarksReadTheSameBeforeAndAfterARewrite) {
+  const std::string bom = "\xEF\xBB\xBF";
+  for (int marks = 0; marks <= 3; ++marks) {
+    SCOPED_TRACE(marks);
+    std::string text;
+    for (int i = 0; i < marks; ++i) text += bom;
+    text += "[time]\nglobal.time_on9 = 0\n";
+    IniDocument doc = IniDocument::parse(text);
+    EXPECT_EQ(doc.get("time", "global.time_on9"), "0");
+    doc.set_number("time", "other", 1);
+    const std::string rewritten = doc.serialize();
+    EXPECT_EQ(rewritten, "[time]\nglobal.time_on9 = 0\nother = 1\n");
+    EXPECT_EQ(IniDocument::parse(rewritten).get("time", "global.time_on9"), "0");
+  }
+}
+
 TEST(IniWriting, SettingOneKeyKeepsEverythingElse) {
   IniDocument doc = IniDocument::parse(
       "; hand note\r\n[time]\r\nglobal.time_on9 = 1\r\nglobal.time_on9 = 1\r\nother = keep\r\n[more]\r\nx = \"y\"\r\n");

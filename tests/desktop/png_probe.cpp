@@ -6,12 +6,13 @@
 //   png_probe pixel FILE X Y prints the pixel at (X, Y) as R G B A
 // Exit code 2 for a file that cannot be read or images of different sizes.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "runtime/png.h"
+#include "support/png_load.h"
 
 namespace {
 
@@ -22,10 +23,13 @@ struct Image {
   const unsigned char* px() const { return bytes.data(); }
 };
 
+// Window screenshots at any render scale the desktop allows, with room to spare.
+constexpr int64_t kMaxPixels = int64_t{16384} * 16384;
+
 bool load(const char* path, Image& img) {
   static_assert(sizeof(qv::Rgba) == 4, "pixels are copied as RGBA bytes");
   qv::Bitmap bitmap;
-  const bool ok = qv::load_png(path, bitmap);
+  const bool ok = qv::load_png(path, bitmap, kMaxPixels);
   if (ok) {
     img.w = bitmap.width;
     img.h = bitmap.height;

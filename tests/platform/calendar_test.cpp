@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <optional>
+
 #include <string>
+
+#include "headless/fake_services.h"
 
 namespace qv {
 namespace {
@@ -32,6 +37,41 @@ TEST(SecondOfYear, CountsFromNewYearAndCarriesOver) {
                  std::to_string(r.hour) + ":" + std::to_string(r.minute) + ":" + std::to_string(r.second));
     EXPECT_EQ(second_of_year_of(r.year, r.month, r.day, r.hour, r.minute, r.second), r.expected);
   }
+}
+
+// A calendar that only tells the time: the base conversion keeps the reading's offset.
+class FixedOffset : public Calendar {
+ public:
+  LocalTime now() const override { return {}; }
+  int64_t elapsed_ms() const override { return 0; }
+};
+
+std::string text(const LocalTime& t) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d %+d w%d", t.year, t.month, t.day, t.hour,
+                t.minute, t.second, t.millisecond, t.utc_offset_seconds, t.weekday);
+  return buf;
+}
+
+// The reading a few milliseconds on (or back), in the base's fixed offset and in a zone
+// whose offset changes in between.
+TEST(CalendarLater, MovesAReadingOnByTheZonesRules) {
+  FixedOffset fixed;
+  LocalTime eve;
+  eve.year = 2026, eve.month = 12, eve.day = 31, eve.weekday = 4;
+  eve.hour = 23, eve.minute = 59, eve.second = 59, eve.millisecond = 970, eve.utc_offset_seconds = 3600;
+  EXPECT_EQ(text(fixed.later(eve, 50)), "2027-01-01 00:00:00.020 +3600 w5");
+  EXPECT_EQ(text(fixed.later(eve, -971)), "2026-12-31 23:59:58.999 +3600 w4");
+  EXPECT_EQ(utc_ms_of(fixed.later(eve, 50)) - utc_ms_of(eve), 50);
+
+  const std::optional<TimeZone> london = TimeZone::load("Europe/London");
+  ASSERT_TRUE(london);
+  // 29 March 2026, 00:59:59.960 GMT: 50 ms on, the clocks have gone forward to 02:00.
+  const FakeCalendar zoned(*london, (int64_t{20541} * 86400 + 3599) * 1000000 + 960000);
+  const LocalTime before = zoned.now();
+  EXPECT_EQ(text(before), "2026-03-29 00:59:59.960 +0 w0");
+  EXPECT_EQ(text(zoned.later(before, 50)), "2026-03-29 02:00:00.010 +3600 w0");
+  EXPECT_EQ(text(zoned.later(zoned.later(before, 50), -50)), text(before));
 }
 
 }  // namespace

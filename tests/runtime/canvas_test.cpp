@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -11,6 +12,7 @@
 
 #include "runtime/font.h"
 #include "runtime/png.h"
+#include "support/png_load.h"
 
 namespace qv {
 namespace {
@@ -495,13 +497,83 @@ TEST(CanvasPng, SaveThenLoadRoundTrips) {
   const std::string path = ::testing::TempDir() + "/canvas_roundtrip.png";
   ASSERT_TRUE(c.save_png(path));
   Bitmap back;
-  ASSERT_TRUE(load_png(path, back));
+  ASSERT_TRUE(load_png(path, back, 640 * 360));
   EXPECT_EQ(back.width, 640);
   EXPECT_EQ(back.height, 360);
   EXPECT_EQ(back.pixels, c.pixels().pixels);
+  Bitmap untouched;
+  EXPECT_FALSE(load_png(path, untouched, 640 * 360 - 1));
+  EXPECT_EQ(untouched.width, 0);
   std::remove(path.c_str());
-  EXPECT_FALSE(load_png(path, back));
+  EXPECT_FALSE(load_png(path, back, 640 * 360));
   EXPECT_FALSE(c.save_png("/nonexistent/dir/x.png"));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// From the sanitizer runtime (GCC ships no header for it).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*on_malloc)(const volatile void*, size_t),
+                                                         void (*on_free)(const volatile void*));
+
+// The largest single allocation while `largest_allocation` is being watched.
+std::atomic<bool> g_watching{false};
+std::atomic<size_t> g_largest{0};
+void on_malloc(const volatile void*, size_t size) {
+  if (!g_watching) return;
+  size_t seen = g_largest.load();
+  while (size > seen && !g_largest.compare_exchange_weak(seen, size)) {
+  }
+}
+void on_free(const volatile void*) {}
+size_t largest_allocation(const std::function<void()>& run) {
+  static const bool installed = __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free) != 0;
+  EXPECT_TRUE(installed);
+  g_largest = 0;
+  g_watching = true;
+  run();
+  g_watching = false;
+  return g_largest;
+}
+#endif
+
+// A few bytes may declare gigabytes, in the image size or in a chunk's length: refused
+// without allocating them.
+TEST(CanvasPng, LoaderRefusesWhatIsLargerThanTheCallerAllows) {
+  auto chunk = [](const std::string& type, const std::string& data, uint32_t declared) {
+    std::string c;
+    for (int shift = 24; shift >= 0; shift -= 8) c += char((declared >> shift) & 0xff);
+    return c + type + data + std::string(4, '\0');  // the reader does not check CRCs
+  };
+  auto be32 = [](uint32_t v) {
+    return std::string{char(v >> 24), char((v >> 16) & 0xff), char((v >> 8) & 0xff), char(v & 0xff)};
+  };
+  auto png = [&](uint32_t side, uint32_t idat_length) {
+    const std::string header = be32(side) + be32(side) + std::string("\x08\x06\x00\x00\x00", 5);
+    const std::string idat("\x78\x9c\x03\x00\x00\x00\x00\x01", 8);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header, 13) + chunk("IDAT", idat, idat_length) +
+           chunk("IEND", "", 0);
+  };
+  struct Row {
+    const char* name;
+    std::string bytes;
+  };
+  const Row rows[] = {
+      {"32768 x 32768 declared", png(32768, 8)},
+      {"2 x 2 with an IDAT of 1.9 GiB declared", png(2, 0x7ff00000)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string path = ::testing::TempDir() + "/declared_huge.png";
+    std::ofstream(path, std::ios::binary) << row.bytes;
+    Bitmap out;
+    auto load = [&] { EXPECT_FALSE(load_png(path, out, 4096 * 4096)); };
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(largest_allocation(load), size_t{256} << 20);
+#else
+    load();
+#endif
+    EXPECT_EQ(out.width, 0);
+    std::remove(path.c_str());
+  }
 }
 
 }  // namespace

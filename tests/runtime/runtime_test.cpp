@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,57 @@ TEST_F(RuntimeTest, PointerGoesOnlyToComponentsThatTakeThatKind) {
   EXPECT_EQ(log[0], "presses:press");
   EXPECT_EQ(log[1], "releases:release");
   EXPECT_EQ(log[2], "releases:update");
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// Switches screens on the press, as menu entries and page switches do.
+class PressSwitcher : public Component {
+ public:
+  PressSwitcher() {
+    pointer_events = kPointerPress;
+    set_touch_area({0, 0, 100, 100});
+  }
+  void on_press() override { runtime().goto_screen("second"); }
+  const char* type_name() const override { return "PressSwitcher"; }
+};
+
+class HeldProbe : public Probe {
+ public:
+  HeldProbe() : Probe("under", kPointerPress | kPointerRelease | kPointerHeld) {}
+  void on_held() override { log("held"); }
+  const char* type_name() const override { return "HeldProbe"; }
+};
+
+TEST_F(RuntimeTest, ATouchThatSwitchedScreensIsNoTapOrHoldOnTheNewScreen) {
+  rt.register_screen("first", [](Runtime& r) { r.create<PressSwitcher>(0, 0); });
+  rt.register_screen("second", [](Runtime& r) { r.create<HeldProbe>(0, 0); });
+  rt.goto_screen("first");
+  rt.queue_pointer({PointerEvent::Kind::Press, 10, 10});
+  rt.run_frame();
+  EXPECT_EQ(rt.screen(), "second");
+  log.clear();
+  rt.run_frame();  // the finger stays down over the new screen's component
+  rt.queue_pointer({PointerEvent::Kind::Release, 10, 10});
+  rt.run_frame();
+  for (const std::string& line : log) {
+    EXPECT_NE(line, "under:held");
+    EXPECT_NE(line, "under:release");
+  }
+  EXPECT_TRUE(rt.released_anywhere()) << "the release still ends the touch";
+  // The next touch is the new screen's own.
+  log.clear();
+  rt.queue_pointer({PointerEvent::Kind::Press, 10, 10});
+  rt.run_frame();
+  rt.queue_pointer({PointerEvent::Kind::Release, 10, 10});
+  rt.run_frame();
+  EXPECT_NE(std::find(log.begin(), log.end(), "under:press"), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "under:held"), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "under:release"), log.end());
 }
 
 }  // namespace

@@ -13,7 +13,8 @@
 #include "app/headless/options.h"
 #include "art/art.h"
 #include "runtime/png.h"
-#include "screens/screen_ids.h"
+#include "support/png_load.h"
+#include "core/screen_ids.h"
 
 namespace qv {
 namespace {
@@ -108,7 +109,8 @@ TEST_P(GoldenScreens, MatchTheCheckedInPicture) {
   }
 
   Bitmap expected;
-  ASSERT_TRUE(load_png(expected_path.string(), expected))
+  // Room for a golden of another size, which then fails as a mismatch.
+  ASSERT_TRUE(load_png(expected_path.string(), expected, int64_t{4} * actual.width * actual.height))
       << "no golden " << expected_path << ": render it with scripts/update_goldens.sh";
   int differing = 0;
   Bitmap diff(actual.width, actual.height);

@@ -18,13 +18,15 @@ struct ModeBarTest : testing::ScreensFixture {};
 
 TEST_F(ModeBarTest, TheBarIsOneMemberOfSevenButtonsOnTheClockRow) {
   register_screens(app);  // a second registration adds nothing
-  ASSERT_EQ(app.bar_members.size(), 1u);
-  const BarMember& bar = mode_bar();
+  // The mode bar, then the settings menu's button.
+  ASSERT_EQ(control_bar(app).size(), 2u);
+  EXPECT_EQ(control_bar(app).members()[0].name, kModeBarMember);
+  const kit::GroupMember& bar = mode_bar();
   EXPECT_EQ(bar.full_count, 7);
   open(screen_id::kMainRoom);
   hide_bar();
   EXPECT_EQ(bar.count(rt), 0);
-  bar.create(app, layout::kClockX, layout::kClockY);
+  bar.create(rt, layout::kClockX, layout::kClockY);
   EXPECT_EQ(bar.count(rt), 7);
   const char* roles[] = {"alert", "seconds", "date", "hour format", "stopwatch", "timer", "analog"};
   const std::vector<ModeButton*> buttons = rt.all<ModeButton>();
@@ -47,7 +49,7 @@ TEST_F(ModeBarTest, ButtonsPopInAndShowTheirCounter) {
   open(screen_id::kMainRoom);
   hide_bar();
   app.state.button_G = 2;
-  mode_bar().create(app, layout::kClockX, layout::kClockY);
+  mode_bar().create(rt, layout::kClockX, layout::kClockY);
   app.state.button_react = 1;  // wanted and all there: the control bar leaves it alone
   ModeButton* analog = find<ModeButton>("analog");
   EXPECT_EQ(analog->image_index, 2);
@@ -193,7 +195,7 @@ TEST_F(ModeBarTest, ATappedButtonRecreatesItselfInItsNewForm) {
   std::vector<std::string> log;
   show([&](Runtime& r) {
     r.create<Spy>(0, 0, log);
-    mode_bar().create(app, layout::kClockX, layout::kClockY);
+    mode_bar().create(rt, layout::kClockX, layout::kClockY);
   });
   frames(3);
   log.clear();

@@ -2,13 +2,14 @@
 #pragma once
 #include <string>
 
+#include "clock/control_bar.h"
 #include "clock/master_clock.h"
 #include "core/startup.h"
 #include "support/clock_fixture.h"
 #include "screens/catalogue.h"
-#include "screens/layout.h"
+#include "display/layout.h"
 #include "screens/mode_bar.h"
-#include "screens/screen_ids.h"
+#include "core/screen_ids.h"
 
 namespace qv::testing {
 
@@ -30,16 +31,15 @@ struct ScreensFixture : ClockFixture {
   // Takes down the bar that opening a clock screen shows, and keeps it down, so a test can
   // build the buttons itself.
   void hide_bar() {
-    mode_bar().remove(rt);
+    for (const kit::GroupMember& m : control_bar(app).members()) m.remove(rt);
     app.state.button_react = 0;
     app.state.a = 1;
   }
 
-  const BarMember& mode_bar() const {
-    for (const BarMember& m : app.bar_members)
-      if (m.name == kModeBarMember) return m;
-    ADD_FAILURE() << "no mode bar member";
-    return app.bar_members.at(0);
+  const kit::GroupMember& mode_bar() {
+    const kit::GroupMember* bar = control_bar(app).find(kModeBarMember);
+    if (bar == nullptr) ADD_FAILURE() << "no mode bar member";
+    return bar ? *bar : control_bar(app).members().at(0);
   }
 
   // Taps (press and release) a mode button, creating the bar at the screen's clock as the
@@ -48,7 +48,7 @@ struct ScreensFixture : ClockFixture {
     ModeButton* b = find<ModeButton>(role);
     if (b == nullptr) {
       const MasterClock* mc = rt.first<MasterClock>();
-      mode_bar().create(app, mc ? mc->x : layout::kClockX, mc ? mc->y : layout::kClockY);
+      mode_bar().create(rt, mc ? mc->x : layout::kClockX, mc ? mc->y : layout::kClockY);
       frames(1);  // as in the app, the screen draws once with the bar up before a tap
       b = find<ModeButton>(role);
     }

@@ -32,10 +32,11 @@ struct ScreensTest : testing::ScreensFixture {
 
 TEST_F(ScreensTest, OnlyTheScreensThatExistAreRegistered) {
   for (const char* id : {screen_id::kMainRoom, screen_id::kRoomSec, screen_id::kRoomMonyoil, screen_id::kRoomStopw,
-                         screen_id::kRoomTimer, screen_id::kRoomAnalog}) {
+                         screen_id::kRoomTimer, screen_id::kRoomAnalog, screen_id::kTimeRoom, screen_id::kColorRoom,
+                         screen_id::kVibrateRoom, screen_id::kBeepRoom, screen_id::kFlipColorRoom}) {
     EXPECT_TRUE(rt.has_screen(id)) << id;
   }
-  for (const char* id : {screen_id::kRoomLap, screen_id::kColorRoom, screen_id::kTimeRoom, screen_id::kVibrateRoom}) {
+  for (const char* id : {screen_id::kRoomLap, screen_id::kTimeVibrateRoom}) {
     EXPECT_FALSE(rt.has_screen(id)) << id;
   }
 }
@@ -73,7 +74,8 @@ TEST_F(ScreensTest, ClockScreensLayTheirDigitsOutClearOfTheBar) {
     open(row.id);
     EXPECT_EQ(app.state.button_react, 1);
     EXPECT_EQ(app.state.a, 0);
-    EXPECT_EQ(power_saving_offs(), offs + 1);
+    // The controller at creation, the menu button of the bar in the first update.
+    EXPECT_EQ(power_saving_offs(), offs + 2);
 
     ASSERT_EQ(rt.count<MasterClock>(), 1);
     const MasterClock* mc = rt.first<MasterClock>();
@@ -126,6 +128,9 @@ TEST_F(ScreensTest, BackgroundFollowsTheColourAtCreationOrEveryDraw) {
     app.state.color_a = app.state.test_bgc_color = 0x123456;  // the clock copies the applied colour
     open(row.id);
     EXPECT_EQ(canvas.background(), 0x123456u);
+    // The menu button of the bar sets it in every draw too; without the bar only the
+    // screen's own rule holds.
+    hide_bar();
     app.state.color_a = 0x654321;
     frames(1);
     EXPECT_EQ(canvas.background(), row.every_draw ? 0x654321u : 0x123456u);
@@ -181,14 +186,7 @@ TEST_F(ScreensTest, StopwatchShowsTheLapCountInBlackOnceThereAreLaps) {
   EXPECT_EQ(number_text(2.5), "2.50");
 }
 
-TEST_F(ScreensTest, ShiftOnTheMainClockOpensTheColourScreenWhenThereIsOne) {
-  open(screen_id::kMainRoom);
-  rt.queue_key(Key::Shift, true);
-  frames(2);
-  EXPECT_EQ(rt.screen(), screen_id::kMainRoom);
-  rt.queue_key(Key::Shift, false);
-  frames(1);
-  rt.register_screen(screen_id::kColorRoom, [](Runtime&) {});
+TEST_F(ScreensTest, ShiftOnTheMainClockOpensTheColourScreen) {
   open(screen_id::kRoomSec);
   rt.queue_key(Key::Shift, true);
   frames(1);

@@ -5,16 +5,20 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/ini.h"
+
 namespace qv {
 
 bool parse_real(const std::string& text, double& out) {
-  // strtod would skip leading blanks; a value with them is not written in full.
-  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
-  errno = 0;
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(v)) return false;
-  out = v;
+  // A value with blanks around it is not written in full.
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text.front())) ||
+      std::isspace(static_cast<unsigned char>(text.back())))
+    return false;
+  // Decimal only, as counts are: strtod would also take "0x10", "inf", "nan" and the C
+  // locale's decimal comma.
+  const std::optional<double> v = parse_number(text);
+  if (!v) return false;
+  out = *v;
   return true;
 }
 

@@ -8,7 +8,8 @@
 
 namespace qv {
 
-// A finite real number ("60", "0.5", "1e3"); false for anything else, out of range included.
+// A finite decimal number ("60", "0.5", "1e3"); false for anything else ("0x10", "inf"),
+// out of range included.
 bool parse_real(const std::string& text, double& out);
 
 // A whole number in decimal digits only, at most `max`.

@@ -1,6 +1,11 @@
 #include "app/common/timezone.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -92,15 +97,29 @@ class Cursor {
   size_t i_ = 0;
 };
 
+// Non-blocking and regular files only: TZ or /etc/localtime naming a FIFO or a device must
+// not stall start-up.
 std::optional<std::string> read_whole_file(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return std::nullopt;
+  int fd;
+  do fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  bool failed = ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+                static_cast<uint64_t>(st.st_size) > kMaxFileBytes;
   std::string out;
   char buf[4096];
-  size_t n = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && out.size() <= kMaxFileBytes) out.append(buf, n);
-  const bool failed = std::ferror(f) != 0 || out.size() > kMaxFileBytes;
-  std::fclose(f);
+  while (!failed) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failed = n < 0;
+      break;
+    }
+    out.append(buf, static_cast<size_t>(n));
+    failed = out.size() > kMaxFileBytes;
+  }
+  ::close(fd);
   if (failed) return std::nullopt;
   return out;
 }
@@ -154,6 +173,9 @@ struct TimeZone::PosixRule {
   int32_t std_offset = 0;  // seconds east of UTC
   int32_t dst_offset = 0;
   bool has_dst = false;
+  // Starts on 1 January at 00:00 and ends on 31 December at 24:00 plus the daylight saving,
+  // every year: daylight time all year (RFC 8536, 3.3.1), with no standard hours at all.
+  bool all_year_dst = false;
   Date dst_start;
   Date dst_end{DateKind::kMonthWeekDay, 11, 1, 0, 0, 7200};
 
@@ -180,7 +202,19 @@ struct TimeZone::PosixRule {
     if (!c.done() || std::abs(r.std_offset) > kMaxOffset || std::abs(r.dst_offset) > kMaxOffset) {
       return std::nullopt;
     }
+    r.all_year_dst = r.has_dst && r.fills_whole_years();
     return r;
+  }
+
+  // Checked on a common and a leap year, as the day forms count 29 February differently.
+  bool fills_whole_years() const {
+    for (const int64_t y : {2023, 2024}) {
+      const int64_t jan1 = days_from_civil(y, 1, 1) * kDay;
+      const int64_t next_jan1 = days_from_civil(y + 1, 1, 1) * kDay;
+      if (day_of(dst_start, y) * kDay + dst_start.time != jan1) return false;
+      if (day_of(dst_end, y) * kDay + dst_end.time - (dst_offset - std_offset) != next_jan1) return false;
+    }
+    return true;
   }
 
   static bool date(Cursor& c, Date& d) {
@@ -225,23 +259,18 @@ struct TimeZone::PosixRule {
     out[1] = {day_of(dst_end, year) * kDay + dst_end.time - dst_offset, std_offset};
   }
 
+  // As glibc and Python's zoneinfo decide it: the start and end of the instant's own UTC
+  // year alone. Daylight time runs from start to end, or, when the end comes first (the
+  // southern hemisphere, or changes pushed past the year's end by large times), at all
+  // times outside end to start. Equal instants give daylight time, as in Python.
   int32_t offset_at(int64_t utc) const {
     if (!has_dst) return std_offset;
-    const int64_t year = year_of(utc + std_offset);
-    int64_t best_at = std::numeric_limits<int64_t>::min();
-    int32_t best = std_offset;
-    for (int64_t y = year - 1; y <= year + 1; ++y) {
-      Transition t[2];
-      changes_in(y, t);
-      for (const Transition& c : t) {
-        // When an end and the next start meet (daylight time all year), the start wins.
-        if (c.at <= utc && (c.at > best_at || (c.at == best_at && c.offset == dst_offset))) {
-          best_at = c.at;
-          best = c.offset;
-        }
-      }
-    }
-    return best;
+    if (all_year_dst) return dst_offset;
+    Transition t[2];
+    changes_in(year_of(utc), t);
+    const int64_t start = t[0].at, end = t[1].at;
+    const bool dst = start < end ? (utc >= start && utc < end) : !(utc >= end && utc < start);
+    return dst ? dst_offset : std_offset;
   }
 };
 
@@ -267,6 +296,16 @@ std::optional<TimeZone> TimeZone::load_file(const std::string& path, std::string
   return from_tzif(*bytes, std::move(name));
 }
 
+std::optional<TimeZone> TimeZone::from_posix_rule(const std::string& tz) {
+  const std::optional<PosixRule> rule = PosixRule::parse(tz);
+  if (!rule) return std::nullopt;
+  TimeZone zone;
+  zone.name_ = tz;
+  zone.initial_offset_ = rule->std_offset;
+  zone.rule_ = std::make_shared<const PosixRule>(*rule);
+  return zone;
+}
+
 TimeZone TimeZone::system_local() {
   if (const char* env = std::getenv("TZ"); env && *env) {
     std::string tz = env;
@@ -275,12 +314,8 @@ TimeZone TimeZone::system_local() {
       if (auto from_path = load_file(tz, zone_name_from_path(tz))) return *from_path;
     } else if (auto named = load(tz)) {
       return *named;
-    } else if (auto rule = PosixRule::parse(tz)) {
-      TimeZone zone;
-      zone.name_ = tz;
-      zone.initial_offset_ = rule->std_offset;
-      zone.rule_ = std::make_shared<const PosixRule>(*rule);
-      return zone;
+    } else if (auto ruled = from_posix_rule(tz)) {
+      return *ruled;
     }
   }
   if (auto zone = load_file("/etc/localtime", local_zone_name("/etc/localtime"))) return *zone;
@@ -388,7 +423,10 @@ std::vector<TimeZone::Transition> TimeZone::changes_between(int64_t lo, int64_t 
       for (int64_t y = year_of(lo) - 1; y <= year_of(hi) + 1; ++y) {
         Transition t[2];
         rule_->changes_in(y, t);
-        for (const Transition& c : t) {
+        // The rule switches to the next year's changes at the turn of the UTC year, which
+        // may change the offset when a change falls beyond its own year.
+        const Transition new_year{days_from_civil(y, 1, 1) * kDay, 0};
+        for (const Transition& c : {t[0], t[1], new_year}) {
           if (c.at > lo && c.at <= hi && c.at > rule_from) points.push_back(c.at);
         }
       }

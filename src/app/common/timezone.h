@@ -24,6 +24,11 @@ class TimeZone {
   // Reads a TZif file at `path` and names the zone `name`. Nullopt when the file is missing,
   // unreadable or malformed.
   static std::optional<TimeZone> load_file(const std::string& path, std::string name);
+  // The same from a TZif file's bytes.
+  static std::optional<TimeZone> from_tzif(const std::string& bytes, std::string name);
+  // A zone ruled by a POSIX TZ string alone, such as "EST5EDT,M3.2.0,M11.1.0", named by it.
+  // Nullopt when the string is malformed.
+  static std::optional<TimeZone> from_posix_rule(const std::string& rule);
 
   // The zone the machine runs in: the TZ variable when it names a loadable zone (a zone
   // name, a TZif path or a POSIX rule), else /etc/localtime, else UTC.
@@ -56,7 +61,6 @@ class TimeZone {
   struct PosixRule;
   std::shared_ptr<const PosixRule> rule_;
 
-  static std::optional<TimeZone> from_tzif(const std::string& bytes, std::string name);
   // The offset in force at `lo`, then every instant in (lo, hi] where it may change.
   std::vector<Transition> changes_between(int64_t lo, int64_t hi) const;
 };

@@ -31,6 +31,7 @@
 #include "app/desktop/vibration_player.h"
 #include "app/desktop/window.h"
 #include "app/desktop/x11_guard.h"
+#include "app/common/house_video.h"
 #include "art/art.h"
 #include "core/app.h"
 #include "core/language.h"
@@ -132,16 +133,21 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
 
   SystemCalendar calendar(TimeZone::system_local());
   DiskFileStore files(settings_dir(opts));
+  files.set_failure_log([](const std::string& path, const std::string& reason) {
+    std::fprintf(stderr, "quorvane: cannot save %s: %s\n", path.c_str(), reason.c_str());
+  });
+  files.remove_stale_temporaries();
   SdlSoundPlayer sound;
   DesktopVibration vibration;
   InertBanner banner("the desktop");
   InertInterstitial interstitial("the desktop");
-  InertRewardedVideo rewarded("the desktop");
+  LocalRewardedVideoService rewarded;
   DiskFileStore languages(system.language_dir(), /*read_only=*/true);
   const Services services{&calendar, &files, &sound, &vibration, &banner, &interstitial, &rewarded, &system, &languages};
 
   if (art_builder.joinable()) art_builder.join();
   Runtime rt(canvas, images, opts.fps);
+  rewarded.attach(rt);
   App app(rt, services);
   register_screens(app);
   rt.goto_screen(kFirstScreen);

@@ -57,15 +57,6 @@ keys: Escape is the phone's Back key, minimising the window its Home key,
 )";
 }
 
-// A frame rate as people write it: decimal digits with an optional fraction and exponent,
-// never the hexadecimal or "inf" forms the C library also reads.
-inline bool parse_decimal_real(const std::string& text, double& out) {
-  for (const char c : text) {
-    if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-')) return false;
-  }
-  return parse_real(text, out);
-}
-
 // `args` excludes the program name.
 inline ParsedOptions parse_options(const std::vector<std::string>& args) {
   ParsedOptions result;
@@ -102,7 +93,7 @@ inline ParsedOptions parse_options(const std::vector<std::string>& args) {
       if (value.empty()) return fail("--data needs a directory");
       o.data_dir = value;
     } else if (name == "--fps") {
-      if (!parse_decimal_real(value, o.fps) || o.fps < kMinFps || o.fps > kMaxFps)
+      if (!parse_real(value, o.fps) || o.fps < kMinFps || o.fps > kMaxFps)
         return fail("--fps needs a number from 1 to 1000, not '" + value + "'");
     } else if (name == "--scale") {
       if (!parse_real(value, o.scale) || o.scale < kMinScale || o.scale > kMaxScale)

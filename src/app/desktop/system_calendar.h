@@ -16,6 +16,9 @@ class SystemCalendar : public Calendar {
   explicit SystemCalendar(TimeZone zone) : zone_(std::move(zone)) {}
   LocalTime now() const override;
   int64_t elapsed_ms() const override;
+  LocalTime later(const LocalTime& reading, int64_t ms) const override {
+    return zone_.local_from_utc_ms(utc_ms_of(reading) + ms);
+  }
   const TimeZone& zone() const { return zone_; }
 
  private:

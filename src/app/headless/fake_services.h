@@ -48,6 +48,9 @@ class FakeCalendar : public Calendar {
   explicit FakeCalendar(TimeZone zone = TimeZone(), int64_t utc_us = 0) : zone_(std::move(zone)), utc_us_(utc_us) {}
   LocalTime now() const override { return zone_.local_from_utc_ms(reading_us() / 1000); }
   int64_t elapsed_ms() const override { return (elapsed_us_ + late_us_) / 1000; }
+  LocalTime later(const LocalTime& reading, int64_t ms) const override {
+    return zone_.local_from_utc_ms(utc_ms_of(reading) + ms);
+  }
 
   void advance_us(int64_t us) { utc_us_ += us; elapsed_us_ += us; }
   // The user (or the network) sets the wall clock: local readings jump, elapsed does not.
@@ -168,9 +171,9 @@ class FakeRewardedVideo : public RewardedVideoService {
     std::string outcome = "complete";
     if (!outcomes.empty()) { outcome = outcomes.front(); outcomes.pop_front(); }
     if (outcome == "fail") {
-      pending_.push_back({{"type", "error"}, {"skipped", "false"}});
+      pending_.push_back({{"type", "error"}});
     } else {
-      pending_.push_back({{"type", "finish"}, {"skipped", outcome == "skip" ? "true" : "false"}});
+      pending_.push_back({{"type", kVideoCompletedEvent}, {"skipped", outcome == "skip" ? "1" : "0"}});
     }
   }
   std::vector<ServiceEvent> take_events() override { auto out = std::move(pending_); pending_.clear(); return out; }

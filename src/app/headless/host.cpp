@@ -87,6 +87,10 @@ HeadlessHost::HeadlessHost(HostOptions options) : options_(std::move(options)) {
   platform_.calendar = FakeCalendar(options_.zone, options_.start_utc_us ? *options_.start_utc_us : real_now_us());
   if (!options_.data_dir.empty()) {
     disk_.emplace(options_.data_dir);
+    disk_->set_failure_log([](const std::string& path, const std::string& reason) {
+      std::fprintf(stderr, "quorvane-headless: cannot save %s: %s\n", path.c_str(), reason.c_str());
+    });
+    disk_->remove_stale_temporaries();
     platform_.files = &*disk_;
   }
   if (!sys.font.empty() && !canvas_.set_font_file(sys.font)) {
@@ -141,7 +145,9 @@ void HeadlessHost::finish() {
 
 std::string HeadlessHost::execute(std::string_view line) {
   line = trimmed(line);
-  if (line.empty() || line.front() == '#') return {};
+  // A client may wait for one reply per line it sends: a blank line gets one too.
+  if (line.empty()) return R"({"ok":true})";
+  if (line.front() == '#') return {};
   const auto error_reply = [](const std::string& error) {
     JsonWriter w;
     w.begin_object().key("ok").boolean(false).key("error").string(error).end_object();
@@ -263,8 +269,10 @@ std::string HeadlessHost::run_command(const std::vector<std::string>& words, Jso
     if (args != 1) return usage("screenshot FILE");
     std::filesystem::path path(words[1]);
     if (path.is_relative() && !options_.data_dir.empty()) path = std::filesystem::path(options_.data_dir) / path;
+    // No folder is made for it: a typing slip must not leave folders about the disk.
     std::error_code ec;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    if (path.has_parent_path() && !std::filesystem::is_directory(path.parent_path(), ec))
+      return "no folder " + path.parent_path().string() + " for the screenshot";
     if (!canvas_.save_png(path.string())) return "cannot write PNG " + path.string();
     reply.key("path").string(path.string());
     return {};

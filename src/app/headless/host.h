@@ -32,7 +32,8 @@ class HeadlessHost {
   HeadlessHost(const HeadlessHost&) = delete;
   HeadlessHost& operator=(const HeadlessHost&) = delete;
 
-  // Runs one protocol line. Returns the JSON reply, or "" for a blank or comment line.
+  // Runs one protocol line. Returns the JSON reply ({"ok":true} for a blank line), or "" for
+  // a comment line.
   std::string execute(std::string_view line);
   // True once the app has ended (it ended itself, or quit); no command runs after that.
   bool finished() const { return finished_; }

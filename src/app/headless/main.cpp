@@ -2,6 +2,7 @@
 // script, one JSON reply line per command on stdout. Exit status 0 when the input ends or
 // the app ends, 2 for a bad command line.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -26,6 +27,12 @@ int main(int argc, char** argv) {
   std::ifstream script;
   std::istream* in = &std::cin;
   if (!command_line.script.empty()) {
+    // A folder opens as a stream that reads nothing, which would look like an empty script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(command_line.script, ec)) {
+      std::fprintf(stderr, "quorvane-headless: cannot read script %s: it is a folder\n", command_line.script.c_str());
+      return 2;
+    }
     script.open(command_line.script);
     if (!script) {
       std::fprintf(stderr, "quorvane-headless: cannot read script %s\n", command_line.script.c_str());

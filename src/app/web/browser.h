@@ -12,6 +12,7 @@ double qv_js_epoch_ms();
 char* qv_js_storage_get(const char* key);
 int qv_js_storage_set(const char* key, const char* value);
 int qv_js_ask(const char* text, const char* yes, const char* no);
+char* qv_js_storage_error();
 void qv_js_open_url(const char* url);
 int qv_js_vibrate(const int32_t* pattern, int count);
 int qv_js_online();

@@ -84,13 +84,21 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  qv_js_storage_set__deps: ["$QV"],
   qv_js_storage_set: function (key, value) {
     try {
       window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
       return 1;
     } catch (e) {
+      QV.storageError = (e && (e.name || e.message)) ? String(e.name || e.message) : String(e);
       return 0;
     }
+  },
+
+  // Why the last refused setItem was refused (QuotaExceededError, SecurityError, ...).
+  qv_js_storage_error__deps: ["$QV"],
+  qv_js_storage_error: function () {
+    return QV.heapString(QV.storageError || "refused by the browser");
   },
 
   // The exit question as an HTML dialog over the canvas: the page's frames go on under it

@@ -30,6 +30,7 @@ WebHost::WebHost() {
   platform_.system.set_labels(
       load_question_labels(&platform_.languages, platform_.system.language(), platform_.system.region()));
   runtime_ = std::make_unique<Runtime>(*canvas_, images_, kFps);
+  platform_.rewarded.attach(*runtime_);
   app_ = std::make_unique<App>(*runtime_, platform_.services());
   register_screens(*app_);
   runtime_->goto_screen(kFirstScreen);

@@ -49,11 +49,22 @@ std::optional<std::string> LocalStorageFiles::read(const std::string& name) cons
   return value;
 }
 
+bool LocalStorageFiles::fail(const std::string& name, const std::string& reason) {
+  if (failures_logged_.insert(name).second) {
+    std::fprintf(stderr, "quorvane: cannot save %s: %s\n", storage_key(name).c_str(), reason.c_str());
+  }
+  return false;
+}
+
 bool LocalStorageFiles::write_atomic(const std::string& name, const std::string& content) {
-  if (!valid_file_name(name) || content.size() > kMaxFileBytes) return false;
+  if (!valid_file_name(name)) return fail(name, "not a plain file name");
+  if (content.size() > kMaxFileBytes) return fail(name, "larger than a settings file may be");
   // The bridge passes C strings: a NUL inside would silently cut the file.
-  if (content.find('\0') != std::string::npos) return false;
-  return qv_js_storage_set(storage_key(name).c_str(), content.c_str()) == 1;
+  if (content.find('\0') != std::string::npos) return fail(name, "holds a NUL byte");
+  if (qv_js_storage_set(storage_key(name).c_str(), content.c_str()) == 1) return true;
+  std::string reason;
+  take_string(qv_js_storage_error(), reason);
+  return fail(name, reason);
 }
 
 bool LocalStorageFiles::exists(const std::string& name) const { return read(name).has_value(); }

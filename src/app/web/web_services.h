@@ -18,6 +18,7 @@
 #include "app/common/ad_stand_ins.h"
 #include "app/common/disk_file_store.h"
 #include "core/language.h"
+#include "app/common/house_video.h"
 #include "platform/services.h"
 
 namespace qv::web {
@@ -48,6 +49,11 @@ class LocalStorageFiles : public FileStore {
   bool exists(const std::string& name) const override;
   // A path in the download folder: whatever is written there is offered as a download.
   std::string path_of(const std::string& name) const override;
+
+ private:
+  // A failed write is logged to the console once per file per run.
+  bool fail(const std::string& name, const std::string& reason);
+  std::set<std::string> failures_logged_;
 };
 
 // Hands every file of the download folder to the browser as a download, then deletes it.
@@ -106,7 +112,8 @@ struct BrowserPlatform {
   BrowserVibration vibration;
   InertBanner banner;
   InertInterstitial interstitial;
-  InertRewardedVideo rewarded;
+  // The house video; the host attaches it to the runtime.
+  LocalRewardedVideoService rewarded;
   BrowserSystem system;
   // The data package's language files in the virtual file system.
   DiskFileStore languages{kLanguageDir, /*read_only=*/true};

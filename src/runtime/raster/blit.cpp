@@ -35,6 +35,30 @@ void blit_rows(Bitmap& fb, const PixelBox& dst, const Texture& tex, int dx, int 
   }
 }
 
+// One premultiplied colour over a row of pixels, exactly as over() does pixel by pixel
+// (the alpha lane is multiplied by 255, which keeps it). Four pixels at a time in 16-bit
+// lanes: large translucent fills (a shade over half the screen) are common enough to matter.
+// A premultiplied channel never exceeds `a`, so no lane passes 255.
+void over_span(Rgba* d, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+  using U8x16 = uint8_t __attribute__((vector_size(16)));
+  using U16x16 = uint16_t __attribute__((vector_size(32)));
+  const uint16_t ia = static_cast<uint16_t>(255 - a);
+  const uint16_t rr = static_cast<uint16_t>(r), gg = static_cast<uint16_t>(g), bb = static_cast<uint16_t>(b);
+  const U16x16 mul = {ia, ia, ia, 255, ia, ia, ia, 255, ia, ia, ia, 255, ia, ia, ia, 255};
+  const U16x16 add = {rr, gg, bb, 0, rr, gg, bb, 0, rr, gg, bb, 0, rr, gg, bb, 0};
+  uint8_t* p = reinterpret_cast<uint8_t*>(d);
+  int i = 0;
+  for (; i + 4 <= n; i += 4, p += 16) {
+    U8x16 bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    U16x16 v = __builtin_convertvector(bytes, U16x16) * mul + 128;
+    v = ((v + (v >> 8)) >> 8) + add;
+    bytes = __builtin_convertvector(v, U8x16);
+    std::memcpy(p, &bytes, sizeof bytes);
+  }
+  for (; i < n; ++i) over(d[i], r, g, b, a);
+}
+
 }  // namespace
 
 void blit(Bitmap& fb, const PixelBox& clip, const Texture& tex, const PixelBox& src, int dx, int dy,
@@ -60,7 +84,7 @@ void fill(Bitmap& fb, const PixelBox& clip, double l, double t, double r, double
       return;
     }
     const uint32_t pr = div255(color.r * a), pg = div255(color.g * a), pb = div255(color.b * a);
-    for (; n > 0; --n, ++d) over(*d, pr, pg, pb, a);
+    over_span(d, n, pr, pg, pb, a);
   };
   const double first_col = coverage(x0, l, r), last_col = coverage(x1 - 1, l, r);
   for (int y = y0; y < y1; ++y) {

@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <set>
+#include <vector>
 
 #include "core/ini.h"
 #include "core/settings_store.h"
@@ -103,6 +108,117 @@ TEST_F(DiskFileStoreTest, OversizedFileReadsAsMissing) {
   EXPECT_EQ(settings.read_number("big.ini", "time", "k", 7), 7);
   ASSERT_TRUE(settings.write_number("big.ini", "time", "k", 1));
   EXPECT_EQ(settings.read_number("big.ini", "time", "k", 7), 1);
+}
+
+// A settings file that is a link never hands its target's text to a new file of ours, nor
+// is the target touched: the link reads as missing and a write puts a private plain file
+// in its place.
+TEST_F(DiskFileStoreTest, LinkedSettingsFileReadsAsMissingAndIsReplacedPrivately) {
+  const std::string secret = root + "/id_key";
+  std::ofstream(secret) << "[lux]\ntime = 7\nKEY-MATERIAL\n";
+  ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
+  ASSERT_EQ(symlink(secret.c_str(), (root + "/luxtime.ini").c_str()), 0);
+  ASSERT_EQ(symlink("/etc/passwd", (root + "/global.rhfem.ini").c_str()), 0);
+
+  DiskFileStore store(root);
+  SettingsStore settings(store);
+  EXPECT_FALSE(store.read("luxtime.ini").has_value());
+  EXPECT_FALSE(store.exists("luxtime.ini"));
+  EXPECT_EQ(settings.read_number("luxtime.ini", "lux", "time", -1), -1);
+  ASSERT_TRUE(settings.write_number("luxtime.ini", "lux", "year", 2026));
+  ASSERT_TRUE(settings.write_text("global.rhfem.ini", "data", "rhfem", "MzU="));
+  ASSERT_TRUE(settings.write_number("fresh.ini", "time", "k", 1));
+
+  for (const char* name : {"luxtime.ini", "global.rhfem.ini", "fresh.ini"}) {
+    SCOPED_TRACE(name);
+    struct stat st {};
+    ASSERT_EQ(lstat((root + "/" + name).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+  }
+  EXPECT_EQ(store.read("luxtime.ini"), "[lux]\nyear = 2026\n");
+  EXPECT_EQ(store.read("global.rhfem.ini"), "[data]\nrhfem = \"MzU=\"\n");
+  std::ifstream kept(secret);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "[lux]\ntime = 7\nKEY-MATERIAL\n");
+}
+
+// Only this store's own temporary names, of writers that are gone (or of this very process,
+// which has not written yet), are removed at start; everything else stays.
+TEST_F(DiskFileStoreTest, StartRemovesOnlyTemporariesOfGoneWriters) {
+  const pid_t dead = fork();
+  ASSERT_GE(dead, 0);
+  if (dead == 0) _exit(0);
+  ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+  const std::string gone = std::to_string(dead), self = std::to_string(getpid()), live = "1";
+
+  const std::set<std::string> stale = {"luxtime.ini.tmp." + gone + ".0", "global.time_on9.ini.tmp." + gone + ".17",
+                                       "a.ini.tmp." + self + ".3"};
+  const std::set<std::string> kept = {"luxtime.ini", "a.ini.tmp." + live + ".0", "a.ini.tmp." + gone,
+                                      "a.ini.tmp." + gone + ".1.bak", "a.ini.tmp.0" + gone + ".1",
+                                      "a.ini.tmp." + gone + ".01", "a.ini.tmp.x.1", ".tmp." + gone + ".1",
+                                      "a.ini.tmp..1", "a.ini.TMP." + gone + ".1", "notes.txt",
+                                      "a.ini.tmp." + gone + ".-1"};
+  for (const std::string& n : stale) std::ofstream(root + "/" + n) << "x";
+  for (const std::string& n : kept) std::ofstream(root + "/" + n) << "x";
+  ASSERT_EQ(mkdir((root + "/b.ini.tmp." + gone + ".2").c_str(), 0700), 0);  // not a file
+  std::set<std::string> expected = kept;
+  expected.insert("b.ini.tmp." + gone + ".2");
+
+  DiskFileStore store(root);
+  EXPECT_EQ(store.remove_stale_temporaries(), 3);
+  expected.erase(".tmp." + gone + ".1");  // the listing leaves out dot files
+  EXPECT_EQ(listing(root), expected);
+  EXPECT_EQ(access((root + "/.tmp." + gone + ".1").c_str(), F_OK), 0);
+}
+
+// Every way a write can fail keeps the old file and says so once per file, naming it.
+TEST_F(DiskFileStoreTest, WriteFailuresKeepTheOldFileAndAreLoggedOncePerFile) {
+  std::vector<std::string> log;
+  auto logging_store = [&log](const std::string& dir) {
+    DiskFileStore store(dir);
+    store.set_failure_log([&log](const std::string& path, const std::string& reason) {
+      log.push_back(path + ": " + reason);
+    });
+    return store;
+  };
+
+  // The storage folder is a file.
+  std::ofstream(root + "/plain") << "x";
+  DiskFileStore no_dir = logging_store(root + "/plain");
+  EXPECT_FALSE(no_dir.write_atomic("a.ini", "1"));
+  EXPECT_FALSE(no_dir.write_atomic("a.ini", "2"));
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0], root + "/plain/a.ini: " + std::strerror(ENOTDIR));
+
+  // The target's name is taken by a folder: the rename fails.
+  log.clear();
+  DiskFileStore store = logging_store(root);
+  ASSERT_TRUE(store.write_atomic("ok.ini", "old"));
+  ASSERT_EQ(mkdir((root + "/taken.ini").c_str(), 0700), 0);
+  EXPECT_FALSE(store.write_atomic("taken.ini", "1"));
+  EXPECT_FALSE(store.write_atomic("taken.ini", "1"));
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0], root + "/taken.ini: " + std::strerror(EISDIR));
+
+  // A full disk, in a child whose file size limit is tiny: the old file stays whole.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit tiny{8, 8};
+    setrlimit(RLIMIT_FSIZE, &tiny);
+    std::string reason;
+    DiskFileStore full(root);
+    full.set_failure_log([&reason](const std::string&, const std::string& r) { reason = r; });
+    const bool wrote = full.write_atomic("ok.ini", std::string(100, 'n'));
+    _exit(!wrote && reason == std::strerror(EFBIG) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(store.read("ok.ini"), "old");
+  EXPECT_EQ(listing(root), (std::set<std::string>{"ok.ini", "plain", "taken.ini"}));
+  EXPECT_TRUE(log.size() == 1u);
 }
 
 // Writers that die at any instant (a crash, a power cut, a second instance killed) leave

@@ -11,6 +11,7 @@ TEST(OptionValues, RealsAreReadInFullOrNotAtAll) {
       {"60", true, 60},     {"0.5", true, 0.5}, {"-2", true, -2},     {"1e3", true, 1000},
       {"", false, 0},       {" 5", false, 0},   {"5 ", false, 0},     {"5x", false, 0},
       {"nan", false, 0},    {"inf", false, 0},  {"1e999", false, 0},  {"fast", false, 0},
+      {"0x10", false, 0},   {"0x1p3", false, 0}, {"1,5", false, 0},   {"infinity", false, 0},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.text);

@@ -1,6 +1,10 @@
 #include "app/common/timezone.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <unistd.h>
 
@@ -227,6 +231,44 @@ TEST(TimeZone, RoundTripsThroughManyInstants) {
         }
       }
     }
+  }
+}
+
+// Offsets of POSIX rules as Python's zoneinfo gives them, from 1970 to 2100; the table is
+// written by make_zoneinfo_table.py beside this file.
+struct ZoneinfoRule {
+  const char* rule;
+  int first_offset;
+  std::vector<std::pair<int64_t, int>> changes;  // {UTC second, offset from then on}
+};
+const ZoneinfoRule kZoneinfoRules[] = {
+#include "app/common/zoneinfo_table.inc"
+};
+
+TEST(TimeZone, PosixRulesMatchPythonZoneinfo) {
+  constexpr int64_t k2100 = 4102444800;
+  constexpr int64_t kSixHours = 6 * 3600;
+  for (const ZoneinfoRule& r : kZoneinfoRules) {
+    SCOPED_TRACE(r.rule);
+    const std::optional<TimeZone> z = TimeZone::from_posix_rule(r.rule);
+    ASSERT_TRUE(z.has_value());
+    int before = r.first_offset;
+    for (const auto& [at, offset] : r.changes) {
+      EXPECT_EQ(z->offset_at(at - 1), before) << "just before " << at;
+      EXPECT_EQ(z->offset_at(at), offset) << "at " << at;
+      before = offset;
+      for (const int64_t u : {at - 1, at}) check_round_trip(*z, u * 1000);
+      if (HasFatalFailure()) return;
+    }
+    // Every six hours, as a count of the instants that differ.
+    size_t next = 0, differ = 0;
+    int expected = r.first_offset;
+    int64_t first_differ = 0;
+    for (int64_t t = 0; t < k2100; t += kSixHours) {
+      for (; next < r.changes.size() && r.changes[next].first <= t; ++next) expected = r.changes[next].second;
+      if (z->offset_at(t) != expected && differ++ == 0) first_differ = t;
+    }
+    EXPECT_EQ(differ, 0u) << "the first at " << first_differ;
   }
 }
 
@@ -515,6 +557,37 @@ TEST_F(SystemLocal, FallsBackToLocaltime) {
     EXPECT_FALSE(z.name().empty());
     EXPECT_EQ(z.offset_at(1782907200), localtime ? localtime->offset_at(1782907200) : 0);
   }
+}
+
+// A zone file that is a FIFO (or a folder) is refused at once, never waited on.
+TEST_F(SystemLocal, ZoneFileThatIsNoRegularFileIsRefusedWithoutWaiting) {
+  char dir_template[] = "/tmp/qv_zone_XXXXXX";
+  ASSERT_NE(mkdtemp(dir_template), nullptr);
+  const std::string dir = dir_template, fifo = dir + "/Fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setenv("TZ", fifo.c_str(), 1);
+    const TimeZone local = TimeZone::system_local();
+    const bool refused = !TimeZone::load_file(fifo, "x") && !TimeZone::load("Fifo", dir) &&
+                         !TimeZone::load_file(dir, "x") && local.name() != "Fifo";
+    _exit(refused ? 0 : 1);
+  }
+  int status = 0;
+  pid_t done = 0;
+  for (int waited_ms = 0; waited_ms < 10000 && done == 0; waited_ms += 10) {
+    done = waitpid(child, &status, WNOHANG);
+    if (done == 0) usleep(10000);
+  }
+  if (done == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  unlink(fifo.c_str());
+  rmdir(dir.c_str());
+  ASSERT_NE(done, 0) << "reading a FIFO as a zone file hangs";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace

@@ -1,0 +1,84 @@
+#include "rewards/gold.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/app_state.h"
+#include "core/settings_store.h"
+
+namespace qv {
+
+namespace {
+
+const StoredSetting& gold_setting() {
+  static const StoredSetting& s = *find_stored_setting("rhfem");
+  return s;
+}
+const StoredSetting& review_setting() {
+  static const StoredSetting& s = *find_stored_setting("review_check");
+  return s;
+}
+
+double sane_balance(double v) {
+  if (!std::isfinite(v) || v < 0) return 0;
+  return std::min(std::floor(v + kEpsilon), kMaxGold);
+}
+
+// Once per run: a full disk fails every save after the first, and one line says it all.
+void log_failed_write(const char* what) {
+  static bool said = false;
+  if (said) return;
+  said = true;
+  std::fprintf(stderr, "quorvane: could not save the %s; the gold is kept while the app runs and saved with the next change that can be written\n",
+               what);
+}
+
+}  // namespace
+
+bool can_afford(const AppState& st, double threshold) { return st.rhfem > threshold - kEpsilon; }
+
+bool spend_gold(AppState& st, SettingsStore& store, double cost) {
+  if (!can_afford(st, cost)) return false;
+  st.rhfem = sane_balance(st.rhfem - cost);
+  save_gold(st, store);
+  return true;
+}
+
+bool earn_gold(AppState& st, SettingsStore& store, double amount) {
+  st.rhfem = sane_balance(st.rhfem + amount);
+  return save_gold(st, store);
+}
+
+bool save_gold(const AppState& st, SettingsStore& store) {
+  if (store.save(st, "rhfem")) return true;
+  log_failed_write("gold balance");
+  return false;
+}
+
+void load_gold(AppState& st, const SettingsStore& store) {
+  const StoredSetting& g = gold_setting();
+  const StoredSetting& r = review_setting();
+  st.rhfem = sane_balance(decode_base64_number(store.read_text(g.file, g.section, g.key, "0")));
+  const bool claimed = truthy(decode_base64_number(store.read_text(r.file, r.section, r.key, "0"))) ||
+                       truthy(decode_base64_number(store.read_text(g.file, g.section, kReviewMarkerKey, "0")));
+  st.review_check = claimed ? 1 : 0;
+}
+
+bool claim_review(AppState& st, SettingsStore& store) {
+  if (!near(st.review_check, 0)) return false;
+  st.review_check = 1;
+  st.rhfem = sane_balance(st.rhfem + kReviewReward);
+  // The commit point: balance and claim together, so no moment exists at which the file
+  // shows one without the other.
+  const StoredSetting& g = gold_setting();
+  if (!store.write_texts(g.file, g.section,
+                         {{g.key, encode_base64_number(st.rhfem)}, {kReviewMarkerKey, encode_base64_number(1)}})) {
+    log_failed_write("review reward");
+  }
+  const StoredSetting& r = review_setting();
+  if (!store.save(st, r.field)) log_failed_write("review flag");
+  return true;
+}
+
+}  // namespace qv

@@ -1,0 +1,112 @@
+#include "rewards/gold_items.h"
+
+#include "art/image_ids.h"
+#include "core/app.h"
+#include "rewards/gold.h"
+#include "rewards/rewards.h"
+
+namespace qv {
+
+namespace {
+
+int menu_frame(const AppState& st) { return truthy(st.menu_creat) ? 1 : 0; }
+
+void draw_at(Canvas& canvas, const Component& c, double x, double y, int frame) {
+  if (const ImageSet* set = c.image_set()) canvas.draw_image(set, frame, x, y);
+}
+
+}  // namespace
+
+GoldButton::GoldButton(App& app) : app_(app) {
+  image = art::kGoldButton;
+  depth = menu_depth::kItem;
+  pointer_events = kPointerPress;
+}
+
+void GoldButton::on_update() {
+  AppState& st = app_.state;
+  menu_state_ = st.menu_creat;
+  // The video's gold was credited and saved the moment its event arrived; the flag only
+  // says a reward came in.
+  if (near(st.rhfem_sub, 1)) st.rhfem_sub = 0;
+}
+
+void GoldButton::on_press() {
+  if (near(menu_state_, 1)) app_.svc.rewarded->show();
+}
+
+// Frame 0 is blank: with the menu closed there is nothing to draw.
+void GoldButton::on_draw(Canvas& canvas) {
+  if (near(menu_state_, 1)) draw_at(canvas, *this, x, y, 1);
+}
+
+ReviewLink::ReviewLink(App& app) : app_(app) {
+  image = art::kReviewLink;
+  depth = menu_depth::kItem;
+}
+
+// Created in the menu button's update, after this frame's updates were handed out: the
+// frame and touch area are right from the first draw.
+void ReviewLink::on_create() { on_update(); }
+
+void ReviewLink::on_update() {
+  image_index = menu_frame(app_.state);
+  // Once claimed the link is gone for good: a press lands on the panel beneath.
+  pointer_events = near(app_.state.review_check, 0) ? kPointerPress : kPointerNone;
+}
+
+void ReviewLink::on_press() {
+  if (!claim_review(app_.state, app_.settings)) return;
+  // Credited and saved first: whatever becomes of the store page, the 10 gold are kept.
+  app_.svc.system->open_store_link(store_link(app_.config.own_package_id));
+}
+
+void ReviewLink::on_draw(Canvas& canvas) {
+  if (near(app_.state.review_check, 0)) Component::on_draw(canvas);
+}
+
+GoldBalanceText::GoldBalanceText(App& app) : app_(app) { depth = menu_depth::kItem; }
+
+void GoldBalanceText::on_draw(Canvas& canvas) {
+  const AppState& st = app_.state;
+  if (!truthy(st.menu_creat)) return;
+  const double old_size = canvas.font_size();
+  canvas.set_text_color({0, 0, 0, 255});
+  canvas.set_text_align(TextAlign::Center);
+  canvas.set_font_size(gold_layout::kBalanceSize);
+  canvas.draw_text(gold_layout::kBalanceX, gold_layout::kBalanceY, std::to_string(static_cast<long long>(st.rhfem)),
+                   gold_layout::kBalanceWrap);
+  canvas.set_font_size(old_size);
+}
+
+GoldInfoPanel::GoldInfoPanel(App& app) : app_(app) {
+  image = art::kGoldInfo;
+  depth = menu_depth::kCard;
+}
+
+void GoldInfoPanel::on_draw(Canvas& canvas) { draw_at(canvas, *this, 0, 0, menu_frame(app_.state)); }
+
+CoinBadge::CoinBadge(App& app) : app_(app) {
+  image = art::kCoin;
+  depth = menu_depth::kItem;
+}
+
+void CoinBadge::on_draw(Canvas& canvas) {
+  draw_at(canvas, *this, gold_layout::kCoinX, gold_layout::kCoinY, menu_frame(app_.state));
+}
+
+EditionAdButton::EditionAdButton(App& app) : app_(app) {
+  image = art::kEditionAd;
+  depth = menu_depth::kItem;
+  pointer_events = kPointerPress;
+}
+
+void EditionAdButton::on_create() { on_update(); }
+
+void EditionAdButton::on_update() { image_index = menu_frame(app_.state); }
+
+void EditionAdButton::on_press() {
+  if (current_frame() == 1) app_.svc.system->open_store_link(store_link(app_.config.other_edition_package_id));
+}
+
+}  // namespace qv

@@ -1,0 +1,11 @@
+// The timer's part of its screen (room_timer): the remaining time in flip digits. The screen
+// catalogue puts it on a clock-type screen, after the master clock and the controller.
+#pragma once
+
+namespace qv {
+
+class App;
+
+void build_timer_screen(App& app);
+
+}  // namespace qv

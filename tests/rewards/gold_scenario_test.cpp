@@ -1,0 +1,235 @@
+// Gold end to end through the headless driver, the driver binary included: a first start,
+// a stored balance and a video, and processes killed right after the review tap and in the
+// middle of a run of balance writes.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/headless/host.h"
+#include "art/art.h"
+#include "art/image_ids.h"
+#include "core/base64.h"
+#include "core/ini.h"
+#include "support/json.h"
+
+namespace qv {
+namespace {
+
+using qvtest::Json;
+namespace fs = std::filesystem;
+
+constexpr const char* kStartTime = "2026-05-04 09:15:00";
+
+struct TempDir {
+  fs::path path;
+  explicit TempDir(const std::string& name)
+      : path(fs::temp_directory_path() / ("qv_gold_" + name + "_" + std::to_string(::getpid()))) {
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+HostOptions options_for(const fs::path& data) {
+  CommandLine cl;
+  EXPECT_EQ(parse_command_line({"--time", kStartTime, "--data", data.string()}, cl), "");
+  // The art as the driver binary draws it (built once: every scenario draws the same).
+  cl.host.load_art = [](ImageLibrary& images, double scale) {
+    static const ImageLibrary built = [scale] {
+      ImageLibrary lib;
+      art::build_all(lib, scale);
+      return lib;
+    }();
+    images = built;
+  };
+  return cl.host;
+}
+
+Json run(HeadlessHost& host, const std::string& command) {
+  const std::string reply = host.execute(command);
+  std::optional<Json> json = qvtest::parse_json(reply);
+  EXPECT_TRUE(json && (*json)["ok"].boolean) << command << ": " << reply.substr(0, 300);
+  return json ? *json : Json{};
+}
+
+double field(HeadlessHost& host, const char* name) { return run(host, "state")["fields"][name].number; }
+
+int events_of(const Json& state, const char* kind) {
+  int n = 0;
+  for (const Json& e : state["events"].array) n += e["kind"].string == kind;
+  return n;
+}
+
+void write_file(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+// The decoded balance text of the gold file.
+std::string stored_gold(const fs::path& dir) {
+  const std::optional<std::string> v = IniDocument::parse(read_file(dir / "global.rhfem.ini")).get("data", "rhfem");
+  return v ? base64_decode(*v) : "(none)";
+}
+
+// Opens the settings menu on a freshly started driver.
+void open_menu(HeadlessHost& host) {
+  run(host, "frames 3");
+  run(host, "tap-on SettingsMenu");
+}
+
+TEST(GoldScenario, AFirstStartShowsNoGoldAndOffersTheReview) {
+  TempDir data("first");
+  HeadlessHost host(options_for(data.path));
+  open_menu(host);
+  EXPECT_EQ(field(host, "rhfem"), 0);
+  EXPECT_EQ(field(host, "review_check"), 0);
+  bool zero_shown = false;
+  for (const DrawCommand& c : host.canvas().display_list())
+    zero_shown |= c.kind == DrawCommand::Kind::Text && c.text == "0";
+  EXPECT_TRUE(zero_shown);
+  bool offered = false;
+  const Json state = run(host, "state");
+  for (const Json& c : state["components"].array) offered |= c["type"].string == "ReviewLink";
+  EXPECT_TRUE(offered);
+}
+
+TEST(GoldScenario, FifteenAndAWatchedVideoMakeSixteenOnDiskASkippedOneNothing) {
+  TempDir data("video");
+  write_file(data.path / "global.rhfem.ini", "[data]\nrhfem=\"" + base64_encode("15") + "\"\n");
+  HeadlessHost host(options_for(data.path));
+  open_menu(host);
+  EXPECT_EQ(field(host, "rhfem"), 15);
+  run(host, "reward skip");
+  run(host, "tap-on GoldButton");
+  EXPECT_EQ(field(host, "rhfem"), 15);
+  run(host, "reward complete");
+  run(host, "tap-on GoldButton");
+  EXPECT_EQ(field(host, "rhfem"), 16);
+  EXPECT_EQ(IniDocument::parse(read_file(data.path / "global.rhfem.ini")).get("data", "rhfem"), base64_encode("16"));
+  // With the menu closed the gold button does nothing.
+  run(host, "tap-on SettingsMenu");
+  run(host, "reward complete");
+  host.runtime().queue_pointer({PointerEvent::Kind::Press, 168, 224});
+  run(host, "frames 1");
+  const Json state = run(host, "state");
+  EXPECT_EQ(state["fields"]["rhfem"].number, 16);
+  EXPECT_EQ(events_of(state, "video_show"), 0);
+}
+
+std::string driver_binary() {
+  const char* dir = std::getenv("QV_BIN_DIR");
+  return dir ? std::string(dir) + "/quorvane-headless" : std::string();
+}
+
+// The driver binary on a script; replies are read line by line, and it dies by SIGKILL.
+struct Driver {
+  pid_t pid = -1;
+  FILE* replies = nullptr;
+  Driver(const fs::path& data, const fs::path& script) {
+    int out[2];
+    if (::pipe(out) != 0) return;
+    const std::string bin = driver_binary();
+    pid = ::fork();
+    if (pid == 0) {
+      ::dup2(out[1], STDOUT_FILENO);
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, STDIN_FILENO);
+      ::dup2(null, STDERR_FILENO);
+      ::close(out[0]);
+      ::close(out[1]);
+      ::execl(bin.c_str(), bin.c_str(), "--data", data.c_str(), "--time", kStartTime, "--script", script.c_str(),
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    replies = ::fdopen(out[0], "r");
+  }
+  ~Driver() {
+    if (replies) std::fclose(replies);
+    if (pid > 0) kill();
+  }
+  bool next_reply() {
+    char buf[1 << 16];
+    return std::fgets(buf, sizeof buf, replies) != nullptr;
+  }
+  void kill() {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+};
+
+TEST(GoldScenario, AProcessKilledRightAfterTheReviewTapKeepsExactlyTenGold) {
+  ASSERT_FALSE(driver_binary().empty()) << "QV_BIN_DIR is set by CTest";
+  TempDir data("review_kill");
+  const fs::path settings = data.path / "settings";
+  fs::create_directories(settings);
+  {
+    std::ofstream script(data.path / "script.txt");
+    script << "frames 3\ntap-on SettingsMenu\ntap-on ReviewLink\n";
+    for (int i = 0; i < 5000; ++i) script << "frames 1\n";  // still running when it dies
+  }
+  Driver driver(settings, data.path / "script.txt");
+  ASSERT_GT(driver.pid, 0);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(driver.next_reply()) << i;  // the tap has been answered
+  driver.kill();
+
+  HeadlessHost next(options_for(settings));
+  open_menu(next);
+  EXPECT_EQ(field(next, "rhfem"), 10);
+  EXPECT_EQ(field(next, "review_check"), 1);
+  // Claimed for good: not drawn, and a tap on its place neither opens the store nor pays.
+  for (const DrawCommand& c : next.canvas().display_list())
+    EXPECT_NE(c.image, next.images().get(art::kReviewLink));
+  run(next, "tap-on ReviewLink");
+  run(next, "frames 40");
+  const Json state = run(next, "state");
+  EXPECT_EQ(state["fields"]["rhfem"].number, 10);
+  EXPECT_EQ(events_of(state, "store"), 0);
+}
+
+TEST(GoldScenario, AProcessKilledAmidBalanceWritesLeavesAReadableBalance) {
+  ASSERT_FALSE(driver_binary().empty()) << "QV_BIN_DIR is set by CTest";
+  TempDir data("balance_kill");
+  constexpr int kVideos = 20000;
+  {
+    std::ofstream script(data.path / "script.txt");
+    script << "frames 3\ntap-on SettingsMenu\n";
+    for (int i = 0; i < kVideos; ++i) script << "tap-on GoldButton\n";
+  }
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    const fs::path settings = data.path / ("settings" + std::to_string(round));
+    fs::create_directories(settings);
+    Driver driver(settings, data.path / "script.txt");
+    ASSERT_GT(driver.pid, 0);
+    const int answered = 20 + 40 * round;
+    for (int i = 0; i < 2 + answered; ++i) ASSERT_TRUE(driver.next_reply()) << i;
+    driver.kill();
+    // Old or new balance, never a damaged file: at least every video answered, at most all.
+    const std::string text = stored_gold(settings);
+    const std::optional<double> gold = parse_number(text);
+    ASSERT_TRUE(gold.has_value()) << read_file(settings / "global.rhfem.ini");
+    EXPECT_GE(*gold, answered);
+    EXPECT_LE(*gold, kVideos);
+    HeadlessHost next(options_for(settings));
+    run(next, "frames 1");
+    EXPECT_EQ(field(next, "rhfem"), *gold);
+  }
+}
+
+}  // namespace
+}  // namespace qv
