@@ -158,6 +158,12 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
   const QuestionLabels labels = load_question_labels(&languages, system.language(), system.region());
   rt.add_overlay([&question](Canvas& c) { question.draw(c); });
   system.set_question_handler([&](const std::string& text, std::function<void(bool)> answered) {
+    // A press still down belongs to the app: it ends here, as when the window is hidden,
+    // so that nothing stays held under the question.
+    if (!question.is_open()) {
+      PointerEvent release;
+      if (window.cancel_pointer(release)) rt.queue_pointer(release);
+    }
     question.open({text, labels.yes, labels.no}, [&rt, answered = std::move(answered)](bool yes) {
       rt.post([answered, yes] { answered(yes); });
     });
@@ -188,8 +194,9 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
   auto handle = [&](const SDL_Event& sdl_event) {
     const DesktopEvent e = window.translate(sdl_event);
     using Kind = DesktopEvent::Kind;
-    // An open question takes the pointer and the keys: Enter is Yes, Escape (Back) is No.
-    // Everything else (closing, hiding, full screen) works as usual.
+    // An open question takes the pointer and the keys going down: Enter is Yes, Escape
+    // (Back) is No. Keys going up still reach the app, so none stays held; everything else
+    // (closing, hiding, full screen) works as usual.
     if (question.is_open()) {
       if (e.kind == Kind::Pointer) {
         question.pointer(e.pointer);
@@ -199,7 +206,7 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
         question.answer(e.kind == Kind::Confirm);
         return;
       }
-      if (e.kind == Kind::Key) return;
+      if (e.kind == Kind::Key && e.down) return;
     }
     switch (e.kind) {
       case Kind::Pointer:
