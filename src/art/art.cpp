@@ -58,6 +58,9 @@ void build_all(ImageLibrary& lib, double render_scale, const std::string& digit_
   build_buttons(lib, scale);
   build_menu(lib, scale, face);
   build_colour(lib, scale, face);
+  build_stopwatch_controls(lib, scale);
+  build_row_controls(lib, scale);
+  build_timer_setup(lib, scale, face);
 }
 
 }  // namespace qv::art

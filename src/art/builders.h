@@ -17,5 +17,8 @@ void build_analog(ImageLibrary& lib, double scale, const GlyphFace& face);
 void build_buttons(ImageLibrary& lib, double scale);
 void build_menu(ImageLibrary& lib, double scale, const GlyphFace& face);
 void build_colour(ImageLibrary& lib, double scale, const GlyphFace& face);
+void build_stopwatch_controls(ImageLibrary& lib, double scale);
+void build_row_controls(ImageLibrary& lib, double scale);
+void build_timer_setup(ImageLibrary& lib, double scale, const GlyphFace& face);
 
 }  // namespace qv::art

@@ -1,6 +1,7 @@
 #include "runtime/runtime.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 
@@ -145,10 +146,16 @@ bool Runtime::run_frame() {
   posted_.clear();
   for (auto& task : posted) task();
 
+  // Every alarm counts down first, then those that reached zero fire: an alarm that one
+  // handler sets for another index then runs its full count from the next frame, as any
+  // alarm set outside this phase does.
   for (Component* c : components()) {
+    std::array<bool, Component::kAlarmCount> due{};
     for (int i = 0; i < Component::kAlarmCount; ++i) {
-      if (c->destroyed_ || c->alarms_[i] <= 0) continue;
-      if (--c->alarms_[i] == 0) c->on_alarm(i);
+      if (c->alarms_[i] > 0) due[i] = --c->alarms_[i] == 0;
+    }
+    for (int i = 0; i < Component::kAlarmCount; ++i) {
+      if (due[i] && !c->destroyed_) c->on_alarm(i);
     }
   }
 

@@ -24,6 +24,7 @@
 #include "screens/mode_bar.h"
 #include "screens/settings_frame.h"
 #include "screens/settings_menu.h"
+#include "stopwatch/lap_screen.h"
 #include "stopwatch/stopwatch_screen.h"
 #include "timer/timer_screen.h"
 
@@ -44,6 +45,7 @@ const ScreenRow kScreens[] = {
     {screen::kRoomStopw, clock_screen<K::Stopwatch, build_stopwatch_screen>},
     {screen::kRoomTimer, clock_screen<K::Timer, build_timer_screen>},
     {screen::kRoomAnalog, build_analog_screen},
+    {screen::kRoomLap, build_lap_screen},
     {screen::kTimeRoom, settings_screen<kTimeRoomTitle, build_time_room>},
     {screen::kColorRoom, settings_screen<kColorRoomTitle, build_color_room>},
     {screen::kFlipColorRoom, settings_screen<kColorRoomTitle, build_flip_color_room>},

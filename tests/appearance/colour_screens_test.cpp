@@ -416,7 +416,9 @@ TEST_F(Colours, TheAppliedThemeReachesEveryClockScreenAndSurvivesARestart) {
         EXPECT_GT(near_pixels(canvas, kInk, 3, band), 100);
         EXPECT_EQ(near_pixels(canvas, kDefaultInk, 6, band), 0);
       } else {
-        EXPECT_EQ(near_pixels(canvas, kDefaultInk, 6), 0);
+        // The timer's set-up above its digits wears the mode bar's palette, not the theme.
+        const auto themed = [&](double, double y) { return r.screen != std::string(screen::kRoomTimer) || y >= 176; };
+        EXPECT_EQ(near_pixels(canvas, kDefaultInk, 6, themed), 0);
         EXPECT_EQ(near_pixels(canvas, kWhite, 6), 0);
         EXPECT_GT(near_pixels(canvas, kInk, 3), 2000);
         EXPECT_GT(near_pixels(canvas, kCard, 3), 10000);

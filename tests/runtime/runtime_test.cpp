@@ -118,6 +118,30 @@ TEST_F(RuntimeTest, KeysAlarmsAndAppEndReachEveryComponent) {
   EXPECT_EQ(log, (std::vector<std::string>{"p:end", "other:end"}));
 }
 
+// Alarm 0's handler sets alarm 1 to 3: it fires 3 frames later, not 2, although alarm 1
+// is counted after alarm 0 in the same frame.
+class Chain : public Probe {
+ public:
+  Chain() : Probe("chain") {}
+  void on_alarm(int i) override {
+    Probe::on_alarm(i);
+    if (i == 0) set_alarm(1, 3);
+  }
+};
+
+TEST_F(RuntimeTest, AnAlarmSetByAnotherAlarmRunsItsFullCount) {
+  rt.register_screen("s", [](Runtime& r) { r.create<Chain>(0, 0)->set_alarm(0, 1); });
+  rt.goto_screen("s");
+  std::vector<int> fired;
+  for (int frame = 1; frame <= 6; ++frame) {
+    log.clear();
+    rt.run_frame();
+    for (const auto& l : log)
+      if (l == "chain:alarm1") fired.push_back(frame);
+  }
+  EXPECT_EQ(fired, (std::vector<int>{4}));
+}
+
 TEST_F(RuntimeTest, PointerGoesOnlyToComponentsThatTakeThatKind) {
   rt.register_screen("s", [](Runtime& r) {
     r.create<Probe>(0, 0, "releases", kPointerRelease);
