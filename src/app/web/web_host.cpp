@@ -13,6 +13,7 @@
 #include "app/web/browser_text.h"
 #include "art/art.h"
 #include "core/app.h"
+#include "core/language.h"
 #include "screens/catalogue.h"
 
 namespace qv::web {
@@ -36,6 +37,8 @@ WebHost::WebHost() {
   qv_js_setup_canvas(canvas_->pixel_width(), canvas_->pixel_height());
   on_resize(m[3], m[4]);
 
+  platform_.system.set_labels(
+      load_question_labels(&platform_.languages, platform_.system.language(), platform_.system.region()));
   runtime_ = std::make_unique<Runtime>(*canvas_, images_, kFps);
   platform_.interstitial.attach(*runtime_);
   platform_.rewarded.attach(*runtime_);
@@ -76,6 +79,11 @@ bool WebHost::on_wake(double now_ms) {
     ++still_wakes_;
   }
   return drew;
+}
+
+void WebHost::answer_question(bool yes) {
+  // Delivered in the next frame's service phase, as every platform event is.
+  if (auto answered = platform_.system.take_answered()) runtime_->post([answered, yes] { answered(yes); });
 }
 
 void WebHost::run_frames(int n, double now_ms, bool restarted) {
