@@ -91,6 +91,9 @@ class Runtime {
   double pointer_x() const { return pointer_x_; }
   double pointer_y() const { return pointer_y_; }
   bool pointer_down() const { return pointer_down_; }
+  // The pointer is down on a touch this screen owns: one pressed before the screen opened
+  // belongs to the screen it was pressed on, and holds nothing here.
+  bool touch_down() const { return pointer_down_ && !touch_from_other_screen_; }
   // A release happened anywhere during this frame's input phase.
   bool released_anywhere() const { return released_anywhere_; }
   bool key_held(Key k) const { return keys_held_[static_cast<int>(k)]; }

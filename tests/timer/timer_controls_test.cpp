@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "clock/master_clock.h"
+#include "art/art.h"
+#include "screens/settings_frame.h"
 #include "timer/timer_fixture.h"
 
 namespace qv {
@@ -272,6 +274,38 @@ TEST_F(TimerScreen, OtherScreensKeepTheCountAndTheKnobsReturnOnlyWhileSetting) {
   open_timer();
   EXPECT_EQ(setup_count(), 6);
   EXPECT_EQ(the<MinuteSlider>()->x, knob_position(knob_geometry(TimerUnit::Minutes), 3));
+}
+
+TEST_F(TimerScreen, AFingerStillDownFromTheSettingsBackButtonNeitherMovesNorTakesAKnob) {
+  // The back control's touch area is its image's.
+  HostOptions o = options();
+  o.load_art = [](ImageLibrary& images, double scale) { art::build_all(images, scale); };
+  restart(std::move(o));
+  open_timer();
+  set_time(0, 20, 30);
+  frames(3);
+  settings_return(host->app()).screen = screen::kRoomTimer;
+  rt().goto_screen(screen::kTimeRoom);
+  frames(1);
+  // The back control acts on its press: the timer screen opens under a finger still down.
+  const SettingsBackButton* back = the<SettingsBackButton>();
+  ASSERT_NE(back, nullptr);
+  press(cx(*back), cy(*back));
+  frames(1);
+  ASSERT_EQ(rt().screen(), screen::kRoomTimer);
+  frames(2);
+  // The same finger slides down onto the hour knob and along its track.
+  move(55, 135);
+  frames(1);
+  move(300, 135);
+  frames(1);
+  release(300, 135);
+  frames(3);
+  EXPECT_EQ(the<HourSlider>()->x, 55);
+  EXPECT_EQ(the<MinuteSlider>()->x, knob_position(knob_geometry(TimerUnit::Minutes), 20));
+  EXPECT_EQ(the<SecondSlider>()->x, knob_position(knob_geometry(TimerUnit::Seconds), 30));
+  EXPECT_EQ(shown(), 20 * 60 + 30);
+  EXPECT_FALSE(the<HourSlider>()->keyboard_selected()) << "not touched on this screen";
 }
 
 // Restarts need files that outlive the app.
