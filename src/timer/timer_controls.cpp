@@ -124,16 +124,13 @@ void TimerStopButton::on_release() {
 // --- the set-up ------------------------------------------------------------------------
 
 TimerTrack::TimerTrack(TimerUnit unit) : unit_(unit) {
-  depth = -15;  // in front of the clock face's tap area, behind the knobs
-  pointer_events = kPointerRelease;
+  depth = -15;  // in front of the clock face, behind the knobs
 }
 
 void TimerTrack::on_create() {
   image = kTrackImages[static_cast<int>(unit_)];
   image_index = 0;
   image_speed = 0;
-  set_touch_area({-art::kTrackPad, -art::kTrackRailY, knob_geometry(unit_).travel + 2 * art::kTrackPad,
-                  art::kTrackHeight});
 }
 
 TimerSlider::TimerSlider(App& app, TimerUnit unit) : app_(app), geometry_(knob_geometry(unit)) {
@@ -168,6 +165,8 @@ void TimerSlider::grab() {
   if (another_is_grabbed()) return;
   grabbed_ = true;
   keyboard_selected_ = true;
+  // At once, for a release that falls in the frame of the press.
+  set_touch_area(kCaptureArea);
 }
 
 // A press and its release may fall in one frame; the press still takes the knob.

@@ -308,6 +308,25 @@ TEST_F(TimerScreen, AFingerStillDownFromTheSettingsBackButtonNeitherMovesNorTake
   EXPECT_FALSE(the<HourSlider>()->keyboard_selected()) << "not touched on this screen";
 }
 
+TEST_F(TimerScreen, ATapOnATrackBesideItsKnobIsATapOnTheClockFace) {
+  const double button_react = st().button_react;
+  const KnobGeometry& g = knob_geometry(TimerUnit::Minutes);
+  const double x = g.track_x + g.travel - 20;  // well clear of the knob at 10 minutes
+  press(x, 135);
+  frames(1);
+  release(x, 135);
+  frames(1);
+  EXPECT_NE(st().button_react, button_react) << "the bar answers the tap";
+  EXPECT_EQ(the<MinuteSlider>()->x, 521) << "and the knob stays";
+
+  // A flick from the knob whose press, move and release fall in one frame is the knob's.
+  press(521, 135);
+  move(x, 135);
+  release(x, 135);
+  frames(1);
+  EXPECT_NE(st().button_react, button_react) << "not a second tap on the face";
+}
+
 // Restarts need files that outlive the app.
 struct TimerRestart : testing::TimerFixture {
   testing::ScratchDir dir{"restart"};
