@@ -16,7 +16,9 @@ struct AppState;
 // be meant (not a number, infinite, or outside what its form allows) loads as the fallback.
 struct StoredSetting {
   enum class Form {
-    Number,  // a finite number of magnitude up to 1e9 (knob positions, effect numbers)
+    Number,  // a finite number of magnitude up to 1e9 (effect numbers)
+    Position,  // a timer knob's position: any finite number, one beyond 1e9 held at 1e9
+               // on its own side, so that the knob then stands at the nearer end
     Flag,    // an hour toggle, stored 0 or 1; any other number up to 1e9 loads by
              // truthiness (above 0.5 is 1), so the schedules only ever hold 0 or 1
     Colour,  // a 24-bit colour: a whole number 0..16777215
