@@ -164,6 +164,10 @@ TEST_F(TimerScreen, StartingAtZeroRingsAtOnceAndAStopThenAStartRingsAtOnce) {
   frames(120);
   EXPECT_EQ(take_alarms().sounds, 0);
   EXPECT_EQ(shown(), 0);
+  // Ended by the alarm, a start without a reset finds nothing left and rings again.
+  tap_on<TimerStartButton>();
+  EXPECT_EQ(take_alarms().sounds, 1);
+  EXPECT_EQ(timer_run(st()), TimerRun::Ended);
 
   // From a running countdown: the stop loses the time left, and the next start rings.
   tap_on<TimerResetButton>();
