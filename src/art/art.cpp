@@ -57,6 +57,7 @@ void build_all(ImageLibrary& lib, double render_scale, const std::string& digit_
   build_analog(lib, scale, face);
   build_buttons(lib, scale);
   build_menu(lib, scale, face);
+  build_alerts(lib, scale, face);
   build_colour(lib, scale, face);
   build_stopwatch_controls(lib, scale);
   build_row_controls(lib, scale);

@@ -16,6 +16,7 @@ void build_cards(ImageLibrary& lib, double scale, const GlyphFace& face);
 void build_analog(ImageLibrary& lib, double scale, const GlyphFace& face);
 void build_buttons(ImageLibrary& lib, double scale);
 void build_menu(ImageLibrary& lib, double scale, const GlyphFace& face);
+void build_alerts(ImageLibrary& lib, double scale, const GlyphFace& face);
 void build_colour(ImageLibrary& lib, double scale, const GlyphFace& face);
 void build_stopwatch_controls(ImageLibrary& lib, double scale);
 void build_row_controls(ImageLibrary& lib, double scale);

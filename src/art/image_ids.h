@@ -86,6 +86,7 @@ inline constexpr ImageSetId kTimerTrackFill = 346;
 inline constexpr ImageSetId kTimerKnob = 347;
 inline constexpr ImageSetId kTimerValue = 348;
 
-// Later art takes numbers from 250 to 319 and from 350 on.
+// Later art takes numbers from 250 to 319 and from 350 on; the alert settings art is
+// numbered 400-439 (art/alert_art.h).
 
 }  // namespace qv::art

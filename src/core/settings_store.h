@@ -19,8 +19,10 @@ struct StoredSetting {
     Number,  // a finite number of magnitude up to 1e9 (effect numbers)
     Position,  // a timer knob's position: any finite number, one beyond 1e9 held at 1e9
                // on its own side, so that the knob then stands at the nearer end
-    Flag,    // an hour toggle, stored 0 or 1; any other number up to 1e9 loads by
-             // truthiness (above 0.5 is 1), so the schedules only ever hold 0 or 1
+    Flag,    // an hour toggle, stored 0 or 1. Another number from 0 up to 1e9 loads as
+             // itself (it rings only when it is exactly 1, and its toggle's next press
+             // makes it 0); a negative one, which no press could bring back soon,
+             // loads as the fallback
     Colour,  // a 24-bit colour: a whole number 0..16777215
     Base64,  // decimal integer text, base64-encoded, stored as a text value; anything that
              // does not decode to a number loads as 0

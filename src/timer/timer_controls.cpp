@@ -144,7 +144,7 @@ void TimerSlider::on_create() {
   image_speed = 0;
   y = kSetupY;
   const Runtime& rt = runtime();
-  if (rt.touch_down()) x = std::clamp(rt.pointer_x(), geometry_.track_x, geometry_.track_x + 354);
+  if (rt.pointer_held()) x = std::clamp(rt.pointer_x(), geometry_.track_x, geometry_.track_x + 354);
   // Never drawn, even once, outside the travel.
   x = clamp_knob(geometry_, x);
   set_touch_area(knob_area());
@@ -184,7 +184,7 @@ void TimerSlider::on_update() {
   const Runtime& rt = runtime();
   const Rect area = knob_area();
   const double px = rt.pointer_x() - x, py = rt.pointer_y() - y;
-  if (rt.touch_down() && px >= area.left && px < area.left + area.w && py >= area.top && py < area.top + area.h)
+  if (rt.pointer_held() && px >= area.left && px < area.left + area.w && py >= area.top && py < area.top + area.h)
     grab();
   if (rt.released_anywhere()) grabbed_ = false;
   if (grabbed_) x = rt.pointer_x();

@@ -191,6 +191,8 @@ TEST_F(RuntimeTest, ATouchThatSwitchedScreensIsNoTapOrHoldOnTheNewScreen) {
   EXPECT_EQ(rt.screen(), "second");
   log.clear();
   rt.run_frame();  // the finger stays down over the new screen's component
+  EXPECT_TRUE(rt.pointer_down());
+  EXPECT_FALSE(rt.pointer_held()) << "what follows a held finger leaves this one alone";
   rt.queue_pointer({PointerEvent::Kind::Release, 10, 10});
   rt.run_frame();
   for (const std::string& line : log) {
@@ -202,11 +204,39 @@ TEST_F(RuntimeTest, ATouchThatSwitchedScreensIsNoTapOrHoldOnTheNewScreen) {
   log.clear();
   rt.queue_pointer({PointerEvent::Kind::Press, 10, 10});
   rt.run_frame();
+  EXPECT_TRUE(rt.pointer_held());
   rt.queue_pointer({PointerEvent::Kind::Release, 10, 10});
   rt.run_frame();
   EXPECT_NE(std::find(log.begin(), log.end(), "under:press"), log.end());
   EXPECT_NE(std::find(log.begin(), log.end(), "under:held"), log.end());
   EXPECT_NE(std::find(log.begin(), log.end(), "under:release"), log.end());
+}
+
+// A full-screen advert takes the touches made while it is up; one still down when it goes is
+// no tap or hold on what lies under the finger.
+TEST_F(RuntimeTest, ATouchTheGrabTookIsNoTapOrHoldAfterTheGrabEnds) {
+  rt.register_screen("only", [](Runtime& r) { r.create<HeldProbe>(0, 0); });
+  rt.goto_screen("only");
+  bool up = true;
+  int grabbed = 0;
+  Runtime::InputGrab grab;
+  grab.active = [&up] { return up; };
+  grab.pointer = [&grabbed](const PointerEvent&) { ++grabbed; };
+  rt.set_input_grab(std::move(grab));
+  rt.queue_pointer({PointerEvent::Kind::Press, 10, 10});
+  rt.run_frame();
+  EXPECT_EQ(grabbed, 1);
+  EXPECT_FALSE(rt.pointer_held());
+  up = false;
+  log.clear();
+  rt.run_frame();
+  EXPECT_FALSE(rt.pointer_held());
+  rt.queue_pointer({PointerEvent::Kind::Release, 10, 10});
+  rt.run_frame();
+  for (const std::string& line : log) {
+    EXPECT_NE(line, "under:held");
+    EXPECT_NE(line, "under:release");
+  }
 }
 
 }  // namespace
