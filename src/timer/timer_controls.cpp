@@ -182,16 +182,15 @@ void TimerSlider::on_update() {
   arrow_presses_ = 0;
   if (!track_exists()) return;
   const Runtime& rt = runtime();
-  const Rect area = knob_area();
-  const double px = rt.pointer_x() - x, py = rt.pointer_y() - y;
-  if (rt.pointer_held() && px >= area.left && px < area.left + area.w && py >= area.top && py < area.top + area.h)
-    grab();
+  // Over the knob means the knob is what a press there would reach: a finger on the menu
+  // drawn over a knob holds the menu, not the knob.
+  if (rt.pointer_held() && rt.hit_test(rt.pointer_x(), rt.pointer_y(), kPointerPress) == this) grab();
   if (rt.released_anywhere()) grabbed_ = false;
   if (grabbed_) x = rt.pointer_x();
   if (keyboard_selected_) x += presses * kArrowStep;
   x = clamp_knob(geometry_, x);
   image_index = grabbed_ ? 1 : 0;
-  set_touch_area(grabbed_ ? kCaptureArea : area);
+  set_touch_area(grabbed_ ? kCaptureArea : knob_area());
 }
 
 void TimerSlider::on_draw(Canvas& canvas) {

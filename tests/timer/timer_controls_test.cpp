@@ -18,6 +18,13 @@ constexpr const char* kFiles[] = {"timer_save_hh.ini", "timer_save_mm.ini", "tim
 
 struct TimerScreen : testing::TimerFixture {
   void SetUp() override { open_timer(); }
+  // The screen anew with its images, for controls whose touch area is their image's.
+  void with_art() {
+    HostOptions o = options();
+    o.load_art = [](ImageLibrary& images, double scale) { art::build_all(images, scale); };
+    restart(std::move(o));
+    open_timer();
+  }
 };
 
 TEST_F(TimerScreen, FirstStartShowsTenMinutesAndTheFirstStartWritesTheKnobPositions) {
@@ -281,11 +288,7 @@ TEST_F(TimerScreen, OtherScreensKeepTheCountAndTheKnobsReturnOnlyWhileSetting) {
 }
 
 TEST_F(TimerScreen, AFingerStillDownFromTheSettingsBackButtonNeitherMovesNorTakesAKnob) {
-  // The back control's touch area is its image's.
-  HostOptions o = options();
-  o.load_art = [](ImageLibrary& images, double scale) { art::build_all(images, scale); };
-  restart(std::move(o));
-  open_timer();
+  with_art();
   set_time(0, 20, 30);
   frames(3);
   settings_return(host->app()).screen = screen::kRoomTimer;
@@ -310,6 +313,25 @@ TEST_F(TimerScreen, AFingerStillDownFromTheSettingsBackButtonNeitherMovesNorTake
   EXPECT_EQ(the<SecondSlider>()->x, knob_position(knob_geometry(TimerUnit::Seconds), 30));
   EXPECT_EQ(shown(), 20 * 60 + 30);
   EXPECT_FALSE(the<HourSlider>()->keyboard_selected()) << "not touched on this screen";
+}
+
+TEST_F(TimerScreen, AFingerOnTheSettingsMenuDrawnOverAKnobLeavesTheKnobAlone) {
+  with_art();
+  press(1040, 620);  // the menu button of the control bar
+  frames(1);
+  release(1040, 620);
+  frames(30);
+  ASSERT_EQ(st().menu_creat, 1);
+  // The menu's panel covers the minute knob; a drag that starts there is the menu's.
+  press(521, 140);
+  frames(1);
+  move(700, 140);
+  frames(2);
+  release(700, 140);
+  frames(3);
+  EXPECT_EQ(the<MinuteSlider>()->x, 521);
+  EXPECT_FALSE(the<MinuteSlider>()->keyboard_selected());
+  EXPECT_EQ(shown(), 600);
 }
 
 TEST_F(TimerScreen, ATapOnATrackBesideItsKnobIsATapOnTheClockFace) {
