@@ -28,8 +28,8 @@ constexpr double kMaxLateness = 0.1;
 // the count keeps ticking every F frames however the readings jitter; at its edges the
 // tick still falls 25 to 75 ms before the wall-clock second (of a reading on time).
 constexpr double kPhaseSlack = 0.025;
-// What the band of leads holds beyond one frame: readings come in whole milliseconds, so a
-// move that lands exactly on an edge could be taken for one beyond it.
+// What a move's landing leaves beyond one frame: readings come in whole milliseconds, so a
+// count that lands exactly on an edge could be taken for one beyond it.
 constexpr double kPhaseMargin = 0.0125;
 
 // The leads (count instant less reading, seconds) the count is let run with, and the lead
@@ -42,14 +42,18 @@ struct LeadBand {
 
 // kLead give or take kPhaseSlack, and lower by the readings' lateness. A move by whole
 // frames lands within half a frame of its aim, so below about 27 frames per second that
-// window cannot hold a landing and the next reading would move the count back again, and
-// again: there the band is widened to a frame (and its margin), first upwards as far as
-// kAheadMs allows, then down, so that the second shown trails the reading by at most a frame.
+// window cannot hold a landing, and the next reading would move the count back again, and
+// again. There a move aims at the middle of a frame (and its margin) placed as near kLead
+// as kAheadMs allows, and the count is let run anywhere the second it shows is right:
+// no more than kAheadMs ahead of the reading, no more than a frame behind it (and the
+// lateness). A move there jumps by much of a second, so none is made that the reading
+// does not call for.
 LeadBand lead_band(double fps, double lateness) {
-  const double span = std::max(2 * kPhaseSlack, 1 / fps + kPhaseMargin);
-  const double hi = std::min(kAheadMs / 1000.0, kLead - kPhaseSlack + span);
-  const double lo = hi - span;
-  return {lo - lateness, hi, (lo + hi) / 2};
+  const double frame = 1 / fps;
+  const double span = frame + kPhaseMargin;
+  if (span <= 2 * kPhaseSlack) return {kLead - kPhaseSlack - lateness, kLead + kPhaseSlack, kLead};
+  const double top = std::min(kAheadMs / 1000.0, kLead - kPhaseSlack + span);
+  return {-frame - lateness, kAheadMs / 1000.0, top - span / 2};
 }
 
 // The lead the count starts with: the band's aim, in whole milliseconds.
