@@ -19,10 +19,12 @@ uint64_t fingerprint(const Bitmap& b) {
   return h;
 }
 
-Rgba shade(Rgba p, const ShaderProgram* shader, const float* params) {
+// The texel recoloured, lit and premultiplied.
+Rgba shade(Rgba p, uint32_t light, const ShaderProgram* shader, const float* params) {
   if (shader) p = shader->fragment(p, params);
-  return {static_cast<uint8_t>(div255(p.r * p.a)), static_cast<uint8_t>(div255(p.g * p.a)),
-          static_cast<uint8_t>(div255(p.b * p.a)), p.a};
+  const uint32_t a = div255(p.a * light);
+  return {static_cast<uint8_t>(div255(p.r * a)), static_cast<uint8_t>(div255(p.g * a)),
+          static_cast<uint8_t>(div255(p.b * a)), p.a};
 }
 
 }  // namespace
@@ -63,10 +65,14 @@ TextureCache::Entry& TextureCache::entry(const ImageSet& set, int frame_index, c
     t.h = src.height;
     t.px.resize(src.pixels.size());
     // Art is mostly a few flat colours: a texel like the last one costs no shading.
-    Rgba last_in{0, 0, 0, 0}, last_out = shade(last_in, shader, e->params.data());
+    const uint8_t* light = set.light_of(frame_index);
+    Rgba last_in{0, 0, 0, 0};
+    uint32_t last_light = 255;
+    Rgba last_out = shade(last_in, last_light, shader, e->params.data());
     for (size_t i = 0; i < src.pixels.size(); ++i) {
       const Rgba p = src.pixels[i];
-      if (!(p == last_in)) last_in = p, last_out = shade(p, shader, e->params.data());
+      const uint32_t l = light ? light[i] : 255;
+      if (!(p == last_in) || l != last_light) last_in = p, last_light = l, last_out = shade(p, l, shader, e->params.data());
       t.px[i] = last_out;
     }
     build_runs(t);

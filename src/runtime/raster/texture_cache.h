@@ -15,6 +15,7 @@
 
 #include "runtime/canvas.h"
 #include "runtime/image.h"
+#include "runtime/raster/perspective.h"
 #include "runtime/raster/resample.h"
 #include "runtime/raster/texture.h"
 
@@ -69,6 +70,7 @@ struct TextureCache {
   uint64_t clock = 0;
   uint64_t frame = 0;  // the canvas counts its frames here
   ResampleScratch scratch;
+  PerspectiveScratch plate_scratch;
 
  private:
   // Whether draws at this scale have been seen in two frames running.
