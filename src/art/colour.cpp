@@ -178,6 +178,7 @@ void build_page_switch(ImageLibrary& lib, double scale, const GlyphFace& face) {
     Surface s(set->frames[f], scale);
     Icon ic(s);
     pill(ic, 0, 0, w, h, kDisc);
+    ic.round_rect_outline(0.75, 0.75, w - 0.75, h - 0.75, h / 2 - 0.75, rgb(255, 255, 255, 0.16f), 0.75);
     const double half = w / 2;
     pill(ic, f * half + 4, 4, f * half + half - 4, h - 4, kPale);
     for (int k = 0; k < 2; ++k) {

@@ -121,6 +121,8 @@ void build_back_button(ImageLibrary& lib, double scale) {
   Surface s(set->frames[0], scale);
   Icon ic(s);
   ic.disc(c, c, kModeButtonRadius, kDiscSolid);
+  // The mode bar's faint rim: the disc keeps its edge on the colour pages' dark backgrounds.
+  ic.ring(c, c, kModeButtonRadius - 0.75, rgb(255, 255, 255, 0.16f), 0.75);
   ic.line(c - 13, c, c + 13, c);
   ic.polyline({{c - 1, c - 12}, {c - 13, c}, {c - 1, c + 12}});
   lib.put(kBackButton, set);
