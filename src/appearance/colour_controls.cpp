@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "art/alert_art.h"
 #include "art/image_ids.h"
 #include "core/app.h"
 #include "core/screen_ids.h"
@@ -74,15 +75,17 @@ void BackgroundFill::on_create() { runtime().canvas().set_background(colour_bits
 
 void BackgroundFill::on_draw(Canvas& canvas) { canvas.set_background(colour_bits(app_.state.color_a)); }
 
+// The vibration screen's chip: a white pill with its coin, readable on any background.
 void ColourGoldBalance::on_draw(Canvas& canvas) {
   const double gold = std::max(0.0, std::floor(app_.state.rhfem + kEpsilon));
+  if (const ImageSet* chip = runtime().images().get(art::kGoldChip)) canvas.draw_image(chip, 0, x, y);
   char text[48];
   std::snprintf(text, sizeof text, "%.0f gold", gold);
   const double old_size = canvas.font_size();
-  canvas.set_font_size(26);
-  canvas.set_text_color(text_colour_on(canvas.background()));
+  canvas.set_font_size(19);
+  canvas.set_text_color({31, 35, 42, 255});
   canvas.set_text_align(TextAlign::Center);
-  canvas.draw_text(x, y, text);
+  canvas.draw_text(x + 14, y - 12, text);
   canvas.set_font_size(old_size);
 }
 

@@ -19,7 +19,8 @@ namespace colour_layout {
 // Centres of the apply buttons: under the left picker (square and bar) and the right one.
 inline constexpr double kApplyLeftX = 210, kApplyRightX = 1070, kApplyY = 604;
 inline constexpr double kSwitchX = 640, kSwitchY = 112;
-inline constexpr double kBalanceX = 1180, kBalanceY = 46;
+// The balance chip's centre, where the vibration screen has its own.
+inline constexpr double kBalanceX = 1150, kBalanceY = 56;
 // The help text in the background page's free right-hand column.
 inline constexpr double kHintY = 290;
 // The two sample digits (a pair at 0.8, 368 x 272) centred between the pickers.

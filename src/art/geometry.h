@@ -81,7 +81,10 @@ inline constexpr double kMenuPanelWidth = 640, kMenuPanelHeight = 720;
 inline constexpr double kMenuEntryHeight = 80;
 // The gold card at the panel's top; the coin, drawn at (320, 180), sits in its wallet.
 inline constexpr double kGoldCardHeight = 270;
-inline constexpr double kCoinSize = 52, kCoinOriginX = 2, kCoinOriginY = -16;
+inline constexpr double kCoinSize = 52, kCoinOriginX = 6, kCoinOriginY = -18;
+// The balance figures: cells 48 high whose top stands on the text's top (y 200), with the
+// ink centred on the wallet's middle row (y 224).
+inline constexpr double kBalanceDigitsHeight = 48, kBalanceDigitsCap = 30, kBalanceDigitsBaseline = 39;
 inline constexpr double kGoldButtonWidth = 256, kGoldButtonHeight = 64;  // origin: centre
 inline constexpr double kReviewWidth = 176, kReviewHeight = 50;          // origin: top-left
 // The other edition's advert, drawn at (640, 360): centred on the shaded half.
@@ -92,6 +95,8 @@ inline constexpr double kEditionAdOriginX = -120, kEditionAdOriginY = 110;
 // buttons and the page switch (origin at their centres).
 inline constexpr double kHueSquareSize = 360;
 inline constexpr double kPickerCursorSize = 28;
+inline constexpr double kValueRampWidth = 40, kValueRampHeight = 360;
+inline constexpr double kValueHandleWidth = 56, kValueHandleHeight = 20;  // origin: centre
 inline constexpr double kApplyButtonWidth = 320, kApplyButtonHeight = 64;
 inline constexpr double kPageSwitchWidth = 400, kPageSwitchHeight = 44;
 

@@ -54,6 +54,9 @@ inline constexpr ImageSetId kGoldInfo = 210;
 inline constexpr ImageSetId kEditionAd = 211;
 // The back control of the settings screens.
 inline constexpr ImageSetId kBackButton = 212;
+// The menu's balance figures in the menu's own face: frames 0-9 the digits, 10 a minus; each
+// frame one tabular cell wide.
+inline constexpr ImageSetId kBalanceDigits = 213;
 
 // Colour screens: the hue/saturation square (360 x 360, full value), the picker's cursor,
 // the three apply buttons (frame 1 ready; 2, 3 and 4 locked for want of 1, 5 and 10 gold;
@@ -64,6 +67,10 @@ inline constexpr ImageSetId kApplyNumber = 322;
 inline constexpr ImageSetId kApplyFlip = 323;
 inline constexpr ImageSetId kApplyBackground = 324;
 inline constexpr ImageSetId kColourPageSwitch = 325;
+// The value bar: a white-to-black ramp the picker tints with its colour at full value, and
+// the handle that marks the value on it.
+inline constexpr ImageSetId kValueRamp = 326;
+inline constexpr ImageSetId kValueHandle = 327;
 
 // Stopwatch, lap and lap-list controls: frames 0, 1, 2 where a control has an image number.
 inline constexpr ImageSetId kStopStart = 330;

@@ -121,6 +121,8 @@ void build_back_button(ImageLibrary& lib, double scale) {
   Surface s(set->frames[0], scale);
   Icon ic(s);
   ic.disc(c, c, kModeButtonRadius, kDiscSolid);
+  // The mode bar's faint rim: the disc keeps its edge on the colour pages' dark backgrounds.
+  ic.ring(c, c, kModeButtonRadius - 0.75, rgb(255, 255, 255, 0.16f), 0.75);
   ic.line(c - 13, c, c + 13, c);
   ic.polyline({{c - 1, c - 12}, {c - 13, c}, {c - 1, c + 12}});
   lib.put(kBackButton, set);
@@ -231,7 +233,9 @@ void build_gold_card(ImageLibrary& lib, double scale, const GlyphFace& face) {
   // Seen once the review pill has gone.
   text_centred(s, face, "THANKS FOR YOUR REVIEW", kMenuPanelWidth / 2, 133, 11, rgb(150, 110, 40));
   // The wallet: coin and balance sit in it.
-  const double wx0 = 306, wy0 = 188, wx1 = kMenuPanelWidth - 28, wy1 = 260;
+  // Its right end mirrors the card's left margin, and leaves the figures right of the coin
+  // centred on x 480.
+  const double wx0 = 306, wy0 = 188, wx1 = kMenuPanelWidth - 40, wy1 = 260;
   round_rect(ic, wx0, wy0, wx1, wy1, 36, rgb(255, 255, 255, 0.92f));
   ic.fill({wx0 - 2, wy0 - 2, wx1 + 2, wy1 + 2},
           [=](double x, double y) { return std::abs(sd_round_rect(x, y, wx0, wy0, wx1, wy1, {36, 36, 36, 36})) - 0.6; },
@@ -244,6 +248,20 @@ void build_coin(ImageLibrary& lib, double scale) {
   Surface s(set->frames[1], scale);
   coin(s, kCoinSize / 2, kCoinSize / 2, kCoinSize / 2 - 2);
   lib.put(kCoin, set);
+}
+
+// Tabular figures, one cell each, so a balance is laid out by counting its characters.
+void build_balance_digits(ImageLibrary& lib, double scale, const GlyphFace& face) {
+  const double u = units_for(face, kBalanceDigitsCap);
+  // Two zeros' ink less one zero's: the advance of a figure.
+  const double cell = face.ok() ? (face.measure("00").x1 - face.measure("0").x1) * u : kBalanceDigitsCap * 0.6;
+  auto set = make_set("balance_digits", cell, kBalanceDigitsHeight, 0, 0, scale, 11);
+  const char* glyphs = "0123456789-";
+  for (int f = 0; f < 11; ++f) {
+    Surface s(set->frames[f], scale);
+    face.draw(s, std::string(1, glyphs[f]), u, 0, kBalanceDigitsBaseline, rgb(0, 0, 0));
+  }
+  lib.put(kBalanceDigits, set);
 }
 
 void build_gold_button(ImageLibrary& lib, double scale, const GlyphFace& face) {
@@ -323,6 +341,7 @@ void build_menu_inside(ImageLibrary& lib, double scale, const GlyphFace& face) {
               speaker_icon);
   build_gold_card(lib, scale, face);
   build_coin(lib, scale);
+  build_balance_digits(lib, scale, face);
   build_gold_button(lib, scale, face);
   build_review(lib, scale, face);
   build_edition_ad(lib, scale, face);

@@ -1,9 +1,13 @@
 #include "rewards/gold_items.h"
 
+#include <string>
+
+#include "art/geometry.h"
 #include "art/image_ids.h"
 #include "core/app.h"
 #include "rewards/gold.h"
 #include "rewards/rewards.h"
+#include "runtime/runtime.h"
 
 namespace qv {
 
@@ -67,16 +71,24 @@ void ReviewLink::on_draw(Canvas& canvas) {
 
 GoldBalanceText::GoldBalanceText(App& app) : app_(app) { depth = menu_depth::kItem; }
 
+// Set in the menu's own bold figures, centred in the wallet beside the coin; a balance too
+// wide for the wallet is drawn smaller rather than spilling out of it.
 void GoldBalanceText::on_draw(Canvas& canvas) {
   const AppState& st = app_.state;
   if (!truthy(st.menu_creat)) return;
-  const double old_size = canvas.font_size();
-  canvas.set_text_color({0, 0, 0, 255});
-  canvas.set_text_align(TextAlign::Center);
-  canvas.set_font_size(gold_layout::kBalanceSize);
-  canvas.draw_text(gold_layout::kBalanceX, gold_layout::kBalanceY, std::to_string(static_cast<long long>(st.rhfem)),
-                   gold_layout::kBalanceWrap);
-  canvas.set_font_size(old_size);
+  const ImageSet* figures = runtime().images().get(art::kBalanceDigits);
+  if (figures == nullptr || figures->frame_count() < 11) return;
+  const std::string text = std::to_string(static_cast<long long>(st.rhfem));
+  const double natural = figures->width * static_cast<double>(text.size());
+  const double k = natural > gold_layout::kBalanceFit ? gold_layout::kBalanceFit / natural : 1.0;
+  const double mid = gold_layout::kBalanceY + art::kBalanceDigitsBaseline - art::kBalanceDigitsCap / 2;
+  const double top = mid - (mid - gold_layout::kBalanceY) * k;
+  double pen = gold_layout::kBalanceX - natural * k / 2;
+  for (char c : text) {
+    const int frame = c == '-' ? 10 : c - '0';
+    if (frame >= 0 && frame <= 10) canvas.draw_image(figures, frame, pen, top, k, k);
+    pen += figures->width * k;
+  }
 }
 
 GoldInfoPanel::GoldInfoPanel(App& app) : app_(app) {

@@ -23,7 +23,8 @@ inline constexpr double kButton = -120;
 namespace gold_layout {
 inline constexpr double kCoinX = 320, kCoinY = 180;
 inline constexpr double kBalanceX = 480, kBalanceY = 200, kBalanceWrap = 300;
-inline constexpr double kBalanceSize = 46;
+// The room the figures have right of the coin: wider balances are scaled down to it.
+inline constexpr double kBalanceFit = 212;
 inline constexpr double kEditionX = 640, kEditionY = 360;
 inline constexpr double kReviewX = 232, kReviewY = 100;
 // The gold button of the clock screens: left of the coin, on the gold card's row.
@@ -60,7 +61,8 @@ class ReviewLink : public Component {
   App& app_;
 };
 
-// The balance as text, while the menu is open.
+// The balance as text, while the menu is open: its figures centred on x 480, their cells'
+// top at y 200.
 class GoldBalanceText : public Component {
  public:
   explicit GoldBalanceText(App& app);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -84,6 +85,35 @@ std::string stored_gold(const fs::path& dir) {
   return v ? base64_decode(*v) : "(none)";
 }
 
+// The balance as the menu shows it: its figures in drawing order, read back from their frames.
+std::string shown_balance(HeadlessHost& host) {
+  std::string shown;
+  for (const DrawCommand& c : host.canvas().display_list())
+    if (c.kind == DrawCommand::Kind::Image && c.image != nullptr && c.image->name == "balance_digits")
+      shown += "0123456789-"[c.frame];
+  return shown;
+}
+
+// Ink of the balance in the wallet right of the coin: its bounding box in logical units.
+struct Ink {
+  double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+  int pixels = 0;
+};
+Ink balance_ink(HeadlessHost& host) {
+  const Canvas& canvas = host.canvas();
+  Ink ink;
+  for (double y = 189.5; y < 260; y += 1) {
+    for (double x = 372.5; x < 598; x += 1) {
+      const Rgba p = canvas.pixel(x, y);
+      if (p.r > 110 || p.g > 110 || p.b > 110) continue;
+      ink.x0 = std::min(ink.x0, x), ink.x1 = std::max(ink.x1, x);
+      ink.y0 = std::min(ink.y0, y), ink.y1 = std::max(ink.y1, y);
+      ++ink.pixels;
+    }
+  }
+  return ink;
+}
+
 // Opens the settings menu on a freshly started driver.
 void open_menu(HeadlessHost& host) {
   run(host, "frames 3");
@@ -96,14 +126,33 @@ TEST(GoldScenario, AFirstStartShowsNoGoldAndOffersTheReview) {
   open_menu(host);
   EXPECT_EQ(field(host, "rhfem"), 0);
   EXPECT_EQ(field(host, "review_check"), 0);
-  bool zero_shown = false;
-  for (const DrawCommand& c : host.canvas().display_list())
-    zero_shown |= c.kind == DrawCommand::Kind::Text && c.text == "0";
-  EXPECT_TRUE(zero_shown);
+  EXPECT_EQ(shown_balance(host), "0");
   bool offered = false;
   const Json state = run(host, "state");
   for (const Json& c : state["components"].array) offered |= c["type"].string == "ReviewLink";
   EXPECT_TRUE(offered);
+}
+
+// The figures sit in the wallet's middle, centred on x 480 right of the coin, bold; a
+// balance too long for the wallet is drawn smaller instead of running out of it.
+TEST(GoldScenario, TheBalanceSitsCentredInItsWalletWhateverItsLength) {
+  for (const char* gold : {"3", "1234", "999999999"}) {
+    SCOPED_TRACE(gold);
+    TempDir data("wallet");
+    write_file(data.path / "global.rhfem.ini", "[data]\nrhfem=\"" + base64_encode(gold) + "\"\n");
+    HeadlessHost host(options_for(data.path));
+    open_menu(host);
+    run(host, "frames 1");
+    EXPECT_EQ(shown_balance(host), gold);
+    const Ink ink = balance_ink(host);
+    ASSERT_GT(ink.pixels, 0);
+    EXPECT_NEAR((ink.x0 + ink.x1) / 2, 480, 3);
+    EXPECT_NEAR((ink.y0 + ink.y1) / 2, 224, 3);
+    EXPECT_GT(ink.x0, 372.5);
+    EXPECT_LT(ink.x1, 597.5);
+    // A heavy face: the figures' ink fills a good part of their box.
+    EXPECT_GT(ink.pixels, 0.3 * (ink.x1 - ink.x0 + 1) * (ink.y1 - ink.y0 + 1));
+  }
 }
 
 TEST(GoldScenario, FifteenAndAWatchedVideoMakeSixteenOnDiskASkippedOneNothing) {

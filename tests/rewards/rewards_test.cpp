@@ -178,17 +178,15 @@ TEST_F(RewardsTest, TheEditionAdvertOpensTheOtherEditionsPage) {
 TEST_F(RewardsTest, TheBalanceAndTheCardsDrawOnlyWhileTheMenuIsOpen) {
   app.state.rhfem = 16;
   open_menu();
-  bool drawn = false;
-  for (const DrawCommand& c : canvas.display_list()) {
-    if (c.kind != DrawCommand::Kind::Text || c.text != "16") continue;
-    drawn = true;
-    EXPECT_EQ(c.x, 480);
-    EXPECT_EQ(c.y, 200);
-    EXPECT_EQ(c.wrap_width, 300);
-    EXPECT_EQ(c.align, TextAlign::Center);
-    EXPECT_EQ(c.color, (Rgba{0, 0, 0, 255}));
-  }
-  EXPECT_TRUE(drawn);
+  // The figures, one cell each, their tops at y 200 and the row centred on x 480.
+  const std::vector<DrawCommand> figures = commands_of(art::kBalanceDigits);
+  ASSERT_EQ(figures.size(), 2u);
+  EXPECT_EQ(figures[0].frame, 1);
+  EXPECT_EQ(figures[1].frame, 6);
+  const double cell = figures[0].image->width;
+  EXPECT_NEAR(figures[1].x - figures[0].x, cell, 1e-9);
+  EXPECT_NEAR(figures[0].x + cell, 480, 1e-9);
+  for (const DrawCommand& c : figures) EXPECT_EQ(c.y, 200);
   EXPECT_EQ(commands_of(art::kCoin).at(0).x, 320);
   EXPECT_EQ(commands_of(art::kCoin).at(0).y, 180);
   EXPECT_EQ(commands_of(art::kGoldInfo).at(0).x, 0);
@@ -198,7 +196,7 @@ TEST_F(RewardsTest, TheBalanceAndTheCardsDrawOnlyWhileTheMenuIsOpen) {
   // The menu closed while the balance text lives on: it draws nothing.
   app.state.menu_creat = 0;
   frames(1);
-  for (const DrawCommand& c : canvas.display_list()) EXPECT_NE(c.kind, DrawCommand::Kind::Text);
+  EXPECT_TRUE(commands_of(art::kBalanceDigits).empty());
 }
 
 }  // namespace
