@@ -143,7 +143,7 @@ Canvas::Canvas(double scale)
     : render_scale_(scale > 0 && std::isfinite(scale) ? std::min(scale, 8.0) : 1.0),
       framebuffer_(static_cast<int>(std::lround(kLogicalWidth * render_scale_)),
                    static_cast<int>(std::lround(kLogicalHeight * render_scale_))),
-      textures_(std::make_unique<TextureCache>()) {}
+      textures_(std::make_unique<TextureCache>(TextureCache::budget_for_scale(render_scale_))) {}
 
 Canvas::~Canvas() = default;
 
@@ -404,9 +404,14 @@ bool Canvas::paint_scaled(const DrawCommand& cmd, const PixelBox& clip) {
       !make_axis(m.d, m.f, v0, v1, frame.height, ay))
     return true;
   const Modulation mod = modulation(cmd.tint, cmd.alpha);
-  TextureCache::Entry& e = textures_->entry(*cmd.image, cmd.frame, cmd.shader, cmd.shader_params);
   const int bx = static_cast<int>(ax.base), by = static_cast<int>(ay.base);
   auto put = [&](const Texture& t, int dx, int dy) { blit(framebuffer_, clip, t, {0, 0, t.w, t.h}, dx, dy, mod); };
+  if (const Texture* copy =
+          textures_->reshaded(*cmd.image, cmd.frame, cmd.shader, cmd.shader_params, ax, ay, u0, v0, u1, v1)) {
+    put(*copy, bx + ax.p0, by + ay.p0);
+    return true;
+  }
+  TextureCache::Entry& e = textures_->entry(*cmd.image, cmd.frame, cmd.shader, cmd.shader_params);
   if (const Texture* copy = textures_->scaled(e, ax, ay, u0, v0, u1, v1)) {
     put(*copy, bx + ax.p0, by + ay.p0);
     return true;

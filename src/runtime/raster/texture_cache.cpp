@@ -1,8 +1,11 @@
 #include "runtime/raster/texture_cache.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "runtime/raster/blend.h"
+#include "runtime/raster/simd.h"
 
 namespace qv::raster {
 
@@ -25,7 +28,23 @@ Rgba shade(Rgba p, const ShaderProgram* shader, const float* params) {
           static_cast<uint8_t>(div255(p.b * p.a)), p.a};
 }
 
+// One premultiplied texel through the shader: back to straight colour, shaded, multiplied
+// again. Exact for opaque texels; partial ones lose what premultiplying rounded away.
+uint32_t shade_premultiplied(uint32_t w, const ShaderProgram* shader, const float* params) {
+  const uint32_t a = w >> 24;
+  if (a == 0) return 0;
+  auto straight = [a](uint32_t c) { return static_cast<uint8_t>(std::min<uint32_t>(255, (c * 255 + a / 2) / a)); };
+  const Rgba p{straight(w & 255), straight((w >> 8) & 255), straight((w >> 16) & 255), static_cast<uint8_t>(a)};
+  const Rgba q = shade(p, shader, params);
+  return uint32_t{q.r} | uint32_t{q.g} << 8 | uint32_t{q.b} << 16 | uint32_t{q.a} << 24;
+}
+
 }  // namespace
+
+size_t TextureCache::budget_for_scale(double s) {
+  if (!(s > 1) || !std::isfinite(s)) return kDefaultBudget;
+  return std::min(kMaxBudget, static_cast<size_t>(double(kDefaultBudget) * s * s));
+}
 
 TextureCache::Entry& TextureCache::entry(const ImageSet& set, int frame_index, const ShaderProgram* shader,
                                          const std::array<float, kMaxShaderFloats>& params) {
@@ -55,6 +74,7 @@ TextureCache::Entry& TextureCache::entry(const ImageSet& set, int frame_index, c
     if (shader) e->params = params;
   }
   e->used = ++clock;
+  e->used_frame = frame;
   if (e->levels.empty()) {
     e->source = src.pixels.data();
     e->print = print;
@@ -137,6 +157,82 @@ const Texture* TextureCache::scaled(Entry& e, const Axis& ax, const Axis& ay, do
   return &c.tex;
 }
 
+const Texture* TextureCache::reshaded(const ImageSet& set, int frame_index, const ShaderProgram* shader,
+                                      const std::array<float, kMaxShaderFloats>& params, const Axis& ax,
+                                      const Axis& ay, double u0, double v0, double u1, double v1) {
+  if (shader == nullptr || shader->fragment == nullptr) return nullptr;
+  bool changing = false;
+  for (const auto& c : entries) {
+    if (c->set != &set || c->frame != frame_index || c->shader != shader) continue;
+    if (c->params == params) return nullptr;  // known colour: the exact path has or builds it
+    if (c->used_frame + 1 >= frame) changing = true;
+  }
+  if (!changing) return nullptr;
+  Entry& base = entry(set, frame_index, nullptr, {});
+  const Texture* plain = scaled(base, ax, ay, u0, v0, u1, v1);
+  if (plain == nullptr) return nullptr;
+
+  // The colour before this one is of no further use.
+  for (auto it = entries.begin(); it != entries.end();) {
+    Entry& c = **it;
+    if (c.transient && c.set == &set && c.frame == frame_index && c.shader == shader && c.used_frame != frame) {
+      bytes -= c.bytes;
+      it = entries.erase(it);
+    } else {
+      ++it;
+    }
+  }
+
+  if (memo.shader != shader || memo.params != params || memo.in.empty()) {
+    memo.shader = shader;
+    memo.params = params;
+    memo.in.assign(ShadeMemo::kSlots, 0);
+    memo.out.resize(ShadeMemo::kSlots);
+  }
+  entries.push_back(std::make_unique<Entry>());
+  Entry& e = *entries.back();
+  const Bitmap& src = set.frames[size_t(frame_index)];
+  e.set = &set, e.frame = frame_index, e.shader = shader, e.params = params;
+  e.source = src.pixels.data();
+  e.print = fingerprint(src);
+  e.transient = true;
+  e.used = ++clock;
+  e.used_frame = frame;
+  Scaled& c = e.scaled.emplace_back();
+  c.sx = ax.scale, c.sy = ay.scale, c.px = ax.phase, c.py = ay.phase;
+  c.u0 = u0, c.v0 = v0, c.u1 = u1, c.v1 = v1;
+  c.seen = frame;
+  c.tex.w = plain->w, c.tex.h = plain->h;
+  c.tex.px.resize(plain->px.size());
+  // Stretches of one texel (most of a card) are shaded once and filled.
+  const size_t n = plain->px.size();
+  bool same_alpha = true;
+  for (size_t i = 0; i < n;) {
+    const uint32_t w = word(&plain->px[i]);
+    uint32_t out = 0;
+    if (w >> 24 != 0) {
+      const size_t slot = (w * 2654435761u) >> 20;
+      if (memo.in[slot] != w) memo.in[slot] = w, memo.out[slot] = shade_premultiplied(w, shader, params.data());
+      out = memo.out[slot];
+    }
+    same_alpha = same_alpha && (out >> 24) == (w >> 24);
+    const size_t len = 1 + simd::run_of(plain->px.data() + i + 1, w, n - i - 1);
+    simd::fill_words(c.tex.px.data() + i, out, len);
+    i += len;
+  }
+  // Runs depend on alpha alone.
+  if (same_alpha && plain->has_runs()) {
+    c.tex.row_runs = plain->row_runs;
+    c.tex.runs = plain->runs;
+  } else {
+    build_runs(c.tex);
+  }
+  e.bytes = c.tex.px.size() * sizeof(Rgba);
+  bytes += e.bytes;
+  evict(&e);
+  return &c.tex;
+}
+
 void TextureCache::add(Entry& e, Texture t) {
   const size_t b = t.px.size() * sizeof(Rgba);
   e.levels.push_back(std::move(t));
@@ -148,7 +244,9 @@ void TextureCache::evict(const Entry* keep) {
   while (bytes > budget && entries.size() > 1) {
     auto oldest = entries.end();
     for (auto it = entries.begin(); it != entries.end(); ++it)
-      if (it->get() != keep && (oldest == entries.end() || (*it)->used < (*oldest)->used)) oldest = it;
+      if (it->get() != keep && (*it)->used_frame != frame &&
+          (oldest == entries.end() || (*it)->used < (*oldest)->used))
+        oldest = it;
     if (oldest == entries.end()) break;
     bytes -= (*oldest)->bytes;
     entries.erase(oldest);

@@ -22,6 +22,10 @@ namespace qv::raster {
 
 struct TextureCache {
   static constexpr size_t kDefaultBudget = 64u << 20;  // bytes
+  // Art grows with the square of the render scale, and so does the budget, up to a cap
+  // that keeps a phone-density canvas within a sane resident set.
+  static constexpr size_t kMaxBudget = 160u << 20;
+  static size_t budget_for_scale(double render_scale);
 
   struct Scale {
     double sx = 0, sy = 0;
@@ -45,6 +49,10 @@ struct TextureCache {
     std::vector<Scaled> scaled;
     size_t bytes = 0;
     uint64_t used = 0;
+    uint64_t used_frame = 0;  // `frame` of the last use
+    // Holds only copies shaded from the unshaded scaled copy, for a colour that is
+    // changing; dropped as soon as the next colour of the same art replaces it.
+    bool transient = false;
   };
   static constexpr size_t kMaxScaled = 8;  // scaled copies of one frame of art
   static constexpr size_t kMaxScales = 32;
@@ -61,6 +69,14 @@ struct TextureCache {
                      const std::array<float, kMaxShaderFloats>& params, int level);
   // The resampled copy of a draw, built now if its scale is steady; nullptr when it has none.
   const Texture* scaled(Entry& e, const Axis& ax, const Axis& ay, double u0, double v0, double u1, double v1);
+  // A shaded scaled draw whose parameters are new while the same art was drawn under other
+  // parameters a frame ago (a colour being picked): the unshaded scaled copy shaded texel
+  // by texel, which costs the drawn pixels only, not a full-size shading and resampling.
+  // It matches the exact path to within rounding (a unit or two per channel where alpha
+  // is partial). nullptr when the draw is not such a draw.
+  const Texture* reshaded(const ImageSet& set, int frame_index, const ShaderProgram* shader,
+                          const std::array<float, kMaxShaderFloats>& params, const Axis& ax, const Axis& ay,
+                          double u0, double v0, double u1, double v1);
 
   size_t budget;
   std::vector<Scale> scales;
@@ -70,10 +86,22 @@ struct TextureCache {
   uint64_t frame = 0;  // the canvas counts its frames here
   ResampleScratch scratch;
 
+  // Shaded premultiplied texels by premultiplied input, for the parameters last shaded
+  // with: the two cards of a digit pair share most of their texels.
+  struct ShadeMemo {
+    static constexpr size_t kSlots = 4096;
+    const ShaderProgram* shader = nullptr;
+    std::array<float, kMaxShaderFloats> params{};
+    std::vector<uint32_t> in, out;  // in 0: empty slot (a clear texel needs no shading)
+  };
+  ShadeMemo memo;
+
  private:
   // Whether draws at this scale have been seen in two frames running.
   bool steady(double sx, double sy);
   void add(Entry& e, Texture t);
+  // Never drops an entry drawn in the current frame: a card on screen would only be
+  // shaded again at once, and the frame would thrash.
   void evict(const Entry* keep);
 };
 
