@@ -28,6 +28,13 @@ Rgba shade(Rgba p, const ShaderProgram* shader, const float* params) {
           static_cast<uint8_t>(div255(p.b * p.a)), p.a};
 }
 
+uint32_t shade_word(uint32_t w, const ShaderProgram* shader, const float* params) {
+  Rgba p;
+  std::memcpy(static_cast<void*>(&p), &w, sizeof w);
+  const Rgba q = shade(p, shader, params);
+  return word(&q);
+}
+
 // One premultiplied texel through the shader: back to straight colour, shaded, multiplied
 // again. Exact for opaque texels; partial ones lose what premultiplying rounded away.
 uint32_t shade_premultiplied(uint32_t w, const ShaderProgram* shader, const float* params) {
@@ -82,12 +89,16 @@ TextureCache::Entry& TextureCache::entry(const ImageSet& set, int frame_index, c
     t.w = src.width;
     t.h = src.height;
     t.px.resize(src.pixels.size());
-    // Art is mostly a few flat colours: a texel like the last one costs no shading.
-    Rgba last_in{0, 0, 0, 0}, last_out = shade(last_in, shader, e->params.data());
-    for (size_t i = 0; i < src.pixels.size(); ++i) {
-      const Rgba p = src.pixels[i];
-      if (!(p == last_in)) last_in = p, last_out = shade(p, shader, e->params.data());
-      t.px[i] = last_out;
+    // Art is mostly a few flat colours: a stretch of one texel is shaded once and filled,
+    // and a texel like the last stretch's costs no shading either.
+    const size_t n = src.pixels.size();
+    uint32_t last_in = 0, last_out = shade_word(0, shader, e->params.data());
+    for (size_t i = 0; i < n;) {
+      const uint32_t w = word(&src.pixels[i]);
+      if (w != last_in) last_in = w, last_out = shade_word(w, shader, e->params.data());
+      const size_t len = 1 + simd::run_of(src.pixels.data() + i + 1, w, n - i - 1);
+      simd::fill_words(t.px.data() + i, last_out, len);
+      i += len;
     }
     build_runs(t);
     add(*e, std::move(t));
