@@ -175,7 +175,19 @@ const Texture* TextureCache::reshaded(const ImageSet& set, int frame_index, cons
   bool changing = false;
   for (const auto& c : entries) {
     if (c->set != &set || c->frame != frame_index || c->shader != shader) continue;
-    if (c->params == params) return nullptr;  // known colour: the exact path has or builds it
+    if (c->params == params) {
+      // A known colour: its copy if it has one at this draw, else the exact path builds it.
+      for (Scaled& k : c->scaled) {
+        if (k.sx == ax.scale && k.sy == ay.scale && k.px == ax.phase && k.py == ay.phase && k.u0 == u0 &&
+            k.v0 == v0 && k.u1 == u1 && k.v1 == v1) {
+          k.seen = frame;
+          c->used = ++clock;
+          c->used_frame = frame;
+          return &k.tex;
+        }
+      }
+      return nullptr;
+    }
     if (c->used_frame + 1 >= frame) changing = true;
   }
   if (!changing) return nullptr;
