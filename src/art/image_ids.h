@@ -61,6 +61,9 @@ inline constexpr ImageSetId kApplyFlip = 323;
 inline constexpr ImageSetId kApplyBackground = 324;
 inline constexpr ImageSetId kColourPageSwitch = 325;
 
+// The house banner shown in place of a banner advert (one frame, 320 x 50).
+inline constexpr ImageSetId kHouseBanner = 213;
+
 // Later art (stopwatch/timer controls, ...) takes numbers from 250 on.
 
 }  // namespace qv::art
