@@ -42,10 +42,15 @@ std::string default_digit_font() {
   return "";
 }
 
-void build_all(ImageLibrary& lib, double render_scale, const std::string& digit_font_path) {
-  const double scale = std::isfinite(render_scale) ? std::clamp(render_scale, 0.05, 8.0) : 1.0;
-  GlyphFace face;
-  if (!face.load(digit_font_path)) {
+namespace {
+
+double clamped_scale(double render_scale) {
+  return std::isfinite(render_scale) ? std::clamp(render_scale, 0.05, 8.0) : 1.0;
+}
+
+std::shared_ptr<GlyphFace> load_face(const std::string& digit_font_path) {
+  auto face = std::make_shared<GlyphFace>();
+  if (!face->load(digit_font_path)) {
     static bool logged = false;
     if (!logged) {
       logged = true;
@@ -53,11 +58,34 @@ void build_all(ImageLibrary& lib, double render_scale, const std::string& digit_
                    digit_font_path.c_str());
     }
   }
-  build_cards(lib, scale, face);
-  build_analog(lib, scale, face);
+  return face;
+}
+
+}  // namespace
+
+void build_all(ImageLibrary& lib, double render_scale, const std::string& digit_font_path) {
+  build_first(lib, render_scale, digit_font_path);
+  while (lib.build_pending()) {
+  }
+}
+
+void build_first(ImageLibrary& lib, double render_scale, const std::string& digit_font_path) {
+  const double scale = clamped_scale(render_scale);
+  const std::shared_ptr<GlyphFace> face = load_face(digit_font_path);
+  build_cards(lib, scale, *face);
   build_buttons(lib, scale);
-  build_menu(lib, scale, face);
-  build_colour(lib, scale, face);
+  build_menu_control(lib, scale);
+  build_banner(lib, scale, *face);
+  // The face is shared by the pending builders and lives as long as the last of them.
+  lib.put_pending({kAnalogThemed, kDial, kHourHand, kMinuteHand, kSecondHand, kCentreCap},
+                  [face, scale](ImageLibrary& l) { build_analog(l, scale, *face); });
+  lib.put_pending({kBackButton, kMenuPanel, kMenuShade, kEntryChime, kEntryColour, kEntryVibration, kEntryBeep},
+                  [face, scale](ImageLibrary& l) { build_menu(l, scale, *face); });
+  // The gold items stand on every clock screen, blank until the menu opens.
+  lib.put_pending({kGoldButton, kReviewLink, kCoin, kGoldInfo, kEditionAd},
+                  [face, scale](ImageLibrary& l) { build_gold_items(l, scale, *face); });
+  lib.put_pending({kHueSquare, kPickerCursor, kApplyNumber, kApplyFlip, kApplyBackground, kColourPageSwitch},
+                  [face, scale](ImageLibrary& l) { build_colour(l, scale, *face); });
 }
 
 }  // namespace qv::art

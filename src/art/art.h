@@ -18,4 +18,9 @@ std::string default_digit_font();
 // font the cards are drawn without glyphs and the fact is logged once.
 void build_all(ImageLibrary& lib, double render_scale, const std::string& digit_font_path = default_digit_font());
 
+// The same sets, but only what a clock screen draws is built now (cards, mode bar, menu
+// button, house banner); the analog face, the menu and the colour screens' art are left
+// pending in the library, built on first use or by ImageLibrary::build_pending().
+void build_first(ImageLibrary& lib, double render_scale, const std::string& digit_font_path = default_digit_font());
+
 }  // namespace qv::art
