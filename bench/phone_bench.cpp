@@ -147,7 +147,8 @@ BENCHMARK(BM_PhoneFullFrame)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicroseco
 void BM_PhoneFullFrameWithBar(benchmark::State& s) { full_frames(s, true); }
 BENCHMARK(BM_PhoneFullFrameWithBar)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
-// Start-up: the art and the first frame of the first screen, as a frontend does it.
+// Start-up: the art and the first frame of the first screen, as a frontend does it (the
+// first screen's art only; the rest is built after that frame is shown).
 void BM_PhoneStartUp(benchmark::State& state) {
   const double scale = double(state.range(0));
   for (auto _ : state) {
@@ -156,10 +157,14 @@ void BM_PhoneStartUp(benchmark::State& state) {
     ImageLibrary images;
     Runtime rt(canvas, images, kFps);
     App app(rt, platform.services());
-    art::build_all(images, canvas.render_scale());
+    art::build_first(images, canvas.render_scale());
     register_screens(app);
     rt.goto_screen(screen::kMainRoom);
     benchmark::DoNotOptimize(rt.run_frame());
+    state.PauseTiming();
+    while (images.build_pending()) {
+    }
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_PhoneStartUp)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);

@@ -103,9 +103,11 @@ inline void over_row(Rgba* d, const Rgba* s, int n) {
   using namespace simd;
   int i = 0;
   for (; i + 4 <= n; i += 4) {
+    uint64_t pair[2];
+    std::memcpy(pair, s + i, sizeof pair);
+    if (((pair[0] | pair[1]) & 0xff000000ff000000ull) == 0) continue;  // four clear texels
     const U32x4 src = load<U32x4>(s + i), dst = load<U32x4>(d + i);
     const U32x4 a = src >> 24;
-    if (none(a)) continue;
     const U32x4 ia = 255 - a;
     const U32x4 ia4 = ia | ia << 8 | ia << 16 | ia << 24;
     U16x16 v = __builtin_convertvector((U8x16)dst, U16x16) * __builtin_convertvector((U8x16)ia4, U16x16) + 128;

@@ -25,7 +25,6 @@ inline void store(void* p, const V& v) {
 
 // Whether every lane of a comparison result is set.
 inline bool all(const U32x4& mask) { return (mask[0] & mask[1] & mask[2] & mask[3]) == 0xffffffffu; }
-inline bool none(const U32x4& mask) { return (mask[0] | mask[1] | mask[2] | mask[3]) == 0; }
 
 // `n` copies of one word.
 inline void fill_words(void* dst, uint32_t w, size_t n) {
