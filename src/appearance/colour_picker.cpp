@@ -39,7 +39,7 @@ void ColourPicker::on_create() {
 
 void ColourPicker::on_update() {
   const Runtime& rt = runtime();
-  if (!rt.pointer_down()) return;
+  if (!rt.pointer_held()) return;
   const double px = rt.pointer_x(), py = rt.pointer_y();
   const double left = row_->square_left;
   if (strictly_inside(px, py, left, kPickerTop, left + kPickerSize, kPickerBottom)) {

@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
+#include "art/alert_art.h"
 #include "art/builders.h"
+#include "art/image_ids.h"
 
 namespace qv::art {
 
@@ -76,6 +79,10 @@ void build_first(ImageLibrary& lib, double render_scale, const std::string& digi
   build_buttons(lib, scale);
   build_menu_control(lib, scale);
   build_banner(lib, scale, *face);
+  // The stopwatch and timer screens' controls: small, and their rows stand on clock screens.
+  build_stopwatch_controls(lib, scale);
+  build_row_controls(lib, scale);
+  build_timer_setup(lib, scale, *face);
   // The face is shared by the pending builders and lives as long as the last of them.
   lib.put_pending({kAnalogThemed, kDial, kHourHand, kMinuteHand, kSecondHand, kCentreCap},
                   [face, scale](ImageLibrary& l) { build_analog(l, scale, *face); });
@@ -86,6 +93,9 @@ void build_first(ImageLibrary& lib, double render_scale, const std::string& digi
                   [face, scale](ImageLibrary& l) { build_gold_items(l, scale, *face); });
   lib.put_pending({kHueSquare, kPickerCursor, kApplyNumber, kApplyFlip, kApplyBackground, kColourPageSwitch},
                   [face, scale](ImageLibrary& l) { build_colour(l, scale, *face); });
+  std::vector<ImageSetId> alert_ids;
+  for (ImageSetId id = kHourCheck; id <= kGoldChip; ++id) alert_ids.push_back(id);
+  lib.put_pending(std::move(alert_ids), [face, scale](ImageLibrary& l) { build_alerts(l, scale, *face); });
 }
 
 }  // namespace qv::art

@@ -21,7 +21,11 @@ void build_buttons(ImageLibrary& lib, double scale);
 void build_menu_control(ImageLibrary& lib, double scale);
 void build_menu(ImageLibrary& lib, double scale, const GlyphFace& face);
 void build_gold_items(ImageLibrary& lib, double scale, const GlyphFace& face);
+void build_alerts(ImageLibrary& lib, double scale, const GlyphFace& face);
 void build_colour(ImageLibrary& lib, double scale, const GlyphFace& face);
+void build_stopwatch_controls(ImageLibrary& lib, double scale);
+void build_row_controls(ImageLibrary& lib, double scale);
+void build_timer_setup(ImageLibrary& lib, double scale, const GlyphFace& face);
 void build_banner(ImageLibrary& lib, double scale, const GlyphFace& face);
 
 }  // namespace qv::art

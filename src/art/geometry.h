@@ -32,6 +32,26 @@ inline constexpr double kBadgeHeight = 200;
 inline constexpr double kModeButtonSize = 84;
 inline constexpr double kModeButtonRadius = 40;  // the visible disc
 
+// Stopwatch control row: pills, origin at the centre.
+inline constexpr double kRowControlWidth = 300, kRowControlHeight = 84;
+// Timer set-up. A track's panel is kTrackPad wider than its travel at each end, its origin
+// the start of the travel on the rail (kTrackRailY below the panel's top). The covered
+// stretch is drawn from its top-left, kTrackFillCap left of and above the rail's start.
+// Knob and value tag: the knob's origin at its centre, the tag's at the tip of its point.
+inline constexpr double kTrackPad = 24, kTrackHeight = 76, kTrackRailY = 44;
+inline constexpr double kTrackFillLength = 354, kTrackFillCap = 4;
+inline constexpr double kTimerKnobSize = 64;
+inline constexpr double kTimerBubbleWidth = 48, kTimerBubbleHeight = 38;
+
+// Round stopwatch and lap-list controls, origin at the centre: the lap button is the
+// biggest target on its screen; the others match the mode-bar buttons.
+inline constexpr double kLapButtonSize = 112;
+inline constexpr double kSmallControlSize = 84;
+// The lap count's chip: a pill, origin at the centre.
+inline constexpr double kLapChipWidth = 132, kLapChipHeight = 46;
+// The saving indicator: a pill, origin at the centre.
+inline constexpr double kSavingWidth = 260, kSavingHeight = 64;
+
 // Analog face: dial and themed ring share a square frame with the origin at the centre.
 inline constexpr double kDialSize = 560;
 inline constexpr double kDialCentre = kDialSize / 2;

@@ -61,9 +61,35 @@ inline constexpr ImageSetId kApplyFlip = 323;
 inline constexpr ImageSetId kApplyBackground = 324;
 inline constexpr ImageSetId kColourPageSwitch = 325;
 
+// Stopwatch, lap and lap-list controls: frames 0, 1, 2 where a control has an image number.
+inline constexpr ImageSetId kStopStart = 330;
+inline constexpr ImageSetId kStopReset = 331;
+inline constexpr ImageSetId kStopPause = 332;
+inline constexpr ImageSetId kLapRecord = 333;      // frame 1: the pop after a lap
+inline constexpr ImageSetId kLapClear = 334;       // frame 1: while held
+inline constexpr ImageSetId kLapListOpen = 335;
+inline constexpr ImageSetId kLapScreenshot = 336;  // frame 1: while held
+inline constexpr ImageSetId kLapSaving = 337;
+inline constexpr ImageSetId kLapBar = 338;
+// The pale chip the stopwatch screen's black lap count stands on, readable on any background.
+inline constexpr ImageSetId kLapCountChip = 339;
+
+// Timer controls and set-up: the row's pills (frames 0, 1, 2), a track per unit, the
+// covered stretch of a track, the knob (frame 1: held) and the value tag (frame = value).
+inline constexpr ImageSetId kTimerStart = 340;
+inline constexpr ImageSetId kTimerReset = 341;
+inline constexpr ImageSetId kTimerStop = 342;
+inline constexpr ImageSetId kTimerHourTrack = 343;
+inline constexpr ImageSetId kTimerMinuteTrack = 344;
+inline constexpr ImageSetId kTimerSecondTrack = 345;
+inline constexpr ImageSetId kTimerTrackFill = 346;
+inline constexpr ImageSetId kTimerKnob = 347;
+inline constexpr ImageSetId kTimerValue = 348;
+
 // The house banner shown in place of a banner advert (one frame, 320 x 50).
 inline constexpr ImageSetId kHouseBanner = 213;
 
-// Later art (stopwatch/timer controls, ...) takes numbers from 250 on.
+// Later art takes numbers from 250 to 319 and from 350 on; the alert settings art is
+// numbered 400-439 (art/alert_art.h).
 
 }  // namespace qv::art

@@ -67,6 +67,32 @@ std::vector<double> alarm(int rate) {
   return out;
 }
 
+// The sound screen's tone: two soft, woody notes a fourth apart (E5 then A5), short and
+// rounded, so it neither rings like the chime's bell nor beeps like the alarm.
+std::vector<double> preview_tone(int rate) {
+  constexpr double kNotes[] = {659.26, 880.0};
+  constexpr double kStep = 0.14, kDecay = 0.07, kLength = 0.42;
+  const int n = static_cast<int>(kLength * rate);
+  std::vector<double> out(static_cast<size_t>(n), 0.0);
+  const int attack = std::max(1, rate * 4 / 1000);
+  for (int k = 0; k < 2; ++k) {
+    const int start = static_cast<int>(k * kStep * rate);
+    const double w = 2 * kPi * kNotes[k] / rate;
+    const double fall = std::exp(-1.0 / (kDecay * rate));
+    double env = 1;
+    for (int i = 0; start + i < n; ++i) {
+      const double rise = i < attack ? double(i) / attack : 1.0;
+      // A touch of the fourth harmonic, dying faster, gives the mallet's knock.
+      const double knock = 4 * kNotes[k] < rate / 2.0 ? 0.18 * std::sin(4 * w * i) * env * env : 0.0;
+      out[static_cast<size_t>(start + i)] += rise * env * (std::sin(w * i) + knock);
+      env *= fall;
+    }
+  }
+  const int release = rate * 30 / 1000;
+  for (int i = 0; i < release && i < n; ++i) out[static_cast<size_t>(n - 1 - i)] *= double(i) / release;
+  return out;
+}
+
 std::vector<int16_t> to_pcm(const std::vector<double>& wave) {
   double peak = 0;
   for (double v : wave) peak = std::max(peak, std::abs(v));
@@ -82,6 +108,8 @@ std::vector<int16_t> to_pcm(const std::vector<double>& wave) {
 std::vector<int16_t> synthesise_sound(int id, int sample_rate) {
   if (sample_rate < kMinSampleRate || sample_rate > kMaxSampleRate) return {};
   switch (id) {
+    case 0:
+      return to_pcm(preview_tone(sample_rate));
     case 1:
       return to_pcm(chime(sample_rate));
     case 2:

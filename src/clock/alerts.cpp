@@ -12,17 +12,19 @@ bool on_hour(const AppState& st, int h) {
 
 }  // namespace
 
+// A schedule entry rings only when it is exactly 1: a stored 2 (or any other number) stays
+// silent until its toggle makes it 0 or 1.
 void hourly_alerts(App& app) {
   AppState& st = app.state;
   st.sori_a = 0;
   for (int h = 0; h < kHourIndices; ++h) {
-    if (truthy(st.time_on[h]) && on_hour(st, h) && !truthy(st.sori_a) && near(st.sound_timer_button, 1)) {
+    if (near(st.time_on[h], 1) && on_hour(st, h) && !truthy(st.sori_a) && near(st.sound_timer_button, 1)) {
       app.svc.sound->play(static_cast<int>(st.sound_ontime));
       st.sori_a = 1;
     }
   }
   for (int h = 0; h < kHourIndices; ++h) {
-    if (truthy(st.vibrate_time_on[h]) && on_hour(st, h) && !truthy(st.sori_a) && near(st.sound_timer_button, 2)) {
+    if (near(st.vibrate_time_on[h], 1) && on_hour(st, h) && !truthy(st.sori_a) && near(st.sound_timer_button, 2)) {
       app.svc.vibration->play(static_cast<int>(st.vibrate_ontime));
     }
   }

@@ -228,7 +228,7 @@ void unpack_colours(App& app) {
   st.color_a = st.test_bgc_color;
 }
 
-void clock_update(App& app, double& intertime, double x, double y) {
+void clock_update(App& app, double& intertime, double x, double y, bool with_bar) {
   AppState& st = app.state;
   ClockBook& book = clock_book(app);
   const double fps = app.fps();
@@ -309,7 +309,7 @@ void clock_update(App& app, double& intertime, double x, double y) {
 
   // 13-15
   ltime_step(app);
-  control_bar_step(app, intertime, x, y);
+  if (with_bar) control_bar_step(app, intertime, x, y);
   st.stop_countstart = truthy(st.stop_buttona) ? per_frame : 0;
   st.timer_countstart = truthy(st.timer_buttona) ? per_frame : 0;
 

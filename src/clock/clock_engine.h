@@ -52,8 +52,9 @@ void follow_calendar(App& app, const LocalTime& r, bool rebase);
 void clock_created(App& app, bool rebase);
 
 // The clock component's update (the sixteen steps) and draw. `intertime` is its control-bar
-// idle counter and (x, y) its position.
-void clock_update(App& app, double& intertime, double x, double y);
+// idle counter and (x, y) its position. Without `with_bar` step 14 is left out: a screen
+// whose bar is its own (the lap list's) is not given the clock screens' bar too.
+void clock_update(App& app, double& intertime, double x, double y, bool with_bar = true);
 void clock_draw(App& app);
 
 // Copies the applied colours into the channel fields the digit shading reads.

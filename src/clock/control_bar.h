@@ -14,6 +14,8 @@ struct ColourPickerGroup : kit::OnDemandGroup {};
 // The control bar's members, in creation order. The screens layer adds the mode bar and the
 // settings menu; the bar is shown and hidden only as a whole.
 kit::OnDemandGroup& control_bar(App& app);
+// The mode bar's member of the control bar; the lap list shows it alone.
+inline constexpr const char* kModeBarMember = "mode bar";
 
 // The colour picker of the clock screens, created at (250, 160) while bgc_button_react is
 // true and removed while it is false. The appearance layer adds it; empty, nothing happens.

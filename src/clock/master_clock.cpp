@@ -40,14 +40,16 @@ void MasterClock::on_release() {
 
 void MasterClock::on_app_end() { ltime_save(app_); }
 
-LapMasterClock::LapMasterClock(App& app, Rect touch_area) : app_(app) { make_tap_area(*this, touch_area); }
+LapMasterClock::LapMasterClock(App& app, Rect touch_area, bool hosts_bar) : app_(app), hosts_bar_(hosts_bar) {
+  make_tap_area(*this, touch_area);
+}
 
 void LapMasterClock::on_create() {
   clock_created(app_, false);
   intertime = 0;
 }
 
-void LapMasterClock::on_update() { clock_update(app_, intertime, x, y); }
+void LapMasterClock::on_update() { clock_update(app_, intertime, x, y, hosts_bar_); }
 
 void LapMasterClock::on_draw(Canvas&) { clock_draw(app_); }
 

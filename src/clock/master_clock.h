@@ -27,10 +27,11 @@ class MasterClock : public Component {
 };
 
 // The lap list's clock: counts as MasterClock does but keeps the count it finds (no
-// re-base) and leaves a playing vibration alone when tapped.
+// re-base) and leaves a playing vibration alone when tapped. `hosts_bar` false leaves the
+// control bar to a screen that shows a bar of its own.
 class LapMasterClock : public Component {
  public:
-  explicit LapMasterClock(App& app, Rect touch_area = {});
+  explicit LapMasterClock(App& app, Rect touch_area = {}, bool hosts_bar = true);
   void on_create() override;
   void on_update() override;
   void on_draw(Canvas& canvas) override;
@@ -42,6 +43,7 @@ class LapMasterClock : public Component {
 
  private:
   App& app_;
+  bool hosts_bar_;
 };
 
 // The lap list's tap area: re-bases the clock at creation and toggles the bar; no counting.

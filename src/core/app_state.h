@@ -46,6 +46,8 @@ namespace qv {
   /* stopwatch */                                                                           \
   X(stop_ss, 0) X(stop_s, 0) X(stop_buttona, 0) X(stop_countstart, 0) X(stop_react, 1)        \
   X(stop_a, 1) X(stop_A1, 0) X(stop_B, 0) X(stop_C, 0) X(stop_lap, 0) X(abcde, 0)             \
+  /* lap list: its mode bar and the saving indicator (resting: hidden, timeout disarmed) */ \
+  X(buttonAcreate, 0) X(saving_react, 0) X(saving_a, 1)                                       \
   /* countdown timer */                                                                     \
   X(timer_ss, 0) X(timer_s, 0) X(timer_buttona, 0) X(timer_countstart, 0)                     \
   X(timer_plus_hh, 0) X(timer_plus_mm, 0) X(timer_plus_ss, 0) X(timer_react, 1) X(timer_a, 1) \

@@ -56,7 +56,7 @@ IniDocument load(const FileStore& files, const std::string& file) {
 double sanitise(const StoredSetting& s, double v) {
   switch (s.form) {
     case StoredSetting::Form::Flag:
-      return std::fabs(v) > kMaxPlainNumber ? s.fallback : truthy(v) ? 1 : 0;
+      return v < 0 || v > kMaxPlainNumber ? s.fallback : v;
     case StoredSetting::Form::Colour:
       return v >= 0 && v <= kMaxColour && v == std::trunc(v) ? v : s.fallback;
     default:

@@ -17,8 +17,10 @@ struct AppState;
 struct StoredSetting {
   enum class Form {
     Number,  // a finite number of magnitude up to 1e9 (knob positions, effect numbers)
-    Flag,    // an hour toggle, stored 0 or 1; any other number up to 1e9 loads by
-             // truthiness (above 0.5 is 1), so the schedules only ever hold 0 or 1
+    Flag,    // an hour toggle, stored 0 or 1. Another number from 0 up to 1e9 loads as
+             // itself (it rings only when it is exactly 1, and its toggle's next press
+             // makes it 0); a negative one, which no press could bring back soon,
+             // loads as the fallback
     Colour,  // a 24-bit colour: a whole number 0..16777215
     Base64,  // decimal integer text, base64-encoded, stored as a text value; anything that
              // does not decode to a number loads as 0

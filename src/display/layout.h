@@ -41,9 +41,10 @@ inline constexpr double kDateBadgeTop = kDateTimeTop;
 // room_stopw and room_timer: the three columns, between the timer's set-up sliders
 // (y 135) and the stopwatch / timer control row.
 inline constexpr double kCountTop = 176;
-// The stopwatch and timer panels place their control rows at +518 from themselves; at this
-// position the row stands at y 470, between the digits (bottom 448) and the control bar.
-inline constexpr double kPanelX = 0, kPanelY = -48;
+// The stopwatch and timer panels place their row controls (centred pills) at +19 / +439 /
+// +859, +518 from themselves; here that puts their centres at x 220, 640 and 1060 on y 515,
+// between the digits (bottom 448) and the mode bar (578).
+inline constexpr double kPanelX = 201, kPanelY = -3;
 // Fixed by the stopwatch: the lap count text and the lap-list button.
 inline constexpr double kLapCountX = 1200, kLapCountY = 100;
 inline constexpr double kLapListButtonX = 1132, kLapListButtonY = 579;

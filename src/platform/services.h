@@ -86,6 +86,18 @@ class RewardedVideoService {
   virtual std::vector<ServiceEvent> take_events() = 0;
 };
 
+// Pictures the app saves for the user (the lap list's screenshots): PNG files in the app's
+// storage, or a download where the storage is a browser's. A save of a name already saved
+// replaces that picture.
+class PictureStore {
+ public:
+  virtual ~PictureStore() = default;
+  // `rgba`: width x height pixels, row-major, 4 bytes each, straight alpha; copied before the
+  // call returns. The encoding and writing may finish later; a failure is logged, never
+  // reported. `name` is a plain file name.
+  virtual void save_png(const std::string& name, int width, int height, const uint8_t* rgba) = 0;
+};
+
 enum class OsType { Android, Ios, Desktop, Web };
 
 class SystemServices {
@@ -119,6 +131,7 @@ struct Services {
   // The shipped language files, read only; null where the frontend has none (the exit
   // question then stays English).
   FileStore* languages = nullptr;
+  PictureStore* pictures = nullptr;
 };
 
 }  // namespace qv

@@ -50,10 +50,18 @@ bool earn_gold(AppState& st, SettingsStore& store, double amount) {
   return save_gold(st, store);
 }
 
+// Once the review is claimed, every balance the gold file takes carries the claim beside it:
+// a balance that holds the review's 10 gold never lands on disk without its claim, also
+// when the claim's own write was refused and a later save is the first to get through.
 bool save_gold(const AppState& st, SettingsStore& store) {
-  if (store.save(st, "rhfem")) return true;
-  log_failed_write("gold balance");
-  return false;
+  const StoredSetting& g = gold_setting();
+  const bool ok = truthy(st.review_check)
+                      ? store.write_texts(g.file, g.section,
+                                          {{g.key, encode_base64_number(st.rhfem)},
+                                           {kReviewMarkerKey, encode_base64_number(1)}})
+                      : store.save(st, g.field);
+  if (!ok) log_failed_write("gold balance");
+  return ok;
 }
 
 void load_gold(AppState& st, const SettingsStore& store) {
@@ -69,15 +77,11 @@ bool claim_review(AppState& st, SettingsStore& store) {
   if (!near(st.review_check, 0)) return false;
   st.review_check = 1;
   st.rhfem = sane_balance(st.rhfem + kReviewReward);
-  // The commit point: balance and claim together, so no moment exists at which the file
-  // shows one without the other.
-  const StoredSetting& g = gold_setting();
-  if (!store.write_texts(g.file, g.section,
-                         {{g.key, encode_base64_number(st.rhfem)}, {kReviewMarkerKey, encode_base64_number(1)}})) {
-    log_failed_write("review reward");
-  }
-  const StoredSetting& r = review_setting();
-  if (!store.save(st, r.field)) log_failed_write("review flag");
+  // The commit point: balance and claim together in the gold file, so no moment exists at
+  // which the disk shows one without the other. Refused, the review file waits too: alone
+  // it would claim 10 gold the disk does not hold. The next balance saved carries both.
+  if (!save_gold(st, store)) return true;
+  if (!store.save(st, review_setting().field)) log_failed_write("review flag");
   return true;
 }
 

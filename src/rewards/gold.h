@@ -32,7 +32,8 @@ bool spend_gold(AppState& st, SettingsStore& store, double cost = 1);
 // the balance in memory is raised either way, and a later save carries it to disk.
 bool earn_gold(AppState& st, SettingsStore& store, double amount);
 
-// Writes the balance ("global.rhfem.ini", base64 of its decimal text). Logs a failure.
+// Writes the balance ("global.rhfem.ini", base64 of its decimal text), with the review's
+// claim marker beside it once the review is claimed. Logs a failure.
 bool save_gold(const AppState& st, SettingsStore& store);
 
 // Start-up load of rhfem and review_check, with what a damaged or hand-edited file can
@@ -44,7 +45,8 @@ void load_gold(AppState& st, const SettingsStore& store);
 // The one-time review reward: marks the review claimed and adds 10 gold, and saves both
 // before returning, the claim and the credit in one atomic write of the gold file (so a
 // process killed at any point leaves either neither or both), then the review file of its
-// own. False, and nothing changed, when the review was already claimed.
+// own (left unwritten when the gold file refused the claim: the next balance saved carries
+// it). False, and nothing changed, when the review was already claimed.
 bool claim_review(AppState& st, SettingsStore& store);
 
 // Key in the gold file that records, with the balance it credited, that the review reward

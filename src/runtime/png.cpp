@@ -21,4 +21,13 @@ bool save_png(const std::string& path, const Bitmap& bitmap) {
   return true;
 }
 
+bool encode_png(int width, int height, const uint8_t* rgba, std::string& out) {
+  out.clear();
+  if (width <= 0 || height <= 0 || rgba == nullptr) return false;
+  auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+  };
+  return stbi_write_png_to_func(append, &out, width, height, 4, rgba, width * 4) != 0 && !out.empty();
+}
+
 }  // namespace qv

@@ -1,6 +1,7 @@
 #include "runtime/runtime.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 
@@ -52,7 +53,7 @@ void Runtime::apply_screen_change() {
   for (auto& c : live_) c->destroyed_ = true;
   live_.clear();
   screen_ = pending_screen_;
-  if (pointer_down_) touch_from_other_screen_ = true;
+  if (pointer_down_) touch_spent_ = true;
   // Copy: a builder may register screens or request another change while it runs.
   ScreenBuilder build = it->second;
   building_ = true;
@@ -86,20 +87,22 @@ void Runtime::handle_input() {
       released_anywhere_ = true;
     }
     if (grabbed()) {
+      // The touch is the grab's to its end, also if the grab goes before the finger lifts.
+      if (e.kind == PointerEvent::Kind::Press) touch_spent_ = true;
       if (grab_.pointer) grab_.pointer(e);
       continue;
     }
     if (e.kind == PointerEvent::Kind::Press) {
-      touch_from_other_screen_ = false;
+      touch_spent_ = false;
       if (Component* c = hit_test(e.x, e.y, kPointerPress)) c->on_press();
-    } else if (e.kind == PointerEvent::Kind::Release && !touch_from_other_screen_) {
+    } else if (e.kind == PointerEvent::Kind::Release && !touch_spent_) {
       if (Component* c = hit_test(e.x, e.y, kPointerRelease)) c->on_release();
     }
   }
   // A touch that began on another screen (a press that switched screens) is not a tap or a
   // hold on this one: its release and its hold would act on whatever the new screen put
   // under the finger.
-  if (pointer_down_ && !grabbed() && !touch_from_other_screen_) {
+  if (pointer_down_ && !grabbed() && !touch_spent_) {
     if (Component* c = hit_test(pointer_x_, pointer_y_, kPointerHeld)) c->on_held();
   }
 
@@ -145,10 +148,16 @@ bool Runtime::run_frame() {
   posted_.clear();
   for (auto& task : posted) task();
 
+  // Every alarm counts down first, then those that reached zero fire: an alarm that one
+  // handler sets for another index then runs its full count from the next frame, as any
+  // alarm set outside this phase does.
   for (Component* c : components()) {
+    std::array<bool, Component::kAlarmCount> due{};
     for (int i = 0; i < Component::kAlarmCount; ++i) {
-      if (c->destroyed_ || c->alarms_[i] <= 0) continue;
-      if (--c->alarms_[i] == 0) c->on_alarm(i);
+      if (c->alarms_[i] > 0) due[i] = --c->alarms_[i] == 0;
+    }
+    for (int i = 0; i < Component::kAlarmCount; ++i) {
+      if (due[i] && !c->destroyed_) c->on_alarm(i);
     }
   }
 

@@ -91,6 +91,14 @@ class Runtime {
   double pointer_x() const { return pointer_x_; }
   double pointer_y() const { return pointer_y_; }
   bool pointer_down() const { return pointer_down_; }
+  // The pointer is down in a touch that is this screen's: not one begun on the screen it
+  // switched from, nor one a grab (a playing video) takes. What follows a held finger asks this.
+  bool pointer_held() const {
+    return pointer_down_ && !touch_spent_ && !(grab_.active && grab_.active());
+  }
+  // The component that took this press takes the whole touch: its hold and release reach
+  // no one (a dismissing tap must not also act on what it uncovers).
+  void claim_touch() { touch_spent_ = true; }
   // A release happened anywhere during this frame's input phase.
   bool released_anywhere() const { return released_anywhere_; }
   bool key_held(Key k) const { return keys_held_[static_cast<int>(k)]; }
@@ -150,8 +158,9 @@ class Runtime {
   double pointer_x_ = -1, pointer_y_ = -1;
   bool pointer_down_ = false;
   bool released_anywhere_ = false;
-  // The pointer was down when the screen changed: the touch belongs to the old screen.
-  bool touch_from_other_screen_ = false;
+  // The touch under way is no one's to release or hold: the pointer was down when the screen
+  // changed, the press went to the input grab, or the component that took it claimed it.
+  bool touch_spent_ = false;
   std::array<bool, kKeyCount> keys_held_{};
   std::vector<std::function<void()>> posted_;
   FrameHook service_pump_;

@@ -15,6 +15,7 @@
 #include "screens/catalogue.h"
 
 #include "alerts/alert_screens.h"
+#include "alerts/effects.h"
 #include "appearance/colour_screens.h"
 #include "core/app.h"
 #include "core/screen_ids.h"
@@ -24,6 +25,7 @@
 #include "screens/mode_bar.h"
 #include "screens/settings_frame.h"
 #include "screens/settings_menu.h"
+#include "stopwatch/lap_screen.h"
 #include "stopwatch/stopwatch_screen.h"
 #include "timer/timer_screen.h"
 
@@ -44,7 +46,9 @@ const ScreenRow kScreens[] = {
     {screen::kRoomStopw, clock_screen<K::Stopwatch, build_stopwatch_screen>},
     {screen::kRoomTimer, clock_screen<K::Timer, build_timer_screen>},
     {screen::kRoomAnalog, build_analog_screen},
+    {screen::kRoomLap, build_lap_screen},
     {screen::kTimeRoom, settings_screen<kTimeRoomTitle, build_time_room>},
+    {screen::kTimeVibrateRoom, settings_screen<kTimeVibrateRoomTitle, build_time_vibrate_room>},
     {screen::kColorRoom, settings_screen<kColorRoomTitle, build_color_room>},
     {screen::kFlipColorRoom, settings_screen<kColorRoomTitle, build_flip_color_room>},
     {screen::kVibrateRoom, settings_screen<kVibrateRoomTitle, build_vibrate_room>},
@@ -56,6 +60,7 @@ const ScreenRow kScreens[] = {
 void register_screens(App& app) {
   digit_shader(app.rt.canvas());
   register_rewards(app);
+  register_alerts(app);
   register_mode_bar(app);
   register_settings_menu(app);
   for (const ScreenRow& s : kScreens) {

@@ -4,25 +4,21 @@
 #include <cmath>
 #include <cstdio>
 
+#include "art/image_ids.h"
 #include "clock/time_format.h"
 #include "core/app.h"
 #include "core/screen_ids.h"
 #include "core/suspension.h"
 #include "display/layout.h"
 #include "screens/settings_frame.h"
+#include "stopwatch/lap_book.h"
+#include "stopwatch/stopwatch_screen.h"
 
 namespace qv {
 
 void set_background_from(Canvas& canvas, double bgr24) {
   const double v = std::isfinite(bgr24) ? std::clamp(bgr24, 0.0, 16777215.0) : 0.0;
   canvas.set_background(static_cast<uint32_t>(v));
-}
-
-std::string number_text(double v) {
-  char buf[64];
-  if (std::fabs(v - std::round(v)) < kEpsilon) std::snprintf(buf, sizeof buf, "%.0f", std::round(v));
-  else std::snprintf(buf, sizeof buf, "%.2f", v);
-  return buf;
 }
 
 void open_clock_screen(App& app) {
@@ -34,14 +30,19 @@ void open_clock_screen(App& app) {
 
 namespace {
 
-// The stopwatch screen's lap count, black whatever the theme, once laps exist.
+// The stopwatch screen's lap count, black whatever the theme, and the lap-list button, once
+// laps exist. The button then stays until the screen is left.
 void draw_lap_count(App& app, Canvas& canvas) {
   const AppState& st = app.state;
   canvas.set_text_color({0, 0, 0, 255});
   if (st.stop_lap < 1 - kEpsilon) return;
+  // Black text alone vanishes on the default black background: it stands on a pale chip.
+  if (const ImageSet* chip = app.rt.images().get(art::kLapCountChip))
+    canvas.draw_image(chip, 0, layout::kLapCountX, layout::kLapCountY + canvas.font_size() * 0.6);
   // Alignment is shared drawing state and stays centred for whoever draws text next.
   canvas.set_text_align(TextAlign::Center);
-  canvas.draw_text(layout::kLapCountX, layout::kLapCountY, number_text(st.stop_lap) + "/100");
+  canvas.draw_text(layout::kLapCountX, layout::kLapCountY, lap_count_text(st.stop_lap));
+  ensure_lap_list_button(app);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "core/number_text.h"
 #include "runtime/component.h"
 
 namespace qv {
@@ -19,8 +20,6 @@ enum class ControllerKind { Clock, Seconds, Date, Stopwatch, Timer };
 void open_clock_screen(App& app);
 // The screen background from the app's 24-bit colour field.
 void set_background_from(Canvas& canvas, double bgr24);
-// A number as text: a whole number without decimals, any other with two.
-std::string number_text(double v);
 
 class ScreenController : public Component {
  public:

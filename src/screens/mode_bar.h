@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "clock/control_bar.h"
 #include "kit/pop_in_control.h"
 
 namespace qv {
@@ -52,6 +53,5 @@ class ModeButton : public kit::PopInControl {
 
 // Adds the bar to the control bar's members (once).
 void register_mode_bar(App& app);
-inline constexpr const char* kModeBarMember = "mode bar";
 
 }  // namespace qv

@@ -37,8 +37,9 @@ void SettingsScreenFrame::on_draw(Canvas& canvas) {
   canvas.fill_rect({0, L::kRuleY, static_cast<double>(kLogicalWidth), 1}, {31, 35, 42, 28});
 }
 
+// The back control leads back; the Back key asks to quit, as it does on every screen.
 void SettingsScreenFrame::on_key_down(Key key) {
-  if (key == Key::Back) leave_settings(app_);
+  if (key == Key::Back) exit_question(app_);
   if (key == Key::Home) ltime_save(app_);
 }
 

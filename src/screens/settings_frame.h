@@ -1,6 +1,6 @@
 // The frame every settings screen shares: its title across the top, a back control at the
-// top left, and the Back key, both leading to the clock screen the settings menu was
-// opened on. The settings subsystems fill the rest of the screen.
+// top left that leads to the clock screen the settings menu was opened on, and the Back
+// key, which asks to quit as everywhere else. The settings subsystems fill the rest.
 #pragma once
 #include <string>
 
@@ -10,7 +10,7 @@ namespace qv {
 
 class App;
 
-// Title text and the Back key.
+// Title text, the Back key (the exit question) and the Home key (the suspension record).
 class SettingsScreenFrame : public Component {
  public:
   SettingsScreenFrame(App& app, std::string title);
@@ -51,6 +51,7 @@ void settings_screen(App& app) {
 }
 
 inline constexpr char kTimeRoomTitle[] = "Hourly chime";
+inline constexpr char kTimeVibrateRoomTitle[] = "Hourly vibration";
 inline constexpr char kColorRoomTitle[] = "Colours";
 inline constexpr char kVibrateRoomTitle[] = "Vibration";
 inline constexpr char kBeepRoomTitle[] = "Sounds";

@@ -158,6 +158,7 @@ void MenuShade::on_press() {
   st.menu_creat = 0;
   close_menu(app_.rt);
   app_.rt.destroy(this);
+  app_.rt.claim_touch();
 }
 
 // The shade belongs to its panel: with the panel gone (the menu button closed the menu)

@@ -24,6 +24,7 @@
 #include "core/ini.h"
 #include "core/screen_ids.h"
 #include "display/flip_digit.h"
+#include "screens/settings_menu.h"
 
 namespace qv {
 namespace {
@@ -168,8 +169,8 @@ TEST_F(Colours, BothPagesAndTheWaysInAndOut) {
   }
   EXPECT_NE(picker(ColourTarget::Background), nullptr);
   EXPECT_NE(button(ColourTarget::Background), nullptr);
-  // Back leads to the clock screen the colours were opened from.
-  run("key back");
+  // The back control leads to the clock screen the colours were opened from.
+  run("tap-on SettingsBackButton");
   run("frames 1");
   EXPECT_EQ(screen(), screen::kMainRoom);
 
@@ -195,7 +196,7 @@ TEST_F(Colours, BothPagesAndTheWaysInAndOut) {
   st().color_switch_num = 1;  // left on the second page last time
   open_colours();
   EXPECT_EQ(st().color_switch_num, 0);
-  run("key back");
+  run("tap-on SettingsBackButton");
   run("frames 1");
   EXPECT_EQ(screen(), screen::kMainRoom);
 }
@@ -266,6 +267,35 @@ TEST_F(Colours, APickerFollowsTheHeldPointerFrameByFrame) {
   run("frames 1");
   EXPECT_EQ(st().original_flip_color, before);
   EXPECT_EQ(colour_value(picker(ColourTarget::Flip)->colour()), before);
+}
+
+// The menu's colour entry lies over the card picker's square once the screen has switched:
+// the finger that pressed it, still down and moving, belongs to the menu, not to the picker.
+TEST_F(Colours, TheFingerThatOpenedTheColoursPicksNothingUntilLifted) {
+  start();
+  run("tap-on SettingsMenu");
+  const MenuEntry* entry = nullptr;
+  for (const MenuEntry* e : rt().all<MenuEntry>())
+    if (e->kind() == EntryKind::Colour) entry = e;
+  ASSERT_NE(entry, nullptr);
+  const Rect a = entry->touch_area();
+  const double x = a.left + 120, y = a.top + a.h / 2;
+  ASSERT_TRUE(strictly_inside(x, y, 0, kPickerTop, kPickerSize, kPickerBottom));
+  run("press " + std::to_string(x) + " " + std::to_string(y));
+  run("frames 1");
+  ASSERT_EQ(screen(), screen::kColorRoom);
+  for (const char* at : {"120 300", "200 250", "1010 270", "400 200"}) {
+    SCOPED_TRACE(at);
+    run(std::string("move ") + at);
+    run("frames 1");
+    EXPECT_EQ(st().original_flip_color, 16777215);
+    EXPECT_EQ(st().original_number_color, 2761503);
+  }
+  run("release 400 200");
+  run("frames 1");
+  // A new touch picks as always.
+  pick(90, 270);
+  EXPECT_EQ(st().original_flip_color, colour_value(hsv_to_rgb(64, 191, 255)));
 }
 
 TEST_F(Colours, GoldGatesEveryButtonAndEachApplyCostsOne) {
@@ -416,7 +446,9 @@ TEST_F(Colours, TheAppliedThemeReachesEveryClockScreenAndSurvivesARestart) {
         EXPECT_GT(near_pixels(canvas, kInk, 3, band), 100);
         EXPECT_EQ(near_pixels(canvas, kDefaultInk, 6, band), 0);
       } else {
-        EXPECT_EQ(near_pixels(canvas, kDefaultInk, 6), 0);
+        // The timer's set-up above its digits wears the mode bar's palette, not the theme.
+        const auto themed = [&](double, double y) { return r.screen != std::string(screen::kRoomTimer) || y >= 176; };
+        EXPECT_EQ(near_pixels(canvas, kDefaultInk, 6, themed), 0);
         EXPECT_EQ(near_pixels(canvas, kWhite, 6), 0);
         EXPECT_GT(near_pixels(canvas, kInk, 3), 2000);
         EXPECT_GT(near_pixels(canvas, kCard, 3), 10000);
@@ -426,7 +458,7 @@ TEST_F(Colours, TheAppliedThemeReachesEveryClockScreenAndSurvivesARestart) {
       run("frames 2");
     }
   };
-  run("key back");
+  run("tap-on SettingsBackButton");
   run("frames 1");
   check_clock_screens();
   restart();

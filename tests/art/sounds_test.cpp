@@ -65,11 +65,29 @@ TEST(Sounds, TimerAlarmIsFourShortBeeps) {
   }
 }
 
+// Sound 0, the sound screen's tone: two short notes, over well before the chime would be,
+// and of its own kind (neither the chime's length nor the alarm's four beeps).
+TEST(Sounds, PreviewToneIsTwoShortNotes) {
+  for (int rate : {8000, 44100, 48000}) {
+    SCOPED_TRACE(rate);
+    const std::vector<int16_t> pcm = synthesise_sound(0, rate);
+    const double seconds = double(pcm.size()) / rate;
+    EXPECT_GT(seconds, 0.25);
+    EXPECT_LT(seconds, 0.6);
+    EXPECT_GT(peak(pcm), 20000);
+    EXPECT_LT(peak(pcm), 32000);
+    EXPECT_LT(std::abs(int(pcm.front())), 200);
+    EXPECT_LT(std::abs(int(pcm.back())), 200);
+    EXPECT_NE(pcm, synthesise_sound(1, rate));
+    EXPECT_LE(bursts(pcm, rate), 2);
+  }
+}
+
 TEST(Sounds, UnknownIdsAndAbsurdRatesGiveNothing) {
   struct Row {
     int id, rate;
   };
-  for (const Row r : {Row{0, 44100}, Row{3, 44100}, Row{486, 44100}, Row{-1, 44100}, Row{1, 0}, Row{1, -44100},
+  for (const Row r : {Row{3, 44100}, Row{486, 44100}, Row{-1, 44100}, Row{1, 0}, Row{1, -44100},
                       Row{2, 7999}, Row{2, 192001}, Row{1, 1 << 30}}) {
     SCOPED_TRACE(std::to_string(r.id) + " at " + std::to_string(r.rate));
     EXPECT_TRUE(synthesise_sound(r.id, r.rate).empty());

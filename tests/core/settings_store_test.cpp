@@ -132,7 +132,7 @@ TEST_F(SettingsStoreTest, AbsurdStoredValuesGiveTheDefault) {
   };
   const Row rows[] = {
       {"time_on9", "nan", 1},          {"time_on9", "inf", 1},         {"time_on9", "1e300", 1},
-      {"time_on9", "0.7", 1},          {"time_on9", "0.2", 0},         {"time_on9", "-3", 0},
+      {"time_on9", "-3", 1},           {"vibrate_time_on3", "-0.5", 0},
       {"time_on2", "yes", 0},          {"mm_timer_save", "1e300", 521}, {"mm_timer_save", "-inf", 521},
       {"mm_timer_save", "1e999", 521}, {"mm_timer_save", "12abc", 521}, {"vibrate_time", "1e10", 0},
       {"test_number_color", "-1", 2761503}, {"test_number_color", "16777216", 2761503},
@@ -149,6 +149,23 @@ TEST_F(SettingsStoreTest, AbsurdStoredValuesGiveTheDefault) {
     AppState st;
     app->settings.load_all(st);
     EXPECT_EQ(*st.field(row.field), row.expected);
+  }
+}
+
+// A schedule file holding another number than 0 or 1 loads as that number: it rings only
+// when it is exactly 1, and its toggle's next press turns anything above 1 into 0.
+TEST_F(SettingsStoreTest, AScheduleNumberInRangeLoadsAsItself) {
+  for (const char* field : {"time_on9", "vibrate_time_on2", "time_on24"}) {
+    for (double v : {2.0, 0.7, 0.2, 5.0, 1e9}) {
+      SCOPED_TRACE(std::string(field) + " = " + std::to_string(v));
+      const StoredSetting* s = find_stored_setting(field);
+      ASSERT_NE(s, nullptr);
+      files().clear();
+      ASSERT_TRUE(app->settings.write_number(s->file, s->section, s->key, v));
+      AppState st;
+      app->settings.load_all(st);
+      EXPECT_EQ(*st.field(field), v);
+    }
   }
 }
 

@@ -165,5 +165,46 @@ TEST_F(GoldTest, ADeathBetweenTheTwoFilesNeitherLosesNorRepeatsTheReview) {
   EXPECT_EQ(fresh.rhfem, 10);
 }
 
+// A store that refuses to write one file (a full disk, a file made read-only).
+struct RefusingStore : MemoryFileStore {
+  std::string refused;
+  bool write_atomic(const std::string& name, const std::string& content) override {
+    return name == refused ? false : MemoryFileStore::write_atomic(name, content);
+  }
+};
+
+TEST_F(GoldTest, AReviewClaimTheDiskRefusedIsNeitherLostNorRepeated) {
+  struct Row {
+    const char* name;
+    bool all_refused;  // else only the gold file
+  } rows[] = {{"every write refused", true}, {"the gold file refused", false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RefusingStore disk;
+    SettingsStore settings{disk};
+    AppState now;
+    now.rhfem = 4;
+    ASSERT_TRUE(save_gold(now, settings));
+    disk.fail_writes = row.all_refused;
+    disk.refused = kGoldFile;
+    ASSERT_TRUE(claim_review(now, settings));
+    EXPECT_EQ(now.rhfem, 14);
+    // Killed now: the disk holds neither the claim nor the credit, so the link is offered again.
+    AppState killed;
+    load_gold(killed, settings);
+    EXPECT_EQ(killed.rhfem, 4);
+    EXPECT_EQ(killed.review_check, 0);
+    // The disk takes writes again: the next balance saved carries the claim with the credit.
+    disk.fail_writes = false;
+    disk.refused.clear();
+    ASSERT_TRUE(earn_gold(now, settings, kVideoReward));
+    AppState next;
+    load_gold(next, settings);
+    EXPECT_EQ(next.rhfem, 15);
+    EXPECT_EQ(next.review_check, 1);
+    EXPECT_FALSE(claim_review(next, settings));
+  }
+}
+
 }  // namespace
 }  // namespace qv

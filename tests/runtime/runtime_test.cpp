@@ -118,6 +118,30 @@ TEST_F(RuntimeTest, KeysAlarmsAndAppEndReachEveryComponent) {
   EXPECT_EQ(log, (std::vector<std::string>{"p:end", "other:end"}));
 }
 
+// Alarm 0's handler sets alarm 1 to 3: it fires 3 frames later, not 2, although alarm 1
+// is counted after alarm 0 in the same frame.
+class Chain : public Probe {
+ public:
+  Chain() : Probe("chain") {}
+  void on_alarm(int i) override {
+    Probe::on_alarm(i);
+    if (i == 0) set_alarm(1, 3);
+  }
+};
+
+TEST_F(RuntimeTest, AnAlarmSetByAnotherAlarmRunsItsFullCount) {
+  rt.register_screen("s", [](Runtime& r) { r.create<Chain>(0, 0)->set_alarm(0, 1); });
+  rt.goto_screen("s");
+  std::vector<int> fired;
+  for (int frame = 1; frame <= 6; ++frame) {
+    log.clear();
+    rt.run_frame();
+    for (const auto& l : log)
+      if (l == "chain:alarm1") fired.push_back(frame);
+  }
+  EXPECT_EQ(fired, (std::vector<int>{4}));
+}
+
 TEST_F(RuntimeTest, PointerGoesOnlyToComponentsThatTakeThatKind) {
   rt.register_screen("s", [](Runtime& r) {
     r.create<Probe>(0, 0, "releases", kPointerRelease);
@@ -167,6 +191,8 @@ TEST_F(RuntimeTest, ATouchThatSwitchedScreensIsNoTapOrHoldOnTheNewScreen) {
   EXPECT_EQ(rt.screen(), "second");
   log.clear();
   rt.run_frame();  // the finger stays down over the new screen's component
+  EXPECT_TRUE(rt.pointer_down());
+  EXPECT_FALSE(rt.pointer_held()) << "what follows a held finger leaves this one alone";
   rt.queue_pointer({PointerEvent::Kind::Release, 10, 10});
   rt.run_frame();
   for (const std::string& line : log) {
@@ -178,11 +204,39 @@ TEST_F(RuntimeTest, ATouchThatSwitchedScreensIsNoTapOrHoldOnTheNewScreen) {
   log.clear();
   rt.queue_pointer({PointerEvent::Kind::Press, 10, 10});
   rt.run_frame();
+  EXPECT_TRUE(rt.pointer_held());
   rt.queue_pointer({PointerEvent::Kind::Release, 10, 10});
   rt.run_frame();
   EXPECT_NE(std::find(log.begin(), log.end(), "under:press"), log.end());
   EXPECT_NE(std::find(log.begin(), log.end(), "under:held"), log.end());
   EXPECT_NE(std::find(log.begin(), log.end(), "under:release"), log.end());
+}
+
+// A full-screen advert takes the touches made while it is up; one still down when it goes is
+// no tap or hold on what lies under the finger.
+TEST_F(RuntimeTest, ATouchTheGrabTookIsNoTapOrHoldAfterTheGrabEnds) {
+  rt.register_screen("only", [](Runtime& r) { r.create<HeldProbe>(0, 0); });
+  rt.goto_screen("only");
+  bool up = true;
+  int grabbed = 0;
+  Runtime::InputGrab grab;
+  grab.active = [&up] { return up; };
+  grab.pointer = [&grabbed](const PointerEvent&) { ++grabbed; };
+  rt.set_input_grab(std::move(grab));
+  rt.queue_pointer({PointerEvent::Kind::Press, 10, 10});
+  rt.run_frame();
+  EXPECT_EQ(grabbed, 1);
+  EXPECT_FALSE(rt.pointer_held());
+  up = false;
+  log.clear();
+  rt.run_frame();
+  EXPECT_FALSE(rt.pointer_held());
+  rt.queue_pointer({PointerEvent::Kind::Release, 10, 10});
+  rt.run_frame();
+  for (const std::string& line : log) {
+    EXPECT_NE(line, "under:held");
+    EXPECT_NE(line, "under:release");
+  }
 }
 
 }  // namespace

@@ -157,6 +157,11 @@ const Case kCases[] = {
     {screen::kRoomTimer, "2026-11-29 21:58:05.100", "2158"},
     {screen::kRoomAnalog, "2026-03-14 09:41:27.100", "0941"},
     {screen::kRoomAnalog, "2026-11-29 21:58:05.100", "2158"},
+    // The alert settings screens on a first run (the catalogue with its gold-needed notices).
+    {screen::kTimeRoom, "2026-03-14 09:41:27.100", "first"},
+    {screen::kTimeVibrateRoom, "2026-03-14 09:41:27.100", "first"},
+    {screen::kVibrateRoom, "2026-03-14 09:41:27.100", "first"},
+    {screen::kBeepRoom, "2026-03-14 09:41:27.100", "first"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, GoldenScreens, ::testing::ValuesIn(kCases), [](const auto& row) {

@@ -30,14 +30,12 @@ struct ScreensTest : testing::ScreensFixture {
   }
 };
 
-TEST_F(ScreensTest, OnlyTheScreensThatExistAreRegistered) {
+TEST_F(ScreensTest, EveryScreenIsRegistered) {
   for (const char* id : {screen_id::kMainRoom, screen_id::kRoomSec, screen_id::kRoomMonyoil, screen_id::kRoomStopw,
-                         screen_id::kRoomTimer, screen_id::kRoomAnalog, screen_id::kTimeRoom, screen_id::kColorRoom,
-                         screen_id::kVibrateRoom, screen_id::kBeepRoom, screen_id::kFlipColorRoom}) {
+                         screen_id::kRoomTimer, screen_id::kRoomAnalog, screen_id::kRoomLap, screen_id::kTimeRoom,
+                         screen_id::kTimeVibrateRoom, screen_id::kColorRoom, screen_id::kVibrateRoom,
+                         screen_id::kBeepRoom, screen_id::kFlipColorRoom}) {
     EXPECT_TRUE(rt.has_screen(id)) << id;
-  }
-  for (const char* id : {screen_id::kRoomLap, screen_id::kTimeVibrateRoom}) {
-    EXPECT_FALSE(rt.has_screen(id)) << id;
   }
 }
 

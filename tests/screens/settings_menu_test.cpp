@@ -184,11 +184,16 @@ TEST_F(SettingsMenuTest, TheShadeClosesTheMenuWithoutChangingScreen) {
   press(1040, 620);
   release(1040, 620);
   app.state.time = 1;
+  const double bar = app.state.button_react;
   press(900, 100);
   EXPECT_EQ(rt.screen(), screen_id::kRoomMonyoil);
   EXPECT_EQ(app.state.menu_creat, 0);
   EXPECT_EQ(app.state.time, 0);
   EXPECT_EQ(overlay_parts(), 0);
+  // The dismissing tap ends there: its release is no tap on the clock face it uncovered.
+  release(900, 100);
+  EXPECT_EQ(app.state.button_react, bar);
+  EXPECT_EQ(rt.count<SettingsMenu>(), 1) << "the bar stays up";
 }
 
 TEST_F(SettingsMenuTest, ThePanelKeepsTapsFromTheClockAndTheBarBeneathIt) {
@@ -232,32 +237,27 @@ TEST_F(SettingsMenuTest, AMenuLeftOpenStaysWithoutTheBarAndReopensOnTheNextScree
 }
 
 TEST_F(SettingsMenuTest, TheSettingsScreensLeadBackToTheClockTheyWereOpenedFrom) {
-  struct Row {
-    const char* from;
-    bool by_key;
-  } rows[] = {{screen_id::kRoomSec, true}, {screen_id::kRoomStopw, false}, {screen_id::kRoomAnalog, true}};
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.from);
-    open_clock(row.from);
+  for (const char* from : {screen_id::kRoomSec, screen_id::kRoomStopw, screen_id::kRoomAnalog}) {
+    SCOPED_TRACE(from);
+    open_clock(from);
     press(1040, 620);
     tap_on(entry("beep"));
     ASSERT_EQ(rt.screen(), screen_id::kBeepRoom);
+    // The Back key asks to quit, as on every screen; a No leaves the screen as it was.
+    platform.system.answers = {false};
     const int asked = platform.log.count("question");
-    if (row.by_key) {
-      rt.queue_key(Key::Back, true);
-      rt.queue_key(Key::Back, false);
-      frames(1);
-    } else {
-      tap_on(rt.first<SettingsBackButton>());
-    }
-    EXPECT_EQ(rt.screen(), row.from);
-    EXPECT_EQ(platform.log.count("question"), asked);  // Back goes back here, it does not ask to quit
+    rt.queue_key(Key::Back, true);
+    rt.queue_key(Key::Back, false);
+    frames(1);
+    EXPECT_EQ(platform.log.count("question"), asked + 1);
+    EXPECT_EQ(rt.screen(), screen_id::kBeepRoom);
+    tap_on(rt.first<SettingsBackButton>());
+    EXPECT_EQ(rt.screen(), from);
   }
   // Reached another way (the Shift shortcut of the clock), they lead to the plain clock.
   settings_return(app).screen.clear();
   open(screen_id::kColorRoom);
-  rt.queue_key(Key::Back, true);
-  frames(1);
+  tap_on(rt.first<SettingsBackButton>());
   EXPECT_EQ(rt.screen(), screen_id::kMainRoom);
 }
 

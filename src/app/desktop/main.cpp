@@ -2,8 +2,10 @@
 //
 // Implements: start-up of the services and the app, the event loop with drift-free frame
 // pacing, background (minimised or hidden: no frames, Home delivered first), the
-// command line, screenshots on quit and on SIGUSR1. Lacks: adverts (inert stand-ins), and a
-// new render scale after the window changes size (see window.h).
+// command line, screenshots on quit and on SIGUSR1, the lap list's pictures (written off the
+// frame thread into the settings folder), the house interstitial and the house video over
+// the window. Lacks: banner adverts (an inert stand-in), and a new render scale after the
+// window changes size (see window.h).
 #include <SDL.h>
 #include <time.h>
 
@@ -18,6 +20,7 @@
 
 #include "app/common/ad_stand_ins.h"
 #include "app/common/frame_pacer.h"
+#include "app/common/house_interstitial.h"
 #include "app/desktop/options.h"
 #include "app/desktop/sound_player.h"
 #include "app/desktop/system_calendar.h"
@@ -28,6 +31,7 @@
 #include "art/art.h"
 #include "core/app.h"
 #include "app/common/disk_file_store.h"
+#include "runtime/picture_writer.h"
 #include "runtime/canvas.h"
 #include "runtime/runtime.h"
 #include "screens/catalogue.h"
@@ -107,16 +111,24 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
     std::fprintf(stderr, "quorvane: cannot save %s: %s\n", path.c_str(), reason.c_str());
   });
   files.remove_stale_temporaries();
+  // Lap list pictures go beside the settings, encoded off the frame thread.
+  PictureWriter pictures(files, PictureWriter::Mode::Worker);
+  pictures.on_first_written = [](const std::string& path) {
+    std::printf("quorvane: saved the lap list picture %s; later ones go beside it\n", path.c_str());
+    std::fflush(stdout);
+  };
   SdlSoundPlayer sound;
   DesktopVibration vibration;
   InertBanner banner("the desktop");
-  InertInterstitial interstitial("the desktop");
+  LocalInterstitialService interstitial;
   LocalRewardedVideoService rewarded;
   DiskFileStore languages(system.language_dir(), /*read_only=*/true);
-  const Services services{&calendar, &files, &sound, &vibration, &banner, &interstitial, &rewarded, &system, &languages};
+  const Services services{&calendar, &files, &sound, &vibration, &banner,
+                          &interstitial, &rewarded, &system, &languages, &pictures};
 
   if (art_builder.joinable()) art_builder.join();
   Runtime rt(canvas, images, opts.fps);
+  interstitial.attach(rt);
   rewarded.attach(rt);
   App app(rt, services);
   register_screens(app);
@@ -142,16 +154,24 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
     const DesktopEvent e = window.translate(sdl_event);
     using Kind = DesktopEvent::Kind;
     switch (e.kind) {
-      case Kind::Pointer:
-        if (e.pointer.kind == PointerEvent::Kind::Move) {
-          pending_move = e.pointer;
+      case Kind::Pointer: {
+        // The house interstitial, while up, takes the pointer before the app.
+        PointerEvent pointer = e.pointer;
+        if (interstitial.take_pointer(pointer)) {
+          need_present = true;
+          break;
+        }
+        if (pointer.kind == PointerEvent::Kind::Move) {
+          pending_move = pointer;
           move_pending = true;
         } else {
           flush_move();
-          rt.queue_pointer(e.pointer);
+          rt.queue_pointer(pointer);
         }
         break;
+      }
       case Kind::Key:
+        if (interstitial.take_key(e.key, e.down)) break;
         rt.queue_key(e.key, e.down);
         break;
       case Kind::Quit:

@@ -3,7 +3,7 @@
 // Implements: the yes/no question as a native message box, screen-saver control, a network
 // query from the interfaces that are up, random numbers, store links through the system's URL
 // handler, ending the app, the OS's language and region, the text font and the language files.
-// Lacks: adverts (app/common's inert stand-ins take their place).
+// Lacks: adverts (app/common's house interstitial and inert stand-ins take their place).
 #pragma once
 #include <SDL.h>
 

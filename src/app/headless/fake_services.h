@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/services.h"
 #include "app/common/timezone.h"
+#include "runtime/picture_writer.h"
 
 namespace qv {
 
@@ -152,9 +154,11 @@ class FakeInterstitial : public InterstitialService {
   explicit FakeInterstitial(EventLog& log) : log_(log) {}
   void init(const std::string& id) override { log_.add({"interstitial_init", {{"unit", id}}, {}}); }
   void load() override { loaded = true; log_.add("interstitial_load"); }
-  std::string status() const override { return loaded ? "Ready" : "Loading"; }
+  // "Ready" once loaded, as the advertising SDK reports it; a script may say it never is.
+  std::string status() const override { return loaded && becomes_ready ? "Ready" : "Loading"; }
   void show() override { loaded = false; log_.add("interstitial_show"); }
   bool loaded = false;
+  bool becomes_ready = true;
 
  private:
   EventLog& log_;
@@ -227,6 +231,31 @@ class FakeSystem : public SystemServices {
   EventLog& log_;
 };
 
+// Records each picture saved and writes it as a PNG file into the file store (the driver's
+// --data folder, or memory). Time stands still between frames here, so the writing waits
+// for the next picture of another name or for flush(), which the host runs after frames.
+class FakePictures : public PictureStore {
+ public:
+  FakePictures(EventLog& log, FileStore*& files) : log_(log), files_(files) {}
+  void save_png(const std::string& name, int width, int height, const uint8_t* rgba) override {
+    log_.add({"picture_save", {{"name", name}}, {}});
+    writer().save_png(name, width, height, rgba);
+  }
+  void flush() {
+    if (writer_) writer_->flush();
+  }
+
+ private:
+  PictureWriter& writer() {
+    // The host may point the store at a disk folder after construction: bound on first use.
+    if (!writer_) writer_ = std::make_unique<PictureWriter>(*files_, PictureWriter::Mode::Deferred);
+    return *writer_;
+  }
+  EventLog& log_;
+  FileStore*& files_;
+  std::unique_ptr<PictureWriter> writer_;
+};
+
 // Every fake, wired into one Services bundle.
 struct FakePlatform {
   EventLog log;
@@ -239,11 +268,12 @@ struct FakePlatform {
   FakeInterstitial interstitial{log};
   FakeRewardedVideo rewarded{log};
   FakeSystem system{log};
+  FakePictures pictures{log, files};
   // The shipped language files; none unless a test or host hands some in.
   FileStore* languages = nullptr;
 
   Services services() {
-    return Services{&calendar, files, &sound, &vibration, &banner, &interstitial, &rewarded, &system, languages};
+    return Services{&calendar, files, &sound, &vibration, &banner, &interstitial, &rewarded, &system, languages, &pictures};
   }
 };
 

@@ -109,6 +109,8 @@ HeadlessHost::HeadlessHost(HostOptions options) : options_(std::move(options)) {
 }
 
 HeadlessHost::~HeadlessHost() {
+  // Pictures go to the disk store, which goes before the fakes do.
+  platform_.pictures.flush();
   // Components hold the app by reference: they go first.
   runtime_.reset();
   app_.reset();
@@ -134,6 +136,8 @@ uint64_t HeadlessHost::run_frames(uint64_t n) {
     platform_.calendar.set_lateness_us(jitter_us ? static_cast<int64_t>(next_jitter() % (jitter_us + 1)) : 0);
     runtime_->run_frame();
   }
+  // Pictures saved in these frames are on disk when the caller looks.
+  platform_.pictures.flush();
   return run;
 }
 
@@ -258,6 +262,11 @@ std::string HeadlessHost::run_command(const std::vector<std::string>& words, Jso
   if (cmd == "network") {
     if (args != 1 || (words[1] != "on" && words[1] != "off")) return usage("network on|off");
     platform_.system.network = words[1] == "on";
+    return {};
+  }
+  if (cmd == "interstitial") {
+    if (args != 1 || (words[1] != "ready" && words[1] != "never")) return usage("interstitial ready|never");
+    platform_.interstitial.becomes_ready = words[1] == "ready";
     return {};
   }
   if (cmd == "state") {

@@ -127,6 +127,7 @@ commands:
   frames N | wait SECONDS | press X Y | release X Y | move X Y | tap X Y
   tap-on TYPE [N] | key back|home|shift|space|left|right [down|up]
   answer yes|no | reward complete|skip|fail | network on|off
+  interstitial ready|never (whether a loaded interstitial reports "Ready")
   state | screenshot FILE | quit
 )";
 }

@@ -14,6 +14,11 @@
 
 namespace qv::web {
 
+namespace {
+// Half a second without a save ends a held screenshot button's picture of that second.
+constexpr int kPictureQuietFrames = static_cast<int>(kFps / 2);
+}  // namespace
+
 WebHost::WebHost() {
   double m[5];
   qv_js_screen_metrics(m);
@@ -28,6 +33,7 @@ WebHost::WebHost() {
   on_resize(m[3], m[4]);
 
   runtime_ = std::make_unique<Runtime>(*canvas_, images_, kFps);
+  platform_.interstitial.attach(*runtime_);
   platform_.rewarded.attach(*runtime_);
   app_ = std::make_unique<App>(*runtime_, platform_.services());
   register_screens(*app_);
@@ -56,6 +62,7 @@ void WebHost::run_frames(int n) {
   for (int i = 0; i < n && !ended_; ++i) {
     runtime_->run_frame();
     ++frames_run_;
+    platform_.pictures.frame_tick(kPictureQuietFrames);
     for (const PixelBox& b : canvas_->dirty_rects()) pending_.push_back(b);
     if (platform_.system.ended) finish();
   }
@@ -96,6 +103,7 @@ void WebHost::finish() {
   if (ended_) return;
   ended_ = true;
   runtime_->end_app();
+  platform_.pictures.flush();
   offer_downloads();
   qv_js_wake_lock(0);
   qv_js_show_closed();
@@ -106,12 +114,16 @@ void WebHost::on_pointer(int kind, double css_x, double css_y) {
   const PointerEvent::Kind k = kind == 0   ? PointerEvent::Kind::Press
                                : kind == 1 ? PointerEvent::Kind::Release
                                            : PointerEvent::Kind::Move;
-  runtime_->queue_pointer({k, box_.logical_x(css_x), box_.logical_y(css_y)});
+  PointerEvent e{k, box_.logical_x(css_x), box_.logical_y(css_y)};
+  // The house interstitial, while up, takes the pointer before the app.
+  if (platform_.interstitial.take_pointer(e)) return;
+  runtime_->queue_pointer(e);
 }
 
 bool WebHost::on_key(const std::string& dom_key, bool down) {
   const std::optional<Key> key = key_from_dom(dom_key);
   if (!key || ended_) return false;
+  if (platform_.interstitial.take_key(*key, down)) return true;
   runtime_->queue_key(*key, down);
   return true;
 }

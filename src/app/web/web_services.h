@@ -6,8 +6,9 @@
 // (navigator.vibrate with the effect's pulse pattern), question (confirm()), wake lock,
 // network (navigator.onLine), store links (a new tab), language and region
 // (navigator.language), screenshots (written to a download folder of the virtual file
-// system, then handed to the browser as downloads). Lacks: adverts (inert stand-ins until
-// the ad service is wired in).
+// system, then handed to the browser as downloads, one per file name: the saves of a held
+// button are written once it has been quiet for half a second), the house interstitial and
+// the house video. Lacks: banner adverts (an inert stand-in until the ad service is wired in).
 #pragma once
 #include <cstdint>
 #include <set>
@@ -15,8 +16,10 @@
 
 #include "app/common/ad_stand_ins.h"
 #include "app/common/disk_file_store.h"
+#include "app/common/house_interstitial.h"
 #include "app/common/house_video.h"
 #include "platform/services.h"
+#include "runtime/picture_writer.h"
 
 namespace qv::web {
 
@@ -102,15 +105,20 @@ struct BrowserPlatform {
   WebAudioSound sound;
   BrowserVibration vibration;
   InertBanner banner;
-  InertInterstitial interstitial;
+  LocalInterstitialService interstitial;
   // The house video; the host attaches it to the runtime.
   LocalRewardedVideoService rewarded;
   BrowserSystem system;
   // The data package's language files in the virtual file system.
   DiskFileStore languages{kLanguageDir, /*read_only=*/true};
+  // Pictures go to the download folder, never into local storage; each file written there
+  // leaves as one download.
+  DiskFileStore downloads{kDownloadDir};
+  PictureWriter pictures{downloads, PictureWriter::Mode::Deferred};
 
   Services services() {
-    return Services{&calendar, &files, &sound, &vibration, &banner, &interstitial, &rewarded, &system, &languages};
+    return Services{&calendar, &files, &sound, &vibration, &banner, &interstitial, &rewarded, &system, &languages,
+                    &pictures};
   }
 };
 
