@@ -143,7 +143,8 @@ Canvas::Canvas(double scale)
     : render_scale_(scale > 0 && std::isfinite(scale) ? std::min(scale, 8.0) : 1.0),
       framebuffer_(static_cast<int>(std::lround(kLogicalWidth * render_scale_)),
                    static_cast<int>(std::lround(kLogicalHeight * render_scale_))),
-      textures_(std::make_unique<TextureCache>(TextureCache::budget_for_scale(render_scale_))) {}
+      textures_(std::make_unique<TextureCache>(TextureCache::budget_for_scale(render_scale_),
+                                             TextureCache::transition_budget_for_scale(render_scale_))) {}
 
 Canvas::~Canvas() = default;
 
@@ -269,7 +270,7 @@ bool Canvas::finish_frame() {
     previous_.swap(current_);
     return false;
   }
-  if (drop_textures_) textures_ = std::make_unique<TextureCache>(textures_->budget);
+  if (drop_textures_) textures_ = std::make_unique<TextureCache>(textures_->budget, textures_->transition_budget);
 
   // Commands kept from the last frame keep their bounds; only new ones are measured.
   const size_t n = previous_.size(), m = current_.size();

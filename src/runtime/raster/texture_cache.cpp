@@ -53,6 +53,11 @@ size_t TextureCache::budget_for_scale(double s) {
   return std::min(kMaxBudget, static_cast<size_t>(double(kDefaultBudget) * s * s));
 }
 
+size_t TextureCache::transition_budget_for_scale(double s) {
+  if (!(s > 1) || !std::isfinite(s)) return kTransitionBudget;
+  return std::min(kMaxTransitionBudget, static_cast<size_t>(double(kTransitionBudget) * s * s));
+}
+
 TextureCache::Entry& TextureCache::entry(const ImageSet& set, int frame_index, const ShaderProgram* shader,
                                          const std::array<float, kMaxShaderFloats>& params) {
   const Bitmap& src = set.frames[size_t(frame_index)];
@@ -67,7 +72,7 @@ TextureCache::Entry& TextureCache::entry(const ImageSet& set, int frame_index, c
     }
   }
   if (e != nullptr && (e->source != src.pixels.data() || e->print != print)) {
-    bytes -= e->bytes;
+    forget(*e);
     e->levels.clear();
     e->scaled.clear();
     e->bytes = 0;
@@ -146,26 +151,63 @@ const Texture* TextureCache::scaled(Entry& e, const Axis& ax, const Axis& ay, do
     hit->seen = frame;
     return &hit->tex;
   }
-  if (!keep || (long long)(ax.p1 - ax.p0) * (ay.p1 - ay.p0) > kMaxScaledPixels) return nullptr;
-  if (e.scaled.size() >= kMaxScaled) {
-    auto oldest = std::min_element(e.scaled.begin(), e.scaled.end(),
-                                   [](const Scaled& x, const Scaled& y) { return x.seen < y.seen; });
-    const size_t b = oldest->tex.px.size() * sizeof(Rgba);
-    bytes -= b;
-    e.bytes -= b;
-    e.scaled.erase(oldest);
+  const long long pixels = (long long)(ax.p1 - ax.p0) * (ay.p1 - ay.p0);
+  if (pixels > kMaxScaledPixels) return nullptr;
+  const bool transition = !keep;
+  if (transition && !room_for_transition(size_t(pixels) * sizeof(Rgba))) return nullptr;
+  const size_t cap = transition ? kMaxTransitionCopies : kMaxScaled;
+  size_t held = 0;
+  auto oldest = e.scaled.end();
+  for (auto it = e.scaled.begin(); it != e.scaled.end(); ++it) {
+    if (it->transition != transition) continue;
+    ++held;
+    if (oldest == e.scaled.end() || it->seen < oldest->seen) oldest = it;
   }
+  if (held >= cap) drop_copy(e, oldest);
   Scaled& c = e.scaled.emplace_back();
   c.sx = ax.scale, c.sy = ay.scale, c.px = ax.phase, c.py = ay.phase;
   c.u0 = u0, c.v0 = v0, c.u1 = u1, c.v1 = v1;
   c.seen = frame;
+  c.transition = transition;
   resample(e.levels[0], ax, ay, {ax.p0, ay.p0, ax.p1, ay.p1}, c.tex, scratch);
   build_runs(c.tex);
   const size_t b = c.tex.px.size() * sizeof(Rgba);
   e.bytes += b;
   bytes += b;
+  if (transition) transition_bytes += b;
   evict(&e);
-  return &c.tex;
+  // The copy just made is the newest and drawn in this frame: it is still there.
+  return &e.scaled.back().tex;
+}
+
+void TextureCache::forget(const Entry& e) {
+  bytes -= e.bytes;
+  for (const Scaled& c : e.scaled)
+    if (c.transition) transition_bytes -= c.tex.px.size() * sizeof(Rgba);
+}
+
+void TextureCache::drop_copy(Entry& e, std::vector<Scaled>::iterator copy) {
+  const size_t b = copy->tex.px.size() * sizeof(Rgba);
+  bytes -= b;
+  e.bytes -= b;
+  if (copy->transition) transition_bytes -= b;
+  e.scaled.erase(copy);
+}
+
+bool TextureCache::room_for_transition(size_t need) {
+  while (transition_bytes + need > transition_budget) {
+    Entry* owner = nullptr;
+    std::vector<Scaled>::iterator oldest;
+    for (auto& e : entries) {
+      for (auto it = e->scaled.begin(); it != e->scaled.end(); ++it) {
+        if (!it->transition || it->seen + kTransitionLiveFrames > frame) continue;
+        if (owner == nullptr || it->seen < oldest->seen) owner = e.get(), oldest = it;
+      }
+    }
+    if (owner == nullptr) return false;
+    drop_copy(*owner, oldest);
+  }
+  return true;
 }
 
 const Texture* TextureCache::reshaded(const ImageSet& set, int frame_index, const ShaderProgram* shader,
@@ -199,7 +241,7 @@ const Texture* TextureCache::reshaded(const ImageSet& set, int frame_index, cons
   for (auto it = entries.begin(); it != entries.end();) {
     Entry& c = **it;
     if (c.transient && c.set == &set && c.frame == frame_index && c.shader == shader && c.used_frame != frame) {
-      bytes -= c.bytes;
+      forget(c);
       it = entries.erase(it);
     } else {
       ++it;
@@ -271,7 +313,7 @@ void TextureCache::evict(const Entry* keep) {
           (oldest == entries.end() || (*it)->used < (*oldest)->used))
         oldest = it;
     if (oldest == entries.end()) break;
-    bytes -= (*oldest)->bytes;
+    forget(**oldest);
     entries.erase(oldest);
   }
 }

@@ -1,6 +1,7 @@
 // The raster stages' vector paths against their plain loops, on random texels: the blend
 // and the horizontal filter bit for bit; the texture cache's shading loop against shading
-// texel by texel; and the cheap shading of a changing colour against the exact path.
+// texel by texel; the cheap shading of a changing colour against the exact path; and the
+// cache's pool of transition frames.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -146,6 +147,60 @@ TEST(VectorPaths, AChangingColourComesOutAsTheExactPathDoes) {
   EXPECT_LE(worst, 2);
   // And it did take the cheap path: something differs, or the test proves nothing.
   EXPECT_NE(p.pixels, e.pixels);
+}
+
+}  // namespace
+}  // namespace qv::raster
+
+namespace qv::raster {
+namespace {
+
+// A flap's scale changes every frame but comes round again on the next turn: the second
+// turn blits the copies the first one made, and the pool stays within its budget, keeping
+// what it holds rather than churning when a cycle does not fit.
+TEST(TransitionFrames, ASecondTurnReusesTheFirstTurnsCopies) {
+  const ImageSet set = art(120, 90, 9);
+  // What each frame of a turn drew (empty: drawn without a copy), and how many copies the
+  // cache made for it.
+  auto turn = [&](TextureCache& cache, std::vector<std::vector<Rgba>>& got) {
+    got.clear();
+    for (int k = 1; k <= 8; ++k) {
+      ++cache.frame;
+      TextureCache::Entry& e = cache.entry(set, 0, nullptr, {});
+      Axis ax, ay;
+      const double sy = 0.8 * (1 - k / 9.0);
+      EXPECT_TRUE(make_axis(0.8, 10, 0, 120, 120, ax));
+      EXPECT_TRUE(make_axis(sy, 20.25, 0, 45, 90, ay));
+      const Texture* t = cache.scaled(e, ax, ay, 0, 0, 120, 45);
+      got.push_back(t ? t->px : std::vector<Rgba>{});
+    }
+  };
+  auto copies = [](const TextureCache& cache) {
+    size_t n = 0;
+    for (const auto& e : cache.entries) n += e->scaled.size();
+    return n;
+  };
+  TextureCache roomy;
+  std::vector<std::vector<Rgba>> first, second;
+  turn(roomy, first);
+  const size_t held = roomy.transition_bytes, made = copies(roomy);
+  EXPECT_EQ(made, 8u);
+  turn(roomy, second);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(copies(roomy), made);  // nothing resampled again
+  EXPECT_EQ(roomy.transition_bytes, held);
+
+  // Room for three of the largest frames: those kept come back on the next turn, the rest
+  // are drawn without a copy, and the pool never goes over its budget.
+  TextureCache tight(TextureCache::kDefaultBudget, 3 * first[0].size() * sizeof(Rgba));
+  turn(tight, first);
+  const size_t kept = copies(tight);
+  EXPECT_GE(kept, 3u);
+  EXPECT_LT(kept, 8u);
+  turn(tight, second);
+  EXPECT_EQ(copies(tight), kept);
+  EXPECT_EQ(first, second);
+  EXPECT_LE(tight.transition_bytes, tight.transition_budget);
 }
 
 }  // namespace
