@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include "art/alert_art.h"
@@ -67,35 +68,50 @@ std::shared_ptr<GlyphFace> load_face(const std::string& digit_font_path) {
 }  // namespace
 
 void build_all(ImageLibrary& lib, double render_scale, const std::string& digit_font_path) {
-  build_first(lib, render_scale, digit_font_path);
+  build_first(lib, render_scale, digit_font_path, false);
   while (lib.build_pending()) {
   }
 }
 
-void build_first(ImageLibrary& lib, double render_scale, const std::string& digit_font_path) {
+void build_first(ImageLibrary& lib, double render_scale, const std::string& digit_font_path, bool parallel) {
   const double scale = clamped_scale(render_scale);
   const std::shared_ptr<GlyphFace> face = load_face(digit_font_path);
-  build_cards(lib, scale, *face);
-  build_buttons(lib, scale);
-  build_menu_control(lib, scale);
-  build_banner(lib, scale, *face);
-  // The stopwatch and timer screens' controls: small, and their rows stand on clock screens.
-  build_stopwatch_controls(lib, scale);
-  build_row_controls(lib, scale);
-  build_timer_setup(lib, scale, *face);
+  // The first screen's sets: the cards, and beside them the mode bar, the menu button, the
+  // banner and the gold items (blank on a clock screen, but drawn from its first frame).
+  // On two threads the cards take as long as the rest; a face's glyph cache is not shared
+  // between threads, so the second has a face of its own.
+  auto controls = [scale](ImageLibrary& l, const GlyphFace& f) {
+    build_buttons(l, scale);
+    build_menu_control(l, scale);
+    build_banner(l, scale, f);
+    build_gold_items(l, scale, f);
+  };
+  if (parallel) {
+    ImageLibrary side;
+    std::thread helper([&] { controls(side, *load_face(digit_font_path)); });
+    build_cards(lib, scale, *face);
+    helper.join();
+    lib.take(side);
+  } else {
+    build_cards(lib, scale, *face);
+    controls(lib, *face);
+  }
   // The face is shared by the pending builders and lives as long as the last of them.
-  lib.put_pending({kAnalogThemed, kDial, kHourHand, kMinuteHand, kSecondHand, kCentreCap},
-                  [face, scale](ImageLibrary& l) { build_analog(l, scale, *face); });
-  lib.put_pending({kBackButton, kMenuPanel, kMenuShade, kEntryChime, kEntryColour, kEntryVibration, kEntryBeep},
-                  [face, scale](ImageLibrary& l) { build_menu(l, scale, *face); });
-  // The gold items stand on every clock screen, blank until the menu opens.
-  lib.put_pending({kGoldButton, kReviewLink, kCoin, kGoldInfo, kEditionAd},
-                  [face, scale](ImageLibrary& l) { build_gold_items(l, scale, *face); });
-  lib.put_pending({kHueSquare, kPickerCursor, kApplyNumber, kApplyFlip, kApplyBackground, kColourPageSwitch},
-                  [face, scale](ImageLibrary& l) { build_colour(l, scale, *face); });
-  std::vector<ImageSetId> alert_ids;
-  for (ImageSetId id = kHourCheck; id <= kGoldChip; ++id) alert_ids.push_back(id);
-  lib.put_pending(std::move(alert_ids), [face, scale](ImageLibrary& l) { build_alerts(l, scale, *face); });
+  auto pending = [&](std::vector<ImageSetId> ids, void (*build)(ImageLibrary&, double, const GlyphFace&)) {
+    lib.put_pending(std::move(ids), [face, scale, build](ImageLibrary& l) { build(l, scale, *face); });
+  };
+  auto range = [](ImageSetId first, ImageSetId last) {
+    std::vector<ImageSetId> ids;
+    for (ImageSetId id = first; id <= last; ++id) ids.push_back(id);
+    return ids;
+  };
+  pending({kAnalogThemed, kDial, kHourHand, kMinuteHand, kSecondHand, kCentreCap}, build_analog);
+  pending({kBackButton, kMenuPanel, kMenuShade, kEntryChime, kEntryColour, kEntryVibration, kEntryBeep}, build_menu);
+  pending({kHueSquare, kPickerCursor, kApplyNumber, kApplyFlip, kApplyBackground, kColourPageSwitch}, build_colour);
+  pending(range(kHourCheck, kGoldChip), build_alerts);
+  pending(range(kStopStart, kLapCountChip), [](ImageLibrary& l, double s, const GlyphFace&) { build_stopwatch_controls(l, s); });
+  pending(range(kTimerStart, kTimerStop), [](ImageLibrary& l, double s, const GlyphFace&) { build_row_controls(l, s); });
+  pending(range(kTimerHourTrack, kTimerValue), build_timer_setup);
 }
 
 }  // namespace qv::art

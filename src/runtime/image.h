@@ -68,6 +68,12 @@ class ImageLibrary {
     return true;
   }
   bool pending() const { return !pending_.empty(); }
+  // Moves every set and pending group of `other` into this library.
+  void take(ImageLibrary& other) {
+    for (auto& [id, set] : other.sets_) sets_[id] = std::move(set);
+    for (auto& [id, group] : other.pending_) pending_[id] = std::move(group);
+    other.clear();
+  }
   void clear() {
     sets_.clear();
     pending_.clear();

@@ -50,7 +50,7 @@ double monotonic_ms() {
 }
 
 // What the first screen draws; the rest is built after the first frame is shown.
-void build_art(ImageLibrary& images, double scale) { art::build_first(images, scale); }
+void build_art(ImageLibrary& images, double scale) { art::build_first(images, scale, art::default_digit_font(), true); }
 
 std::string settings_dir(const Options& o) {
   if (!o.data_dir.empty()) return o.data_dir;
