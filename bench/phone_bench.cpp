@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -168,6 +169,35 @@ void BM_PhoneStartUp(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PhoneStartUp)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
+double resident_mib() {
+  long total = 0, resident = 0;
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  if (f == nullptr) return 0;
+  const int n = std::fscanf(f, "%ld %ld", &total, &resident);
+  std::fclose(f);
+  return n == 2 ? static_cast<double>(resident) * 4096 / (1 << 20) : 0;
+}
+
+// Memory at phone density: room_sec for ten minutes of frames (every seconds transition,
+// ten minute flips), then the main clock for another ten. rss_mib is the whole process at
+// the end; growth_mib what the second five minutes of each screen added over the first.
+void BM_PhoneMemory(benchmark::State& state) {
+  for (auto _ : state) {
+    PhoneApp b(screen::kRoomSec, double(state.range(0)));
+    double growth = 0;
+    for (const char* id : {screen::kRoomSec, screen::kMainRoom}) {
+      b.rt.goto_screen(id);
+      for (int i = 0; i < 5 * 60 * kFps; ++i) b.frame();
+      const double half = resident_mib();
+      for (int i = 0; i < 5 * 60 * kFps; ++i) b.frame();
+      growth += resident_mib() - half;
+    }
+    state.counters["rss_mib"] = resident_mib();
+    state.counters["growth_mib"] = growth;
+  }
+}
+BENCHMARK(BM_PhoneMemory)->Arg(3)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace qv
