@@ -141,9 +141,8 @@ void BM_SecondsFlip(benchmark::State& state) {
   double dirty_area = 0;
   LoopTimer timer;
   for (auto _ : state) {
-    AppState& st = b.app.state;
-    st.cF_ss = st.cF_ss >= 58 ? 30 : st.cF_ss + 1;
-    st.new_ss += 1;
+    // The count follows the calendar: a second later on it, the seconds digit turns.
+    b.platform.calendar.advance_us(1000000);
     for (int i = 0; i < frames; ++i) {
       benchmark::DoNotOptimize(b.rt.run_frame());
       for (const PixelBox& box : b.canvas.dirty_rects()) dirty_area += double(box.area());
@@ -156,6 +155,28 @@ void BM_SecondsFlip(benchmark::State& state) {
   state.SetLabel("per flip of " + std::to_string(frames) + " frames");
 }
 BENCHMARK(BM_SecondsFlip)->Unit(benchmark::kMicrosecond);
+
+// A minute going by on the main clock: every frame of the large ones digit's fold.
+void BM_MainRoomMinuteFlip(benchmark::State& state) {
+  BenchApp b(screen::kMainRoom);
+  const double floor_ns = memset_ns();
+  const int frames = flap_frames(kFps) + 1;
+  const double screen_area = double(b.canvas.pixel_width()) * b.canvas.pixel_height();
+  double dirty_area = 0;
+  LoopTimer timer;
+  for (auto _ : state) {
+    b.platform.calendar.advance_us(60 * 1000000);
+    for (int i = 0; i < frames; ++i) {
+      benchmark::DoNotOptimize(b.rt.run_frame());
+      for (const PixelBox& box : b.canvas.dirty_rects()) dirty_area += double(box.area());
+    }
+  }
+  const double n = double(state.iterations()) * frames;
+  state.counters["frame_x_memset"] = timer.per_iteration_ns(state) / frames / floor_ns;
+  state.counters["dirty_pct"] = n > 0 ? 100 * dirty_area / (n * screen_area) : 0;
+  state.SetLabel("per flip of " + std::to_string(frames) + " frames");
+}
+BENCHMARK(BM_MainRoomMinuteFlip)->Unit(benchmark::kMicrosecond);
 
 // The settings menu opening and closing over the main clock, a press on the menu button
 // every frame: each frame builds or takes down the overlay and repaints half the screen or

@@ -17,8 +17,12 @@ const Effect* find_effect(double number) {
 }
 
 void keep_catalogue_effects(AppState& st) {
-  for (double* n : {&st.vibrate_ontime, &st.vibrate_time})
-    if (!find_effect(*n)) *n = 0;
+  for (double* n : {&st.vibrate_ontime, &st.vibrate_time}) {
+    const Effect* e = find_effect(*n);
+    // Exactly the catalogue's number: the alerts truncate what they play, so 6.9999995
+    // would buzz effect 6.
+    *n = e ? e->number : 0;
+  }
 }
 
 void register_alerts(App& app) {
@@ -62,11 +66,14 @@ bool apply_to(AppState& st, SettingsStore& store, double& target, const char* fi
   // Opened on the sound screen the overlay holds a sound candidate, and no sound choice can
   // change: nothing to buy, nothing to write.
   if (sound_overlay_open(st) && !vibration_overlay_open(st)) return true;
-  if (!near(target, st.check_vibrate) && can_afford(st, 1)) {
-    target = st.check_vibrate;
-    st.rhfem -= 1;
-  }
+  const double before = target;
+  const bool buys = !near(target, st.check_vibrate) && can_afford(st, 1);
+  if (buys) target = st.check_vibrate;
   const bool effect_saved = store.save(st, field);
+  // Charged only for an effect the store kept: one it refused would be gone at the next
+  // start, and the gold with it.
+  if (buys && effect_saved) st.rhfem -= 1;
+  if (buys && !effect_saved) target = before;
   const bool gold_saved = save_gold(st, store);
   return effect_saved && gold_saved;
 }

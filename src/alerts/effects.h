@@ -33,7 +33,8 @@ const Effect* find_effect(double number);
 
 // After the start-up load: an effect number outside the catalogue (a hand-edited or damaged
 // file) becomes 0, the number a missing file gives, so that the alerts never fall silent
-// over a number no player knows. The file itself is left as it is until the next apply.
+// over a number no player knows; one within the tolerance of a catalogue number becomes
+// that number. The file itself is left as it is until the next apply.
 void keep_catalogue_effects(AppState& st);
 // Makes the start-up load run keep_catalogue_effects after what it already runs (register
 // it after the layers it follows, once per registration of theirs).
@@ -73,9 +74,10 @@ bool pick_effect(AppState& st, const Effect& e, bool enabled);
 // The overlay's apply buttons. When the candidate differs from the target's effect and
 // there is gold, the target takes the candidate for 1 gold. Either way the effect's file
 // is written first and the balance after it, so a process killed in between has applied
-// the change without charging for it, never charged without applying. Returns whether both
-// writes succeeded; the state keeps its new values either way. With the overlay opened on
-// the sound screen (a sound candidate, which no sound choice can take) they do nothing.
+// the change without charging for it, never charged without applying. An effect file the
+// store refuses leaves the target as it was and costs nothing. Returns whether both writes
+// succeeded. With the overlay opened on the sound screen (a sound candidate, which no
+// sound choice can take) they do nothing.
 bool apply_to_hourly(AppState& st, SettingsStore& store);
 bool apply_to_timer(AppState& st, SettingsStore& store);
 

@@ -19,6 +19,29 @@ constexpr Paint kAccentRed = rgb(232, 58, 52);
 
 constexpr double kC = kDialCentre;
 
+// How far to move a numeral centred on (x, y) outwards so that its ink stands as far from
+// the band's inner edge as from its outer one: a numeral's ink does not fill its box (a "4",
+// a "1"), so centring the box alone leaves it nearer one edge. Measured on a small mask at
+// one pixel per unit, whatever the render scale.
+double radial_balance(const GlyphFace& face, const std::string& text, double units, double x, double y,
+                      double band_in, double band_out) {
+  constexpr int kSide = 72;
+  Bitmap mask(kSide, kSide);
+  Surface m(mask, 1.0);
+  face.draw_centred(m, text, kSide / 2.0, kSide / 2.0, units, kInk);
+  double nearest = 1e9, farthest = -1e9;
+  for (int py = 0; py < kSide; ++py) {
+    for (int px = 0; px < kSide; ++px) {
+      if (mask.at(px, py).a < 128) continue;
+      const double r = len(x + px + 0.5 - kSide / 2.0 - kC, y + py + 0.5 - kSide / 2.0 - kC);
+      nearest = std::min(nearest, r);
+      farthest = std::max(farthest, r);
+    }
+  }
+  if (farthest < nearest) return 0;
+  return ((band_out - farthest) - (nearest - band_in)) / 2;
+}
+
 void build_ring(ImageLibrary& lib, double scale, const GlyphFace& face) {
   auto set = make_set("analog_ring", kDialSize, kDialSize, kC, kC, scale, 1);
   Surface s(set->frames[0], scale);
@@ -28,54 +51,61 @@ void build_ring(ImageLibrary& lib, double scale, const GlyphFace& face) {
     const double d = len(x - kC, y - kC);
     return std::max(d - r1, r0 - d);
   }, kWhite);
-  // A firm inner edge against the dial and a hairline near the rim.
-  s.fill(all, [&](double x, double y) { return std::abs(len(x - kC, y - kC) - (r0 + 1.5)) - 1.5; }, kInk,
+  // A firm inner edge against the dial and a hairline near the rim; the numerals have the
+  // band between them to themselves.
+  const double edge = 3, hairline = r1 - 5;
+  s.fill(all, [&](double x, double y) { return std::abs(len(x - kC, y - kC) - (r0 + edge / 2)) - edge / 2; }, kInk,
          Op::Atop);
-  s.fill(all, [&](double x, double y) { return std::abs(len(x - kC, y - kC) - (r1 - 6)) - 0.75; },
+  s.fill(all, [&](double x, double y) { return std::abs(len(x - kC, y - kC) - hairline) - 0.6; },
          with_alpha(kInk, 0.35f), Op::Atop);
 
-  const double mid = (r0 + 3 + r1 - 7.5) / 2;
-  // Minute dots between the numerals.
+  // Each numeral's ink is centred on the middle of the band, so it stands as far from the
+  // dial as from the hairline.
+  const double mid = (r0 + edge + hairline - 0.6) / 2;
   for (int m = 0; m < 60; ++m) {
     if (m % 5 == 0) continue;
     const double x = clock_x(kC, mid, m * 6), y = clock_y(kC, mid, m * 6);
-    s.fill(box_around(x, y, 3), [&](double px, double py) { return sd_circle(px, py, x, y, 1.7); },
-           with_alpha(kInk, 0.55f), Op::Atop);
+    s.fill(box_around(x, y, 3), [&](double px, double py) { return sd_circle(px, py, x, y, 1.5); },
+           with_alpha(kInk, 0.5f), Op::Atop);
   }
   std::string numerals[12];
   for (int h = 0; h < 12; ++h) numerals[h] = std::to_string(h == 0 ? 12 : h);
   const Box ref = face.measure("0");
-  const double units = ref.y1 > ref.y0 ? 28.0 / (ref.y1 - ref.y0) : 0;
+  const double units = ref.y1 > ref.y0 ? kNumeralHeight / (ref.y1 - ref.y0) : 0;
   for (int h = 0; h < 12; ++h) {
     const double x = clock_x(kC, mid, h * 30), y = clock_y(kC, mid, h * 30);
     if (units > 0) {
-      face.draw_centred(s, numerals[h], x, y, units, kInk, Op::Atop);
+      const double shift = radial_balance(face, numerals[h], units, x, y, r0 + edge, hairline - 0.6);
+      face.draw_centred(s, numerals[h], clock_x(kC, mid + shift, h * 30), clock_y(kC, mid + shift, h * 30), units,
+                        kInk, Op::Atop);
     } else {
       // No font: hour bars stand in for the numerals.
-      const double ax = clock_x(kC, mid - 11, h * 30), ay = clock_y(kC, mid - 11, h * 30);
-      const double bx = clock_x(kC, mid + 11, h * 30), by = clock_y(kC, mid + 11, h * 30);
-      s.fill(box_around(x, y, 16), [&](double px, double py) { return sd_capsule(px, py, ax, ay, bx, by, 3); }, kInk,
+      const double ax = clock_x(kC, mid - 9, h * 30), ay = clock_y(kC, mid - 9, h * 30);
+      const double bx = clock_x(kC, mid + 9, h * 30), by = clock_y(kC, mid + 9, h * 30);
+      s.fill(box_around(x, y, 14), [&](double px, double py) { return sd_capsule(px, py, ax, ay, bx, by, 2.5); }, kInk,
              Op::Atop);
     }
   }
   lib.put(kAnalogThemed, set);
 }
 
+// The dial's face, drawn in the units of its design (dial edge at radius 232).
 void build_dial(ImageLibrary& lib, double scale) {
   auto set = make_set("analog_dial", kDialSize, kDialSize, kC, kC, scale, 1);
-  Surface s(set->frames[0], scale);
+  Surface s(set->frames[0], scale * kAnalogScale);
+  const double c = kC / kAnalogScale;
   // Reaches under the ring's inner edge so no seam shows between them.
-  const double r = kBezelInnerRadius + 8;
+  const double r = 232 + 8;
   const Paint centre = rgb(52, 57, 66), edge = rgb(20, 22, 27);
   s.fill_with(
-      box_around(kC, kC, r), [&](double x, double y) { return sd_circle(x, y, kC, kC, r); },
+      box_around(c, c, r), [&](double x, double y) { return sd_circle(x, y, c, c, r); },
       [&](double x, double y) {
-        const double t = len(x - kC, y - kC) / r;
+        const double t = len(x - c, y - c) / r;
         return mix(centre, edge, static_cast<float>(t * std::sqrt(t)));
       });
   // A soft shadow where the ring overhangs the dial.
-  s.fill(box_around(kC, kC, r), [&](double x, double y) { return kBezelInnerRadius - 4 - len(x - kC, y - kC); },
-         rgb(0, 0, 0, 0.45f), Op::Atop, 14);
+  s.fill(box_around(c, c, r), [&](double x, double y) { return 232 - 4 - len(x - c, y - c); }, rgb(0, 0, 0, 0.45f),
+         Op::Atop, 14);
 
   const Paint minute = rgb(196, 202, 212, 0.6f), hour = rgb(238, 240, 244);
   for (int m = 0; m < 60; ++m) {
@@ -83,8 +113,8 @@ void build_dial(ImageLibrary& lib, double scale) {
     const double a = m * 6;
     const double from = is_hour ? (quarter ? 188 : 196) : 214, to = 224;
     const double hw = is_hour ? (quarter ? 4 : 2.6) : 0.9;
-    const double ax = clock_x(kC, from, a), ay = clock_y(kC, from, a);
-    const double bx = clock_x(kC, to, a), by = clock_y(kC, to, a);
+    const double ax = clock_x(c, from, a), ay = clock_y(c, from, a);
+    const double bx = clock_x(c, to, a), by = clock_y(c, to, a);
     s.fill({std::min(ax, bx) - 5, std::min(ay, by) - 5, std::max(ax, bx) + 5, std::max(ay, by) + 5},
            [&](double x, double y) { return sd_capsule(x, y, ax, ay, bx, by, hw); }, is_hour ? hour : minute);
   }
@@ -100,29 +130,36 @@ void paint_hand(Surface& s, double w, double h, const Pt* pts, int n, double rou
   s.fill(all, shape, face_paint);
 }
 
+// The hands, drawn in the units of their design.
 void build_hands(ImageLibrary& lib, double scale) {
   {
-    const double w = kHourHandWidth, h = kHourHandHeight, c = w / 2, p = kHourHandPivotY;
-    auto set = make_set("analog_hour_hand", w, h, c, p, scale, 1);
-    Surface s(set->frames[0], scale);
+    const double w = kHourHandWidth / kAnalogScale, h = kHourHandHeight / kAnalogScale, c = w / 2,
+                 p = kHourHandPivotY / kAnalogScale;
+    auto set = make_set("analog_hour_hand", kHourHandWidth, kHourHandHeight, kHourHandWidth / 2, kHourHandPivotY,
+                        scale, 1);
+    Surface s(set->frames[0], scale * kAnalogScale);
     const Pt pts[] = {{c - 4, p + 24}, {c - 6.5, p - 6}, {c - 4.5, 24}, {c, 14},
                       {c + 4.5, 24},   {c + 6.5, p - 6}, {c + 4, p + 24}};
     paint_hand(s, w, h, pts, 7, 2, kHandFace, 1.5);
     lib.put(kHourHand, set);
   }
   {
-    const double w = kMinuteHandWidth, h = kMinuteHandHeight, c = w / 2, p = kMinuteHandPivotY;
-    auto set = make_set("analog_minute_hand", w, h, c, p, scale, 1);
-    Surface s(set->frames[0], scale);
+    const double w = kMinuteHandWidth / kAnalogScale, h = kMinuteHandHeight / kAnalogScale, c = w / 2,
+                 p = kMinuteHandPivotY / kAnalogScale;
+    auto set = make_set("analog_minute_hand", kMinuteHandWidth, kMinuteHandHeight, kMinuteHandWidth / 2,
+                        kMinuteHandPivotY, scale, 1);
+    Surface s(set->frames[0], scale * kAnalogScale);
     const Pt pts[] = {{c - 2.5, p + 24}, {c - 4.5, p - 6}, {c - 2.6, 16}, {c, 8},
                       {c + 2.6, 16},     {c + 4.5, p - 6}, {c + 2.5, p + 24}};
     paint_hand(s, w, h, pts, 7, 1.5, kHandFace, 1.5);
     lib.put(kMinuteHand, set);
   }
   {
-    const double w = kSecondHandWidth, h = kSecondHandHeight, c = w / 2, p = kSecondHandPivotY;
-    auto set = make_set("analog_second_hand", w, h, c, p, scale, 1);
-    Surface s(set->frames[0], scale);
+    const double w = kSecondHandWidth / kAnalogScale, h = kSecondHandHeight / kAnalogScale, c = w / 2,
+                 p = kSecondHandPivotY / kAnalogScale;
+    auto set = make_set("analog_second_hand", kSecondHandWidth, kSecondHandHeight, kSecondHandWidth / 2,
+                        kSecondHandPivotY, scale, 1);
+    Surface s(set->frames[0], scale * kAnalogScale);
     const Box all{0, 0, w, h};
     s.fill(all, [&](double x, double y) { return sd_capsule(x, y, c, 6, c, p + 20, 1.1); }, kAccentRed);
     // The counterweight balances the long needle behind the pivot.

@@ -1,8 +1,13 @@
 // Flip cards: the digits, the weekday names and the 12-hour badge. Every pixel of these is
 // white, ink or a mix of the two (the digit shading recolours ink to the number colour and
 // white to the card colour, and mixes to the mix), with alpha only for the card's outline.
+// The card's own shading (the hinge shadow, the line where a tens card meets its ones card,
+// the hinge pins) is not painted in colour but kept in the sets' light maps, which darken
+// whatever colour the shading puts there: on any theme the card is shades of its colour.
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "art/builders.h"
 #include "art/geometry.h"
@@ -21,54 +26,58 @@ double smoothstep(double e0, double e1, double x) {
   return t * t * (3 - 2 * t);
 }
 
-// A blank card with its flap shading, ready for a glyph.
+uint8_t light_byte(double darkening) { return static_cast<uint8_t>(std::lround(255 * (1 - std::clamp(darkening, 0.0, 1.0)))); }
+
+// A blank card: white, with the gap between the flaps cut out.
 void paint_card(Surface& s, double w, double h, Rounded rounded) {
   const double r = kCardCornerRadius;
   const double left = rounded == Rounded::Right ? 0 : r, right = rounded == Rounded::Left ? 0 : r;
   const Corners corners{left, right, right, left};
   s.fill({0, 0, w, h}, [&](double x, double y) { return sd_round_rect(x, y, 0, 0, w, h, corners); }, kWhite);
+  const double split = h / 2, gap = kSplitGap / 2;
+  s.fill({0, split - gap - 1, w, split + gap + 1}, [&](double, double y) { return std::abs(y - split) - gap; }, kWhite,
+         Op::Erase);
+}
 
-  // Light falls off towards the split on the upper flap; the lower flap lies in the upper
-  // one's shadow just below it. Ink mixes, so the shading follows the themed colours.
+// The card's light: light falls off towards the split on the upper flap, the lower flap lies
+// in the upper one's shadow just below it, and where a tens card meets its ones card a faint
+// line runs, half on each card.
+std::vector<uint8_t> card_light(const Bitmap& frame, double scale, double w, double h, Rounded rounded) {
   const double split = h / 2, gap = kSplitGap / 2;
   const double upper_from = split - 0.17 * h, lower_to = split + 0.1 * h;
-  s.fill_with(
-      {0, upper_from, w, lower_to}, [&](double, double y) { return y < upper_from || y > lower_to ? 1.0 : -1.0; },
-      [&](double, double y) {
-        const double t = y < split ? 0.06 * smoothstep(upper_from, split - gap, y)
-                                   : 0.15 * (1 - smoothstep(split + gap, lower_to, y));
-        return with_alpha(kInk, static_cast<float>(t));
-      },
-      Op::Atop);
-}
-
-// The gap between the flaps and the hinge pins at the card's outer ends.
-void cut_split(Surface& s, double w, double h, Rounded rounded) {
-  const double split = h / 2, gap = kSplitGap / 2;
-  s.fill({0, split - gap - 1, w, split + gap + 1},
-         [&](double, double y) { return std::abs(y - split) - gap; }, kWhite, Op::Erase);
-  const Paint pin = mix(kWhite, kInk, 0.8f);
-  const double hh = kHingeHeight / 2;
-  // Pins flush with the edge: their outer corners are square where they meet the edge.
-  if (rounded != Rounded::Right)
-    s.fill({0, split - hh, kHingeWidth, split + hh},
-           [&](double x, double y) {
-             return sd_round_rect(x, y, -4, split - hh, kHingeWidth, split + hh, {0, 2.5, 2.5, 0});
-           },
-           pin);
-  if (rounded != Rounded::Left)
-    s.fill({w - kHingeWidth, split - hh, w, split + hh},
-           [&](double x, double y) {
-             return sd_round_rect(x, y, w - kHingeWidth, split - hh, w + 4, split + hh, {2.5, 0, 0, 2.5});
-           },
-           pin);
-}
-
-// Where a tens card meets its ones card: a faint line, half on each card.
-void paint_divider(Surface& s, double w, double h, Rounded rounded) {
+  const bool divider = rounded != Rounded::Both;
   const double x0 = rounded == Rounded::Left ? w - 1 : 0, x1 = x0 + 1;
-  s.fill({x0, 0, x1, h}, [&](double x, double) { return std::max(x0 - x, x - x1); }, with_alpha(kInk, 0.16f),
-         Op::Atop);
+  std::vector<uint8_t> light(frame.pixels.size());
+  for (int py = 0; py < frame.height; ++py) {
+    const double y = (py + 0.5) / scale;
+    const double band = y < upper_from || y > lower_to ? 0.0
+                        : y < split ? 0.053 * smoothstep(upper_from, split - gap, y)
+                                    : 0.132 * (1 - smoothstep(split + gap, lower_to, y));
+    for (int px = 0; px < frame.width; ++px) {
+      double line = 0;
+      if (divider) line = std::clamp((std::min(x1, (px + 1) / scale) - std::max(x0, px / scale)) * scale, 0.0, 1.0);
+      light[size_t(py) * frame.width + px] = light_byte(1 - (1 - band) * (1 - 0.14 * line));
+    }
+  }
+  return light;
+}
+
+// A hinge pin at one outer end of the split, flush with the card's edge: a white shape lit
+// dark, so the shading makes it a deep shade of the card colour.
+void build_pins(ImageLibrary& lib, double scale) {
+  const double w = kHingeWidth, h = kHingeHeight;
+  for (int side = 0; side < 2; ++side) {
+    auto set = make_set(side == 0 ? "hinge_pin_left" : "hinge_pin_right", w, h, 0, 0, scale, 1);
+    Surface s(set->frames[0], scale);
+    if (side == 0)
+      s.fill({0, 0, w, h}, [&](double x, double y) { return sd_round_rect(x, y, -4, 0, w, h, {0, 2.5, 2.5, 0}); },
+             kWhite);
+    else
+      s.fill({0, 0, w, h}, [&](double x, double y) { return sd_round_rect(x, y, 0, 0, w + 4, h, {2.5, 0, 0, 2.5}); },
+             kWhite);
+    set->light.assign(1, std::vector<uint8_t>(set->frames[0].pixels.size(), light_byte(0.7)));
+    lib.put(side == 0 ? kHingePinLeft : kHingePinRight, set);
+  }
 }
 
 struct TextFit {
@@ -140,13 +149,13 @@ void build_cards(ImageLibrary& lib, double scale, const GlyphFace& face) {
     auto blank = make_set("", w, h, 0, 0, scale, 1);
     Surface bs(blank->frames[0], scale);
     paint_card(bs, w, h, rounded);
-    paint_divider(bs, w, h, rounded);
+    const std::vector<uint8_t> light = card_light(blank->frames[0], scale, w, h, rounded);
     for (int d = 0; d < 10; ++d) {
       auto set = make_set((place == 0 ? "digit_tens_" : "digit_ones_") + digits[d], w, h, 0, 0, scale, 0);
       set->frames.push_back(blank->frames[0]);
+      set->light.push_back(light);
       Surface s(set->frames[0], scale);
       draw_text_centred_x(s, face, digits[d], digit_fit, w / 2, kInk);
-      cut_split(s, w, h, rounded);
       lib.put((place == 0 ? kTensDigit0 : kOnesDigit0) + d, set);
     }
   }
@@ -158,15 +167,17 @@ void build_cards(ImageLibrary& lib, double scale, const GlyphFace& face) {
   auto blank = make_set("", ww, h, 0, 0, scale, 1);
   Surface bs(blank->frames[0], scale);
   paint_card(bs, ww, h, Rounded::Both);
+  const std::vector<uint8_t> light = card_light(blank->frames[0], scale, ww, h, Rounded::Both);
   for (int i = 0; i < 7; ++i) {
     auto set = make_set("weekday_" + names[i], ww, h, 0, 0, scale, 0);
     set->frames.push_back(blank->frames[0]);
+    set->light.push_back(light);
     Surface s(set->frames[0], scale);
     draw_text_centred_x(s, face, names[i], day_fit, ww / 2, kInk);
-    cut_split(s, ww, h, Rounded::Both);
     lib.put(i < 6 ? kWeekdayMonday + i : kWeekdaySunday, set);
   }
 
+  build_pins(lib, scale);
   build_badges(lib, scale, face);
 }
 

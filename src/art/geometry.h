@@ -53,15 +53,24 @@ inline constexpr double kLapChipWidth = 132, kLapChipHeight = 46;
 inline constexpr double kSavingWidth = 260, kSavingHeight = 64;
 
 // Analog face: dial and themed ring share a square frame with the origin at the centre.
-inline constexpr double kDialSize = 560;
+// The ring carries the numerals in a band of their own, between a firm edge against the dial
+// and a hairline near the rim.
+inline constexpr double kDialSize = 520;
 inline constexpr double kDialCentre = kDialSize / 2;
-inline constexpr double kBezelInnerRadius = 232;  // the themed ring is transparent inside
-inline constexpr double kBezelOuterRadius = 279;
+inline constexpr double kBezelInnerRadius = 204;  // the themed ring is transparent inside
+inline constexpr double kBezelOuterRadius = 259;
+inline constexpr double kNumeralHeight = 22;
+// The dial's face and the hands are drawn from a design whose dial edge lies at radius 232,
+// at this scale.
+inline constexpr double kAnalogScale = kBezelInnerRadius / 232.0;
 
 // Hands point to twelve o'clock; the origin is the pivot.
-inline constexpr double kHourHandWidth = 24, kHourHandHeight = 190, kHourHandPivotY = 160;
-inline constexpr double kMinuteHandWidth = 16, kMinuteHandHeight = 260, kMinuteHandPivotY = 230;
-inline constexpr double kSecondHandWidth = 6, kSecondHandHeight = 280, kSecondHandPivotY = 230;
+inline constexpr double kHourHandWidth = 24 * kAnalogScale, kHourHandHeight = 190 * kAnalogScale,
+                        kHourHandPivotY = 160 * kAnalogScale;
+inline constexpr double kMinuteHandWidth = 16 * kAnalogScale, kMinuteHandHeight = 260 * kAnalogScale,
+                        kMinuteHandPivotY = 230 * kAnalogScale;
+inline constexpr double kSecondHandWidth = 6 * kAnalogScale, kSecondHandHeight = 280 * kAnalogScale,
+                        kSecondHandPivotY = 230 * kAnalogScale;
 inline constexpr double kCentreCapSize = 36;
 
 // Settings menu. The menu button is placed at the screen origin; its origin puts the disc

@@ -12,6 +12,10 @@ inline constexpr ImageSetId kBadgePm = 20;      // 12-hour badge, entry 1
 inline constexpr ImageSetId kBadgeAm = 21;      // entry 0
 inline constexpr ImageSetId kWeekdayMonday = 22;  // 22..27 Monday..Saturday
 inline constexpr ImageSetId kWeekdaySunday = 28;
+// The hinge pins at the left and right ends of a card's split, drawn with the card through
+// its shading.
+inline constexpr ImageSetId kHingePinLeft = 29;
+inline constexpr ImageSetId kHingePinRight = 30;
 inline constexpr ImageSetId kAnalogThemed = 36;
 
 // Mode-bar buttons: one set each, a frame per state value.

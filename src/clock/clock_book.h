@@ -25,6 +25,12 @@ struct ClockBook {
   // Steady-clock seconds at which the stopwatch and timer measures count zero.
   double stop_origin = 0;
   double timer_origin = 0;
+  // While the stopwatch or the timer counts: the steady-clock second at which its count of
+  // the run would read zero (see keep_to_steady in clock_engine.cpp).
+  bool stop_counting = false;
+  double stop_run_zero = 0;
+  bool timer_counting = false;
+  double timer_run_zero = 0;
 };
 
 inline ClockBook& clock_book(const App& app) { return app.slot<ClockBook>(); }

@@ -28,6 +28,9 @@ constexpr double kMaxLateness = 0.1;
 // the count keeps ticking every F frames however the readings jitter; at its edges the
 // tick still falls 25 to 75 ms before the wall-clock second (of a reading on time).
 constexpr double kPhaseSlack = 0.025;
+// The calendar's steady clock reads whole milliseconds: a difference of two readings may
+// be this much more than the time between them.
+constexpr double kSteadyResolution = 0.001;
 
 double elapsed_seconds(int64_t ms) { return static_cast<double>(ms) / 1000.0; }
 
@@ -116,6 +119,47 @@ bool advance(double& acc, double amount) {
   acc -= 100;
   if (near(acc, 0)) acc = 0;
   return true;
+}
+
+// Seconds a running count has counted since its zero: the stopwatch's reading, the time the
+// timer has run down.
+double stopwatch_counted(const AppState& st) { return st.stop_ss + st.stop_s / 100; }
+double timer_counted(const AppState& st) { return st.timer_s / 100 - st.timer_ss; }
+
+// Carries `seconds` into a hundredths accumulator; returns the whole seconds it passed.
+double carry(double& acc, double seconds) {
+  const double total = acc + 100 * seconds;
+  const double whole = std::floor((total + kEpsilon) / 100);
+  acc = total - 100 * whole;
+  if (near(acc, 0) || acc < 0) acc = 0;
+  return whole;
+}
+
+// A running stopwatch or timer counts 100/F a frame, so frames that never ran (a
+// suspension, a screen without a clock, a slow phone) are missing from it. Its run is held
+// to the steady clock: whatever the count is short of the steady time since its zero, less
+// what late readings explain, is added in the frame that finds it, so the first frame after
+// a resume shows the time that passed. Never more: a reading is never early, so the count
+// is never ahead of the latest reading; short of the time by less than half a frame and
+// the clock's resolution, plus what late readings hide. The zero is never moved by the
+// readings, so jitter cannot add up. Returns the seconds to add (0 when none are missing).
+double keep_to_steady(const ClockBook& book, bool& counting, double& zero, bool counts, double steady,
+                      double counted, double fps) {
+  if (!counts) {
+    counting = false;
+    return 0;
+  }
+  if (!counting) return 0;
+  const double missing = steady - zero - counted - book.lateness - kSteadyResolution;
+  return missing >= 0.5 / fps ? missing : 0;
+}
+
+// From the first frame a count runs, its zero is where the steady clock stands less what it
+// has counted (a paused stopwatch goes on from its reading).
+void start_run(bool& counting, double& zero, bool counts, double steady, double counted) {
+  if (!counts || counting) return;
+  counting = true;
+  zero = steady - counted;
 }
 
 uint32_t colour_of(double v) {
@@ -254,17 +298,14 @@ void clock_update(App& app, double& intertime, double x, double y, bool with_bar
   st.stop_check_home_plus += 1 / fps;
   st.timer_check_home_plus += 1 / fps;
 
-  // 6: clock tick. While the stopwatch or the timer runs, its measure takes the catch-up
-  // step at that counter's own tick (8, 9) instead, together with the count: the step then
-  // stays pending until the count has taken it, where otherwise a suspension was lost
-  // whenever the counter's tick fell after the clock tick that settled the measure.
-  const bool stop_runs = st.stop_countstart > 0;
-  const bool timer_runs = st.timer_countstart > 0;
+  // 6: clock tick. The stopwatch and timer measures take their steps here; the counts
+  // themselves never do (8, 9): a running count has made up a suspension in the frame that
+  // found it, and a stopped one missed nothing.
   if (advance(st.s, per_frame)) {
     st.new_ss += 1 + st.home_plus;
     st.jigum_ss += 1 + st.home_plus;
-    st.stop_jigum_ss += 1 + (stop_runs ? 0 : st.stop_home_plus);
-    st.timer_jigum_ss += 1 + (timer_runs ? 0 : st.timer_home_plus);
+    st.stop_jigum_ss += 1 + st.stop_home_plus;
+    st.timer_jigum_ss += 1 + st.timer_home_plus;
   }
 
   // 7. After frames stopped, the fields the alerts read are the count's from before the
@@ -277,18 +318,24 @@ void clock_update(App& app, double& intertime, double x, double y, bool with_bar
   }
 
   // 8: stopwatch tick.
-  if (advance(st.stop_s, st.stop_countstart)) {
-    st.stop_ss += 1 + st.stop_home_plus;
-    st.stop_jigum_ss += st.stop_home_plus;
-  }
+  const double steady = elapsed_seconds(now.elapsed_ms);
+  if (advance(st.stop_s, st.stop_countstart)) st.stop_ss += 1;
+  const double stop_missing = keep_to_steady(book, book.stop_counting, book.stop_run_zero, st.stop_countstart > 0,
+                                             steady, stopwatch_counted(st), fps);
+  if (stop_missing > 0) st.stop_ss += carry(st.stop_s, stop_missing);
 
-  // 9: timer tick. A step larger than the time left ends the count at zero, where the
-  // alarm finds it, instead of wrapping to 23:59.
+  // 9: timer tick. Time missed beyond the time left ends the count at zero, where the alarm
+  // finds it, instead of wrapping to 23:59.
   if (st.timer_countstart > 0) {
-    if (advance(st.timer_s, st.timer_countstart)) {
-      st.timer_ss = std::max(0.0, st.timer_ss - (1 + st.timer_home_plus));
-      st.timer_jigum_ss += st.timer_home_plus;
+    if (advance(st.timer_s, st.timer_countstart)) st.timer_ss = std::max(0.0, st.timer_ss - 1);
+    const double timer_missing = keep_to_steady(book, book.timer_counting, book.timer_run_zero, true, steady,
+                                                timer_counted(st), fps);
+    if (timer_missing > 0) {
+      st.timer_ss -= carry(st.timer_s, timer_missing);
+      if (st.timer_ss < kEpsilon) st.timer_ss = 0, st.timer_s = 0;
     }
+  } else {
+    book.timer_counting = false;
   }
 
   // 10, 11
@@ -312,6 +359,8 @@ void clock_update(App& app, double& intertime, double x, double y, bool with_bar
   if (with_bar) control_bar_step(app, intertime, x, y);
   st.stop_countstart = truthy(st.stop_buttona) ? per_frame : 0;
   st.timer_countstart = truthy(st.timer_buttona) ? per_frame : 0;
+  start_run(book.stop_counting, book.stop_run_zero, st.stop_countstart > 0, steady, stopwatch_counted(st));
+  start_run(book.timer_counting, book.timer_run_zero, st.timer_countstart > 0, steady, timer_counted(st));
 
   // 16
   colour_picker_step(app);

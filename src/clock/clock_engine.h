@@ -3,8 +3,9 @@
 // The counts are not read from the calendar each frame: the hundredths accumulators gain
 // 100/F per frame and tick a second at 100. The calendar phases the clock's accumulator and
 // checks the count before every draw: where they disagree the count is moved to the
-// calendar at once (follow_calendar). The stopwatch and the timer keep their own catch-up,
-// measured on the steady clock.
+// calendar at once (follow_calendar). A running stopwatch or timer is held to the steady
+// clock: time its frames missed is added in the frame that finds it. Their catch-up measures
+// (stop_homtam, timer_homtam and their steps) are kept too, on the steady clock.
 #pragma once
 #include <cstdint>
 

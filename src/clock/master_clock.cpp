@@ -5,6 +5,7 @@
 #include "clock/control_bar.h"
 #include "core/app.h"
 #include "core/suspension.h"
+#include "runtime/runtime.h"
 
 namespace qv {
 
@@ -20,7 +21,12 @@ void make_tap_area(Component& c, Rect area) {
 
 }  // namespace
 
-MasterClock::MasterClock(App& app, Rect touch_area) : app_(app) { make_tap_area(*this, touch_area); }
+MasterClock::MasterClock(App& app, Rect touch_area) : app_(app) {
+  make_tap_area(*this, touch_area);
+  // A tap on the face is a touch that starts on it too: the release of a press that a
+  // control took (a menu entry acts on the press) is no tap.
+  pointer_events |= kPointerPress;
+}
 
 void MasterClock::on_create() {
   ltime_start(app_);
@@ -29,11 +35,18 @@ void MasterClock::on_create() {
   intertime = 0;
 }
 
-void MasterClock::on_update() { clock_update(app_, intertime, x, y); }
+void MasterClock::on_update() {
+  if (!runtime().pointer_down()) pressed_ = false;
+  clock_update(app_, intertime, x, y);
+}
+
+void MasterClock::on_press() { pressed_ = true; }
 
 void MasterClock::on_draw(Canvas&) { clock_draw(app_); }
 
 void MasterClock::on_release() {
+  if (!pressed_) return;
+  pressed_ = false;
   tap_toggle(app_);
   app_.svc.vibration->stop();
 }

@@ -16,6 +16,7 @@ class MasterClock : public Component {
   void on_create() override;
   void on_update() override;
   void on_draw(Canvas& canvas) override;
+  void on_press() override;
   void on_release() override;
   void on_app_end() override;
   const char* type_name() const override { return "MasterClock"; }
@@ -24,6 +25,7 @@ class MasterClock : public Component {
 
  private:
   App& app_;
+  bool pressed_ = false;  // the touch under way began on the face
 };
 
 // The lap list's clock: counts as MasterClock does but keeps the count it finds (no

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "art/geometry.h"
 #include "art/image_ids.h"
 #include "clock/time_format.h"
 #include "core/app.h"
@@ -122,11 +123,19 @@ void FlipDigit::on_create() {
     value = created_value_;
   } else if (counts_on_creation(info_->source)) {
     if (info_->pass == H::HourShown) hour_format_pass(app_.state, false);
-    value = field_value();
+    // The displayed fields are broken down in the clock's draw, after this creation: at
+    // start-up they still hold 0. The count itself is already right, so read the time from it.
+    AppState now = app_.state;
+    time_breakdown(now);
+    value = field_value(now);
   }
   select(value);
   step_ = entry_of(value);
   shown_ = image;
+  // What the first two draws read is still the screen coming up, not a change (the clock
+  // breaks its count down in the first, the timer's set-up is loaded by the second): it
+  // shows at once.
+  instant_changes_ = 3;
 }
 
 void FlipDigit::on_update() {
@@ -136,11 +145,10 @@ void FlipDigit::on_update() {
 
 double FlipDigit::read_source() {
   if (info_->pass != H::None) hour_format_pass(app_.state, false);
-  return field_value();
+  return field_value(app_.state);
 }
 
-double FlipDigit::field_value() const {
-  const AppState& st = app_.state;
+double FlipDigit::field_value(const AppState& st) const {
   switch (info_->source) {
     case S::ClockHour: return info_->pass == H::HourShown ? shown_hour(st) : st.cF_hh;
     case S::ClockMinute: return st.cF_mm;
@@ -202,34 +210,93 @@ void FlipDigit::draw_card(Canvas& canvas) {
     --flap_left_;
     if (progress < 1) {
       draw_flap(canvas, *from, *to, progress);
+      draw_pins(canvas, *to);
       return;
     }
   } else {
     flap_left_ = 0;
   }
   canvas.draw_image(to, frame_of(*to, image_index), x, y, xscale, yscale);
+  draw_pins(canvas, *to);
 }
 
-// The flap turns on the card's middle line. In the first half of the turn the old top half
-// folds down over the new card's top half; in the second half the new bottom half comes
-// down over the old bottom half. A half seen at turn angle t shows cos(t) of its height.
+// The hinge pins stand still at the card's outer ends whatever the flaps do, so the hinge
+// looks the same on every card in every frame.
+void FlipDigit::draw_pins(Canvas& canvas, const ImageSet& card) {
+  const ImageLibrary& lib = runtime().images();
+  const double left = x - card.origin_x * xscale, top = y - card.origin_y * yscale;
+  const double pin_top = top + (card.height / 2 - art::kHingeHeight / 2) * yscale;
+  const bool tens = info_->table == T::Tens, ones = info_->table == T::Ones;
+  if (const ImageSet* pin = lib.get(art::kHingePinLeft); pin != nullptr && !ones)
+    canvas.draw_image(pin, 0, left, pin_top, xscale, yscale);
+  if (const ImageSet* pin = lib.get(art::kHingePinRight); pin != nullptr && !tens)
+    canvas.draw_image(pin, 0, left + (card.width - pin->width) * xscale, pin_top, xscale, yscale);
+}
+
+FoldView fold_view(double progress, double width, double height, double split_gap) {
+  FoldView v;
+  const double p = std::clamp(progress, 0.0, 1.0);
+  // A flap starts slowly and lands fast, as one let go at the top does.
+  v.angle = std::numbers::pi * p * (0.45 + 0.55 * p);
+  const double hinge = split_gap / 2, flap = height / 2 - hinge;
+  // The viewer stands well back: a flap leaning out grows at most a seventeenth wider.
+  const double distance = 18 * flap;
+  const double s = std::sin(v.angle), c = std::cos(v.angle);
+  const double near = distance / (distance - flap * s);
+  v.front = v.angle < std::numbers::pi / 2;
+  v.hinge_y = height / 2 + (v.front ? -hinge : hinge);
+  // The height stays the plain projection, so the flap never reaches past its card; the
+  // perspective shows in the widths and in how the rows crowd towards the far edge.
+  v.far_y = v.hinge_y - flap * c;
+  v.far_width = width * near;
+  // Lit from above and in front: the face darkens as it turns down, the back brightens as
+  // it turns up to land.
+  const double lambert = std::clamp(v.front ? c - 0.25 * s : 0.25 * s - c, 0.0, 1.0);
+  v.light = 0.5 + 0.5 * lambert;
+  // The shadow falls on the lower half just below the flap's far edge (below the hinge while
+  // the flap is up), longest and darkest while the flap stands out.
+  v.shadow_top = v.front ? height / 2 + hinge : v.far_y;
+  v.shadow_length = std::min(0.2 * flap * s, height - v.shadow_top);  // and never past the card
+  v.shadow_alpha = 0.45 * s;
+  return v;
+}
+
+// The old card's upper flap falls forward about the hinge, showing the new upper half
+// behind it; past the vertical the flap shows its back, the new card's lower half, which
+// lands over the old lower half. Everything is a function of the two cards, the progress
+// and the digit's scale, so the frames of a fold are the same on every turn.
 void FlipDigit::draw_flap(Canvas& canvas, const ImageSet& from, const ImageSet& to, double progress) {
   const double left = x - to.origin_x * xscale;
   const double top = y - to.origin_y * yscale;
-  const double to_half = to.height / 2, from_half = from.height / 2;
-  const double split = top + to_half * yscale;
+  const double w = to.width * xscale, cx = left + w / 2;
+  const double gap = to.height * (art::kSplitGap / art::kDigitCardHeight);
+  const double half = to.height / 2, hinge = gap / 2;
   const int to_frame = frame_of(to, image_index), from_frame = frame_of(from, image_index);
-  const Rect to_top{0, 0, to.width, to_half}, to_bottom{0, to_half, to.width, to_half};
-  const Rect from_top{0, 0, from.width, from_half}, from_bottom{0, from_half, from.width, from_half};
-  const double fold = std::cos(progress * std::numbers::pi);
+  const FoldView v = fold_view(progress, w, to.height * yscale, gap * yscale);
 
-  canvas.draw_image_part(&to, to_frame, to_top, left, top, xscale, yscale);
-  canvas.draw_image_part(&from, from_frame, from_bottom, left, split, xscale, yscale);
-  if (fold > 0) {
-    const double ys = yscale * fold;
-    canvas.draw_image_part(&from, from_frame, from_top, left, split - from_half * ys, xscale, ys);
-  } else if (fold < 0) {
-    canvas.draw_image_part(&to, to_frame, to_bottom, left, split, xscale, yscale * -fold);
+  canvas.draw_image_part(&to, to_frame, {0, 0, to.width, half}, left, top, xscale, yscale);
+  canvas.draw_image_part(&from, from_frame, {0, half, from.width, from.height - half}, left, top + half * yscale,
+                         xscale, yscale);
+
+  // The shadow: bands of black, fading downwards, over whatever colour the card has.
+  if (v.shadow_length > 0.5) {
+    constexpr int kBands = 12;
+    const double band = v.shadow_length / kBands, y0 = top + v.shadow_top;
+    for (int i = 0; i < kBands; ++i) {
+      const double fade = 1 - (i + 0.5) / kBands;
+      const auto alpha = static_cast<uint8_t>(std::lround(255 * v.shadow_alpha * fade * fade));
+      if (alpha > 0) canvas.fill_rect({left, y0 + i * band, w, band}, {0, 0, 0, alpha});
+    }
+  }
+
+  const uint8_t lit = static_cast<uint8_t>(std::lround(255 * v.light));
+  const Rgba tint{lit, lit, lit, 255};
+  if (v.front) {
+    canvas.draw_image_plate(&from, from_frame, {0, 0, from.width, half - hinge}, cx, top + v.far_y, v.far_width,
+                            top + v.hinge_y, w, tint);
+  } else {
+    canvas.draw_image_plate(&to, to_frame, {0, half + hinge, to.width, to.height - half - hinge}, cx,
+                            top + v.hinge_y, w, top + v.far_y, v.far_width, tint);
   }
 }
 

@@ -10,6 +10,7 @@
 namespace qv {
 
 class App;
+struct AppState;
 
 enum class DigitMember {
   ClockHourTens, ClockHourOnes, ClockMinuteTens, ClockMinuteOnes, ClockSecondsTens, ClockSecondsOnes,
@@ -58,6 +59,20 @@ ImageSetId table_image(DigitTable table, int entry);
 // Frames a card change takes to flip over: about a quarter of a second.
 int flap_frames(double fps);
 
+// One moment of a card's fold, in the card's drawn units from its top edge: the geometry of
+// the turning flap, its light and the shadow it casts. A pure function of the progress and
+// the card's drawn size.
+struct FoldView {
+  double angle = 0;     // radians the flap has turned from standing up, 0 to pi
+  bool front = true;    // the old upper half faces the viewer (before the vertical)
+  double hinge_y = 0;   // the flap's edge at the hinge, at the card's width
+  double far_y = 0;     // its free edge, nearer the viewer and so wider
+  double far_width = 0;
+  double light = 1;     // darkening of the flap, 1 as drawn
+  double shadow_top = 0, shadow_length = 0, shadow_alpha = 0;
+};
+FoldView fold_view(double progress, double width, double height, double split_gap);
+
 class FlipDigit : public Component {
  public:
   FlipDigit(App& app, DigitMember member);
@@ -80,11 +95,12 @@ class FlipDigit : public Component {
  private:
   // Draw step 2-3: the source as it stands, through the hour-format pass where the member runs it.
   double read_source();
-  double field_value() const;
+  double field_value(const AppState& st) const;
   int entry_of(double value) const;
   void select(double value);
   void draw_card(Canvas& canvas);
   void draw_flap(Canvas& canvas, const ImageSet& from, const ImageSet& to, double progress);
+  void draw_pins(Canvas& canvas, const ImageSet& card);
 
   App& app_;
   DigitMember member_;

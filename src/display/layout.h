@@ -13,7 +13,7 @@ inline constexpr double kBadgeWidth = 400 * 0.16, kBadgeHeight = 200 * 0.16;
 // The MasterClock of every clock-type screen; the mode buttons stand at +291..+891 on its
 // row, so they are centred on the display (x 340..940).
 inline constexpr double kClockX = 49, kClockY = 620;
-// Taps above this line (the clock face) show or hide the bar.
+// The clock face: digits stay above this line, clear of the bar and the banner.
 inline constexpr double kFaceBottom = 570;
 
 // main_room: hours and minutes at scale 1, two pairs of 460 with an 80 gap, 1000 wide.
@@ -49,7 +49,9 @@ inline constexpr double kPanelX = 201, kPanelY = -3;
 inline constexpr double kLapCountX = 1200, kLapCountY = 100;
 inline constexpr double kLapListButtonX = 1132, kLapListButtonY = 579;
 
-// room_analog: the 560 x 560 dial centred in the face area.
-inline constexpr double kDialX = 640, kDialY = 287;
+// room_analog: the 520 x 520 dial centred in the space above the bar's buttons (84 high
+// around kClockY), as far from the top of the screen as from the buttons.
+inline constexpr double kBarTop = kClockY - 42;
+inline constexpr double kDialX = 640, kDialY = kBarTop / 2;
 
 }  // namespace qv::layout

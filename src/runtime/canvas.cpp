@@ -19,6 +19,7 @@
 #include "runtime/raster/blend.h"
 #include "runtime/raster/blit.h"
 #include "runtime/raster/damage.h"
+#include "runtime/raster/perspective.h"
 #include "runtime/raster/resample.h"
 #include "runtime/raster/snap.h"
 #include "runtime/raster/texture.h"
@@ -52,7 +53,8 @@ int ShaderProgram::offset_of(const std::string& param) const {
 
 bool DrawCommand::operator==(const DrawCommand& o) const {
   return kind == o.kind && image == o.image && frame == o.frame && src == o.src && x == o.x && y == o.y &&
-         xscale == o.xscale && yscale == o.yscale && rotation == o.rotation && tint == o.tint &&
+         xscale == o.xscale && yscale == o.yscale && rotation == o.rotation && y1 == o.y1 && w0 == o.w0 &&
+         w1 == o.w1 && tint == o.tint &&
          alpha == o.alpha && shader == o.shader && shader_params == o.shader_params && rect == o.rect &&
          color == o.color && thickness == o.thickness && text == o.text && font == o.font &&
          font_size == o.font_size && wrap_width == o.wrap_width && align == o.align;
@@ -108,6 +110,10 @@ Rect raw_bounds(const DrawCommand& c) {
       const Affine m = image_mapping(c, 1.0, 0, u0, v0, u1, v1);
       if (u1 <= u0 || v1 <= v0) return {};
       return mapped_bounds(m, u0, v0, u1, v1);
+    }
+    case DrawCommand::Kind::ImagePlate: {
+      if (!drawable_frame(c) || c.src.empty() || !(c.w0 > 0 && c.w1 > 0)) return {};
+      return trapezoid_bounds({c.x, c.y, c.w0, c.y1, c.w1});
     }
     case DrawCommand::Kind::FillRect:
     case DrawCommand::Kind::OutlineRect:
@@ -214,6 +220,17 @@ void Canvas::draw_image_part(const ImageSet* set, int frame, Rect src, double x,
   draw_image(set, frame, x, y, xs, ys, 0, tint, alpha);
   current_.back().kind = DrawCommand::Kind::ImagePart;
   current_.back().src = src;
+}
+
+void Canvas::draw_image_plate(const ImageSet* set, int frame, Rect src, double cx, double y, double w0, double y1,
+                              double w1, Rgba tint, double alpha) {
+  draw_image(set, frame, cx, y, 1, 1, 0, tint, alpha);
+  DrawCommand& c = current_.back();
+  c.kind = DrawCommand::Kind::ImagePlate;
+  c.src = src;
+  c.y1 = y1;
+  c.w0 = w0;
+  c.w1 = w1;
 }
 
 void Canvas::fill_rect(Rect r, Rgba color) {
@@ -399,6 +416,9 @@ void Canvas::paint(const DrawCommand& cmd, const PixelBox& clip) {
     case DrawCommand::Kind::ImagePart:
       paint_image(cmd, clip);
       break;
+    case DrawCommand::Kind::ImagePlate:
+      paint_plate(cmd, clip);
+      break;
     case DrawCommand::Kind::FillRect:
       if (!cmd.rect.empty())
         fill(framebuffer_, clip, cmd.rect.left * s, cmd.rect.top * s, cmd.rect.right() * s, cmd.rect.bottom() * s,
@@ -511,6 +531,25 @@ bool Canvas::paint_scaled(const DrawCommand& cmd, const PixelBox& clip) {
   resample(e.levels[0], ax, ay, box, sc.out, sc);
   blit(framebuffer_, clip, sc.out, {0, 0, sc.out.w, sc.out.h}, bx + box.x0, by + box.y0, mod);
   return true;
+}
+
+// The plate samples the full-size texture: its rows are filtered as it is drawn.
+void Canvas::paint_plate(const DrawCommand& cmd, const PixelBox& clip) {
+  if (!drawable_frame(cmd) || cmd.src.empty()) return;
+  const Modulation mod = modulation(cmd.tint, cmd.alpha);
+  if (mod.a == 0) return;
+  const double ts = texel_scale(*cmd.image), s = render_scale_;
+  const Trapezoid t{cmd.x * s, cmd.y * s, cmd.w0 * s, cmd.y1 * s, cmd.w1 * s};
+  // Levels down to a few rows per pixel row at the plate's strongest foreshortening.
+  const double rows = cmd.src.h * ts, pixels = std::max(1.0, std::abs(t.y1 - t.y0));
+  int count = 1;
+  while (count < 6 && rows / pixels >= double(2 << (count - 1))) ++count;
+  const Texture* levels[6] = {};
+  // Fetched deepest first: that builds every level at once, the later fetches add none, so
+  // the addresses hold.
+  for (int k = count - 1; k >= 0; --k) levels[k] = &textures_->get(*cmd.image, cmd.frame, cmd.shader, cmd.shader_params, k);
+  draw_perspective(framebuffer_, clip, levels, count, cmd.src.left * ts, cmd.src.top * ts, cmd.src.right() * ts,
+                   cmd.src.bottom() * ts, t, mod, textures_->plate_scratch);
 }
 
 void Canvas::paint_text(const DrawCommand& cmd, const PixelBox& clip) {

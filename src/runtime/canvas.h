@@ -53,13 +53,16 @@ enum class TextAlign { Left, Center };
 
 // One recorded draw call. Public so the diff and tests can inspect lists.
 struct DrawCommand {
-  enum class Kind : uint8_t { Image, ImagePart, FillRect, OutlineRect, Text };
+  enum class Kind : uint8_t { Image, ImagePart, ImagePlate, FillRect, OutlineRect, Text };
   Kind kind = Kind::Image;
   // Image / ImagePart
   const ImageSet* image = nullptr;
   int frame = 0;
-  Rect src;  // ImagePart: part of the frame, logical units relative to its top-left
+  Rect src;  // ImagePart, ImagePlate: part of the frame, logical units relative to its top-left
   double x = 0, y = 0, xscale = 1, yscale = 1, rotation = 0;  // rotation: degrees, counterclockwise
+  // ImagePlate: centred on x, the top of `src` along row y at width w0, its bottom along y1
+  // at width w1.
+  double y1 = 0, w0 = 0, w1 = 0;
   Rgba tint{255, 255, 255, 255};
   float alpha = 1;
   const ShaderProgram* shader = nullptr;
@@ -108,6 +111,7 @@ class Canvas {
   const ShaderProgram* find_shader(const std::string& name) const;
   ShaderParam shader_param(const ShaderProgram* program, const std::string& name) const;
   void set_shader(const ShaderProgram* program);  // nullptr: unshaded drawing
+  const ShaderProgram* active_shader() const { return active_shader_; }
   void set_shader_param(const ShaderParam& param, const float* values, int count);
 
   // --- recording (valid between begin_frame and finish_frame) ---
@@ -119,6 +123,11 @@ class Canvas {
   // scaled by xscale/yscale; the origin of the set is ignored. Used for flap halves.
   void draw_image_part(const ImageSet* set, int frame, Rect src, double x, double y, double xscale = 1,
                        double yscale = 1, Rgba tint = {255, 255, 255, 255}, double alpha = 1);
+  // Draws `src` of one frame as a flat plate turned about a horizontal axis, in perspective:
+  // the top row of `src` along y (logical) at width w0, its bottom row along y1 at width w1,
+  // both edges centred on cx. For a split-flap's falling flap.
+  void draw_image_plate(const ImageSet* set, int frame, Rect src, double cx, double y, double w0, double y1,
+                        double w1, Rgba tint = {255, 255, 255, 255}, double alpha = 1);
   void fill_rect(Rect r, Rgba color);
   void outline_rect(Rect r, Rgba color, double thickness = 1);
   // Text at (x, y): left-aligned text starts at x; centred text is centred on x. y is the
@@ -170,6 +179,7 @@ class Canvas {
   void paint(const DrawCommand& cmd, const PixelBox& clip);
   void paint_image(const DrawCommand& cmd, const PixelBox& clip);
   bool paint_scaled(const DrawCommand& cmd, const PixelBox& clip);
+  void paint_plate(const DrawCommand& cmd, const PixelBox& clip);
   void paint_text(const DrawCommand& cmd, const PixelBox& clip);
   PixelBox pixel_bounds(const DrawCommand& cmd) const;
 

@@ -1,6 +1,7 @@
 // Bitmaps and numbered image sets. Frames are stored at the canvas's render scale: a frame
 // of logical size w x h holds (w * scale) x (h * scale) pixels.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,7 +29,15 @@ struct ImageSet {
   double origin_x = 0, origin_y = 0;  // logical offset of the anchor from the top-left
   double render_scale = 1;            // pixels per logical unit of the frames
   std::vector<Bitmap> frames;
+  // Optional light of each frame, one byte per pixel (255: as drawn). It darkens a texel
+  // after any shader has recoloured it, so shading painted into the art (a card's hinge
+  // shadow, say) is a shade of whatever colour the shader puts there. Empty: fully lit.
+  std::vector<std::vector<uint8_t>> light;
   int frame_count() const { return static_cast<int>(frames.size()); }
+  const uint8_t* light_of(int frame) const {
+    const size_t f = static_cast<size_t>(frame);
+    return f < light.size() && light[f].size() == frames[f].pixels.size() ? light[f].data() : nullptr;
+  }
 };
 
 using ImageSetId = int;

@@ -15,13 +15,14 @@ namespace {
 using M = DigitMember;
 namespace L = layout;
 
-// The MasterClock sits behind everything; its tap area is the clock face above the bar.
+// The MasterClock sits behind everything and its tap area is the whole screen: a tap that
+// no control takes, the strip under the bar where a thumb rests included, toggles the bar.
 // Every screen with the bar (so with the settings menu) carries the gold button too, which
 // shows on the menu's gold card while the menu is open.
 void master_clock(App& app) {
   auto* mc = app.rt.create<MasterClock>(L::kClockX, L::kClockY, app);
   mc->depth = 100;
-  mc->set_touch_area({-L::kClockX, -L::kClockY, kLogicalWidth, L::kFaceBottom});
+  mc->set_touch_area({-L::kClockX, -L::kClockY, kLogicalWidth, kLogicalHeight});
   app.rt.create<GoldButton>(gold_layout::kGoldButtonX, gold_layout::kGoldButtonY, app);
 }
 

@@ -105,7 +105,11 @@ double ModeButton::shown_frame() const { return app_.state.*row_.counter; }
 
 void ModeButton::on_create() {
   kit::PopInControl::on_create();
-  if (kind_ == ModeKind::HourFormat && resets_ampm_) app_.state.ampm = 0;
+  // The badge goes with the hours: while they still stand in the 12-hour form (the stopwatch,
+  // timer and analog buttons leave the offset behind) it stays; no hour-format pass would
+  // bring it back.
+  AppState& st = app_.state;
+  if (kind_ == ModeKind::HourFormat && resets_ampm_ && near(st.number_hour24, 0)) st.ampm = 0;
 }
 
 void ModeButton::on_release() {

@@ -28,7 +28,8 @@ struct ModeRow;
 class ModeButton : public kit::PopInControl {
  public:
   // `resets_ampm`: the hour-format button in the form the bar creates (and the one it takes
-  // after a tap that leaves its counter at 2) sets `ampm` to 0 when it is created.
+  // after a tap that leaves its counter at 2) sets `ampm` to 0 when it is created, unless the
+  // hours still stand in the 12-hour form.
   ModeButton(App& app, ModeKind kind, bool resets_ampm = true);
 
   void on_create() override;

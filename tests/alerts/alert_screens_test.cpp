@@ -228,11 +228,20 @@ TEST_F(AlertScreensTest, TenGoldPickApplyAndCloseThroughTheButtons) {
   EXPECT_EQ(app.state.check_vibrate, 7);
   EXPECT_EQ(app.state.change_vibrate, 3);
   EXPECT_EQ(overlay_parts(), 6);
-  EXPECT_EQ(rt.first<HourlyChoicePanel>()->x, 263);
-  EXPECT_EQ(rt.first<TimerChoicePanel>()->y, 211);
-  EXPECT_EQ(rt.first<ApplyTimerButton>()->x, 900);
-  EXPECT_EQ(rt.first<OverlayCloseButton>()->y, 90);
-  EXPECT_EQ(rt.first<OverlayBackdrop>()->x, 40);
+  struct Place {
+    const Component* part;
+    double x, y;
+  };
+  for (const Place& p : {Place{rt.first<HourlyChoicePanel>(), 263, 210}, Place{rt.first<TimerChoicePanel>(), 880, 211},
+                         Place{rt.first<ApplyHourlyButton>(), 285, 518}, Place{rt.first<ApplyTimerButton>(), 900, 518},
+                         Place{rt.first<OverlayCloseButton>(), 1040, 90}, Place{rt.first<OverlayBackdrop>(), 40, 140}}) {
+    ASSERT_NE(p.part, nullptr);
+    SCOPED_TRACE(p.part->type_name());
+    EXPECT_EQ(p.part->x, p.x);
+    EXPECT_EQ(p.part->y, p.y);
+  }
+  EXPECT_EQ(frame_of(rt.first<ApplyHourlyButton>()), 0);
+  EXPECT_EQ(frame_of(rt.first<ApplyTimerButton>()), 1);
   // Open: every preview shows look 3 and asks for 486, picks keep their look and do nothing.
   for (const Effect& e : kEffectCatalogue) {
     SCOPED_TRACE(e.number);
@@ -315,7 +324,7 @@ TEST_F(AlertScreensTest, TheOverlaysPlayAndCheckButtonsWorkOnlyWhileItIsOpen) {
   }
 }
 
-TEST_F(AlertScreensTest, TheStopButtonAndATapOnTheClockStopAnEffect) {
+TEST_F(AlertScreensTest, TheStopButtonStopsAPlayingEffect) {
   open(screen::kVibrateRoom);
   press_on(preview(999));
   platform.log.take();

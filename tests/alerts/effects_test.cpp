@@ -18,13 +18,15 @@
 namespace qv {
 namespace {
 
-// A store whose process dies after `budget` writes: later writes do not happen.
+// A store whose process dies after `budget` writes: later writes do not happen. It can
+// also refuse one file alone (a read-only file, a full quota for one key).
 struct DyingStore : FileStore {
   MemoryFileStore inner;
   int budget = 1 << 30;
+  std::string refused;
   std::optional<std::string> read(const std::string& name) const override { return inner.read(name); }
   bool write_atomic(const std::string& name, const std::string& content) override {
-    if (budget <= 0) return false;
+    if (budget <= 0 || name == refused) return false;
     --budget;
     return inner.write_atomic(name, content);
   }
@@ -182,6 +184,30 @@ TEST_F(EffectsTest, AKillBetweenTheTwoWritesNeverLosesGold) {
   }
 }
 
+// An effect the store would not keep is not applied and not paid for: otherwise the next
+// start would have the gold gone and the old effect back.
+TEST_F(EffectsTest, AnEffectFileThatCannotBeWrittenCostsNoGold) {
+  for (bool hourly : {true, false}) {
+    SCOPED_TRACE(hourly ? "hourly" : "timer");
+    files.inner.files().clear();
+    st = AppState{};
+    st.rhfem = 10;
+    files.refused = hourly ? "global.vibrate_ontime.ini" : "global.vibrate_time.ini";
+    pick(7);
+    EXPECT_FALSE(hourly ? apply_to_hourly(st, store) : apply_to_timer(st, store));
+    EXPECT_EQ(hourly ? st.vibrate_ontime : st.vibrate_time, 0);
+    EXPECT_EQ(st.rhfem, 10);
+    AppState next;
+    store.load_all(next);
+    EXPECT_EQ(next.rhfem, 10);
+    // The other side still takes it, for its 1 gold.
+    EXPECT_TRUE(hourly ? apply_to_timer(st, store) : apply_to_hourly(st, store));
+    EXPECT_EQ(hourly ? st.vibrate_time : st.vibrate_ontime, 7);
+    EXPECT_EQ(st.rhfem, 9);
+    files.refused.clear();
+  }
+}
+
 TEST_F(EffectsTest, CheckAndCurrentChoiceLooks) {
   st.vibrate_ontime = 33;
   st.vibrate_time = 112;
@@ -206,14 +232,16 @@ TEST_F(EffectsTest, CheckAndCurrentChoiceLooks) {
 }
 
 // A hand-edited number the catalogue does not hold would leave its alert silent: it loads
-// as 0, the number of a missing file; catalogue numbers load as they are.
+// as 0, the number of a missing file; catalogue numbers load as they are, and a hair off
+// one loads as exactly that one.
 TEST_F(EffectsTest, AStoredNumberOutsideTheCatalogueLoadsAsZero) {
   struct Row {
     std::string text;
     double loaded;
   };
   for (const Row& row : {Row{"99", 0}, Row{"-3", 0}, Row{"3", 0}, Row{"7.5", 0}, Row{"1e300", 0}, Row{"junk", 0},
-                         Row{"999", 999}, Row{"112", 112}, Row{"21", 21}}) {
+                         Row{"999", 999}, Row{"112", 112}, Row{"21", 21}, Row{"6.9999995", 7},
+                         Row{"33.0000004", 33}}) {
     SCOPED_TRACE(row.text);
     files.inner.files()["global.vibrate_ontime.ini"] = "[vibrate]\nglobal.vibrate_ontime = " + row.text + "\n";
     files.inner.files()["global.vibrate_time.ini"] = "[vibrate]\nglobal.vibrate_time = " + row.text + "\n";

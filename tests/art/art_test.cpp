@@ -25,12 +25,14 @@ std::vector<SetShape> expected_sets() {
   for (int i = kWeekdayMonday; i <= kWeekdaySunday; ++i) rows.push_back({i, 460, 340, 0, 0, 1});
   rows.push_back({kBadgePm, 400, 200, 0, 0, 1});
   rows.push_back({kBadgeAm, 400, 200, 0, 0, 1});
-  rows.push_back({kAnalogThemed, 560, 560, 280, 280, 1});
+  rows.push_back({kAnalogThemed, 520, 520, 260, 260, 1});
+  rows.push_back({kHingePinLeft, kHingeWidth, kHingeHeight, 0, 0, 1});
+  rows.push_back({kHingePinRight, kHingeWidth, kHingeHeight, 0, 0, 1});
   for (int i = kButtonAlertMode; i <= kButtonAnalog; ++i) rows.push_back({i, 84, 84, 42, 42, 3});
-  rows.push_back({kDial, 560, 560, 280, 280, 1});
-  rows.push_back({kHourHand, 24, 190, 12, 160, 1});
-  rows.push_back({kMinuteHand, 16, 260, 8, 230, 1});
-  rows.push_back({kSecondHand, 6, 280, 3, 230, 1});
+  rows.push_back({kDial, 520, 520, 260, 260, 1});
+  rows.push_back({kHourHand, kHourHandWidth, kHourHandHeight, kHourHandWidth / 2, kHourHandPivotY, 1});
+  rows.push_back({kMinuteHand, kMinuteHandWidth, kMinuteHandHeight, kMinuteHandWidth / 2, kMinuteHandPivotY, 1});
+  rows.push_back({kSecondHand, kSecondHandWidth, kSecondHandHeight, kSecondHandWidth / 2, kSecondHandPivotY, 1});
   rows.push_back({kCentreCap, 36, 36, 18, 18, 2});
   rows.push_back({kHueSquare, 360, 360, 0, 0, 1});
   rows.push_back({kPickerCursor, 28, 28, 14, 14, 1});
@@ -45,6 +47,8 @@ std::vector<ImageSetId> shaded_sets() {
   std::vector<ImageSetId> ids;
   for (int i = 0; i <= kWeekdaySunday; ++i) ids.push_back(i);
   ids.push_back(kAnalogThemed);
+  ids.push_back(kHingePinLeft);
+  ids.push_back(kHingePinRight);
   return ids;
 }
 
@@ -188,7 +192,7 @@ TEST_F(ArtTest, ShadedSetsHoldOnlyInkWhiteAndTheirMixes) {
       }
     }
     EXPECT_EQ(off_segment, 0);
-    if (id != kBadgePm && id != kBadgeAm && id != kAnalogThemed) {
+    if (id <= kWeekdaySunday && id != kBadgePm && id != kBadgeAm) {
       // A big glyph on a mostly white card.
       EXPECT_GT(ink, opaque / 12);
       EXPECT_GT(white, opaque / 3);
@@ -225,11 +229,39 @@ TEST_F(ArtTest, ThemedRingIsTransparentInsideAndDrawnOutside) {
   for (int y = 0; y < f.height; ++y)
     for (int x = 0; x < f.width; ++x) {
       const double r = std::hypot(x + 0.5 - ring.origin_x, y + 0.5 - ring.origin_y);
-      if (r < 230) inside_visible += f.at(x, y).a != 0;
-      if (r > 240 && r < 270) ring_opaque += f.at(x, y).a == 255;
+      if (r < kBezelInnerRadius - 2) inside_visible += f.at(x, y).a != 0;
+      if (r > kBezelInnerRadius + 2 && r < kBezelOuterRadius - 2) ring_opaque += f.at(x, y).a == 255;
     }
   EXPECT_EQ(inside_visible, 0);
-  EXPECT_GT(ring_opaque, 30000);
+  EXPECT_GT(ring_opaque, 25000);
+}
+
+// Each numeral of the ring stands in the band between the dial's edge and the hairline, as
+// far from one as from the other, with room to spare.
+TEST_F(ArtTest, RingNumeralsKeepEvenMarginsFromTheDialAndTheHairline) {
+  const ImageSet& ring = set(kAnalogThemed);
+  const Bitmap& f = ring.frames.at(0);
+  const double band_in = kBezelInnerRadius + 3, band_out = kBezelOuterRadius - 5 - 0.6;
+  for (int h = 0; h < 12; ++h) {
+    SCOPED_TRACE("numeral " + std::to_string(h == 0 ? 12 : h));
+    double nearest = 1e9, farthest = 0;
+    for (int y = 0; y < f.height; ++y) {
+      for (int x = 0; x < f.width; ++x) {
+        const double dx = x + 0.5 - ring.origin_x, dy = y + 0.5 - ring.origin_y, r = std::hypot(dx, dy);
+        if (r < band_in + 1 || r > band_out - 1) continue;
+        // Clockwise from twelve; the minute dots stand 6 degrees either side.
+        double off = std::atan2(dx, -dy) * 180 / 3.14159265358979 - h * 30;
+        off -= 360 * std::round(off / 360);
+        if (std::abs(off) > 4.5 || key_mix(f.at(x, y)).t > 0.5) continue;
+        nearest = std::min(nearest, r);
+        farthest = std::max(farthest, r);
+      }
+    }
+    ASSERT_LT(nearest, farthest);
+    const double inner = nearest - band_in, outer = band_out - farthest;
+    EXPECT_GE(std::min(inner, outer), 4);
+    EXPECT_NEAR(inner, outer, 1.5);
+  }
 }
 
 TEST_F(ArtTest, ButtonFramesDifferFromEachOther) {

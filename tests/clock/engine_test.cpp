@@ -114,8 +114,9 @@ TEST(ClockEngine, HoldLimitsDifferForTheTimer) {
   EXPECT_EQ(timer_frames, 16);
 }
 
-// Through a suspension the stopwatch's measure takes the catch-up step at a clock tick; its
-// count takes it only at its own tick, so a stopped stopwatch keeps its count.
+// Through a suspension the stopwatch's measure takes the catch-up step at a clock tick. Its
+// count never takes the step: stopped, it keeps its reading; running, it made the
+// suspension up in the first frame after it.
 TEST(ClockEngine, StopwatchStoppedDuringASuspensionKeepsItsCount) {
   for (bool running : {false, true}) {
     SCOPED_TRACE(running);
@@ -126,36 +127,48 @@ TEST(ClockEngine, StopwatchStoppedDuringASuspensionKeepsItsCount) {
     // Suspended just after a clock tick, so the stopwatch's own tick (about 0.35 s into
     // each wall second here) comes while the step is in force, before the clock tick.
     rig.run(55);
-    const double kept = st.stop_ss;
+    const double kept = st.stop_ss + st.stop_s / 100;
     rig.suspend_us(50000000);
-    bool measure_stepped = false, count_stepped = false;
+    rig.frame();
+    const double first = st.stop_ss + st.stop_s / 100;
+    // Running: the suspension and the frame, to less than a frame and never more.
+    const double passed = running ? 50 + 1.0 / 30 : 0;
+    EXPECT_LE(first, kept + passed + 1e-6);
+    EXPECT_GT(first, kept + passed - (running ? 1.0 / 30 : 0) - 1e-6);
+    bool measure_stepped = false;
     for (int i = 0; i < 40; ++i) {
-      const double step = st.stop_home_plus, measure = st.stop_jigum_ss, count = st.stop_ss;
-      const double clock_ticks = st.jigum_ss, hundredths = st.stop_s;
+      const double step = st.stop_home_plus, measure = st.stop_jigum_ss;
+      const double clock_ticks = st.jigum_ss, count = st.stop_ss + st.stop_s / 100;
       rig.frame();
-      // Stopped, the measure takes the step at the clock tick; running, it takes it at the
-      // stopwatch's own tick together with the count.
-      const bool clock_tick = st.jigum_ss != clock_ticks;
-      const bool own_tick = running && st.stop_s < hundredths;
-      if (clock_tick || own_tick) {
-        EXPECT_EQ(st.stop_jigum_ss, measure + (clock_tick ? 1 : 0) + (running == own_tick ? step : 0));
-        if (step > 0 && running == own_tick) {
+      if (st.jigum_ss != clock_ticks) {
+        EXPECT_EQ(st.stop_jigum_ss, measure + 1 + step);
+        if (step > 0) {
           EXPECT_NEAR(step, 50, 1);
           measure_stepped = true;
         }
+      } else {
+        EXPECT_EQ(st.stop_jigum_ss, measure);
       }
-      if (own_tick) {
-        EXPECT_EQ(st.stop_ss, count + 1 + step);
-        if (step > 0) count_stepped = true;
-      }
-      if (!running) {
-        ASSERT_EQ(st.stop_ss, kept);
-      }
+      EXPECT_NEAR(st.stop_ss + st.stop_s / 100, count + (running ? 1.0 / 30 : 0), 1e-6) << "frame " << i;
     }
     EXPECT_TRUE(measure_stepped);
-    EXPECT_EQ(count_stepped, running);
     EXPECT_EQ(st.stop_home_plus, 0);
   }
+}
+
+// A step left in force by a suspension while the stopwatch was stopped is the measure's
+// alone: a start right after the resume counts from the kept reading.
+TEST(ClockEngine, AStartRightAfterAResumeDoesNotTakeTheSuspension) {
+  ClockRig rig(30, kNoon);
+  rig.open("clock");
+  AppState& st = rig.state();
+  rig.run(55);
+  rig.suspend_us(50000000);
+  rig.run(2);
+  ASSERT_NEAR(st.stop_home_plus, 50, 1);
+  st.stop_buttona = 1;  // a start tap
+  rig.run(31);
+  EXPECT_NEAR(st.stop_ss + st.stop_s / 100, 1, 1e-6);
 }
 
 // A running stopwatch and timer take a suspension whole, whatever the phase of their own
@@ -267,8 +280,41 @@ TEST(ClockEngine, CreationUnpacksTheAppliedColours) {
   EXPECT_EQ(st.color_a, 0x445566);
 }
 
-// A running timer is overtaken by a catch-up larger than the time left: it stops at
-// zero and rings once, never showing 23 hours.
+// Late readings are no lost time: a stopwatch running under them counts its frames exactly,
+// and after a suspension it is never ahead of the latest reading, nor behind the frame's own
+// instant by more than a frame and the lateness of two readings (the one it started on and
+// the one after the resume).
+TEST(ClockEngine, LateReadingsNeitherAddToTheStopwatchNorHideASuspension) {
+  for (int fps : {30, 60}) {
+    for (int64_t late_us : {20000, 100000}) {
+      SCOPED_TRACE("fps " + std::to_string(fps) + " late " + std::to_string(late_us));
+      ClockRig rig(fps, kNoon, std::nullopt, 5);
+      rig.max_late_us = late_us;
+      rig.open("clock");
+      AppState& st = rig.state();
+      rig.run(2 * fps);
+      st.stop_buttona = 1;
+      rig.frame();
+      const int64_t from_us = rig.platform.calendar.utc_us();
+      rig.run(20 * fps);
+      if (late_us == 20000) {
+        EXPECT_NEAR(st.stop_ss + st.stop_s / 100, 20, 1e-6) << "frames counted, no more";
+      }
+      rig.suspend_us(37'250'000);
+      for (int i = 0; i < fps; ++i) {
+        rig.frame();
+        const double reading = st.stop_ss + st.stop_s / 100;
+        const double at_frame = (rig.platform.calendar.utc_us() - from_us) / 1e6;
+        const double at_reading = (rig.platform.calendar.reading_us() - from_us) / 1e6;
+        ASSERT_LE(reading, at_reading + 1e-6) << "frame " << i;
+        ASSERT_GT(reading, at_frame - 1.0 / fps - 2 * late_us / 1e6) << "frame " << i;
+      }
+    }
+  }
+}
+
+// A running timer is overtaken by a suspension longer than the time left, or by frames that
+// came too slowly: it stops at zero and rings once, never showing 23 hours.
 TEST(ClockEngine, ACatchUpPastTheTimersEndStopsItAtZeroAndRingsOnce) {
   for (bool by_suspension : {true, false}) {
     SCOPED_TRACE(by_suspension);
@@ -279,27 +325,18 @@ TEST(ClockEngine, ACatchUpPastTheTimersEndStopsItAtZeroAndRingsOnce) {
     st.timer_plus_ss = 5;
     rig.frame();
     st.timer_buttona = 1;
-    // Suspended where the timer's own tick comes while the step is in force (as for the
-    // stopwatch above).
     rig.run(55);
     ASSERT_GT(st.timer_ss, 2);
-    if (by_suspension) {
-      rig.suspend_us(30000000);
-    } else {
-      st.timer_homtam = 40;  // as a draw would measure a long stall
-      st.timer_check_home_plus = 0;
-      st.timer_s = 100 - 2 * 100.0 / 30;
-      rig.frame();
-      ASSERT_EQ(st.timer_home_plus, 40);
-    }
     bool ended_by_step = false;
     for (int i = 0; i < 90; ++i) {
+      // A stall of 40 s, or frames a fifth of a second apart.
+      if (i == 0 || !by_suspension) rig.suspend_us(by_suspension ? 40000000 : 200000);
       const double left = st.timer_ss;
       rig.frame();
       ASSERT_NE(st.cF_timer_hh, 23);
-      if (left > 2 && st.timer_ss == 0) ended_by_step = true;
+      if (left > 1 && st.timer_ss == 0) ended_by_step = true;
     }
-    EXPECT_TRUE(ended_by_step);
+    EXPECT_EQ(ended_by_step, by_suspension);
     EXPECT_EQ(rig.platform.log.count("sound"), 1);
     EXPECT_EQ(st.timer_buttona, 0);
     EXPECT_EQ(st.timer_ss, 0);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "art/image_ids.h"
 #include "support/clock_fixture.h"
 
 namespace qv {
@@ -132,7 +134,7 @@ TEST_F(FlipDigitTest, TimerAndStopwatchMembersStartAtZero) {
   EXPECT_NEAR(digits[0]->image_index - index, 1.0, 1e-9);
 }
 
-TEST_F(FlipDigitTest, AChangedCardFlipsOverAQuarterSecond) {
+TEST_F(FlipDigitTest, AChangedCardFoldsOverAQuarterSecond) {
   set_clock(10, 20, 5);
   show_digits({M::ClockSecondsOnes});
   frames(2);
@@ -142,32 +144,88 @@ TEST_F(FlipDigitTest, AChangedCardFlipsOverAQuarterSecond) {
   const int total = flap_frames(testing::kTestFps);
   ASSERT_EQ(total, 15);
   const ShaderProgram* shader = digit_shader(canvas);
-  double last_old_top = 2, last_new_bottom = -1;
+  const ImageSet* old_card = images.get(15);
+  const ImageSet* new_card = images.get(16);
+  const ImageSet* pin = images.get(art::kHingePinRight);
+  // The card at 0.8: 184 x 272 from y 10, the gap between the flaps 3.2 high on y 146.
+  const double width = 230 * 0.8, split = 10 + 170 * 0.8, hinge = 2 * 0.8, bottom = 10 + 340 * 0.8;
+  double last_far = -1;
+  int darkest_back = 255;
+  bool saw_front = false, saw_back = false;
+  std::vector<DrawCommand> pins;
   int flip_frames = 0;
   for (int i = 0; i < total; ++i) {
     frames(1);
     if (parts_in_list() == 0) break;
     ++flip_frames;
+    SCOPED_TRACE("fold frame " + std::to_string(flip_frames));
+    int plates = 0;
     for (const DrawCommand& c : canvas.display_list()) {
-      EXPECT_EQ(c.shader, shader);
-      const bool top_half = c.src.top == 0;
-      if (c.image == images.get(15) && top_half) {  // the old top folding down
-        EXPECT_LT(c.yscale, last_old_top);
-        last_old_top = c.yscale;
-        EXPECT_NEAR(c.y + c.src.h * c.yscale, 10 + 170 * 0.8, 1e-9);  // hinged on the middle line
+      if (c.kind == DrawCommand::Kind::FillRect) {  // the shadow: black, over the lower half
+        EXPECT_EQ(c.color.r + c.color.g + c.color.b, 0);
+        EXPECT_GE(c.rect.top, split + hinge - 1e-9);
+        EXPECT_LE(c.rect.bottom(), bottom + 1e-9);
+        continue;
       }
-      if (c.image == images.get(16) && !top_half) {  // the new bottom coming down
-        EXPECT_GT(c.yscale, last_new_bottom);
-        last_new_bottom = c.yscale;
-        EXPECT_NEAR(c.y, 10 + 170 * 0.8, 1e-9);
+      EXPECT_EQ(c.shader, shader);
+      if (c.image == pin) pins.push_back(c);
+      if (c.kind != DrawCommand::Kind::ImagePlate) continue;
+      ++plates;
+      EXPECT_NEAR(c.x, width / 2, 1e-9);
+      if (c.image == old_card) {  // the old upper flap falling forward about the hinge
+        EXPECT_FALSE(saw_back);
+        saw_front = true;
+        EXPECT_EQ(c.src.top, 0);
+        EXPECT_NEAR(c.y1, split - hinge, 1e-9);  // its hinge edge never enters the gap
+        EXPECT_NEAR(c.w1, width, 1e-9);
+        EXPECT_GT(c.y, last_far);  // its free edge comes down towards the hinge...
+        EXPECT_GT(c.w0, width);    // ...nearer the viewer, so wider
+        last_far = c.y;
+      } else {  // past the vertical: its back, the new lower half, landing
+        ASSERT_EQ(c.image, new_card);
+        saw_back = true;
+        EXPECT_NEAR(c.y, split + hinge, 1e-9);
+        EXPECT_NEAR(c.w0, width, 1e-9);
+        EXPECT_GT(c.y1, last_far);
+        EXPECT_LE(c.y1, bottom + 1e-9);
+        EXPECT_GE(c.w1, width);
+        darkest_back = std::min(darkest_back, int(c.tint.r));
+        last_far = c.y1;
       }
     }
+    EXPECT_EQ(plates, 1);
   }
   EXPECT_EQ(flip_frames, total - 1);
-  EXPECT_GT(last_new_bottom, 0);
+  EXPECT_TRUE(saw_front && saw_back);
+  EXPECT_LT(darkest_back, 220);  // turned from the light
+  // The hinge pin stands still through the fold.
+  ASSERT_EQ(pins.size(), size_t(flip_frames));
+  for (const DrawCommand& p : pins) EXPECT_TRUE(p == pins[0]);
   ASSERT_EQ(commands_of(16).size(), 1u);
   EXPECT_EQ(commands_of(16)[0].kind, DrawCommand::Kind::Image);
+  EXPECT_TRUE(commands_of(art::kHingePinRight)[0] == pins[0]);
   EXPECT_EQ(digits[0]->shown_image(), 16);
+}
+
+TEST(FoldView, TheFlapDarkensAsItTurnsAwayAndItsShadowComesAndGoes) {
+  const double w = 230, h = 340, gap = 4;
+  const FoldView start = fold_view(0, w, h, gap), up = fold_view(0.62, w, h, gap), end = fold_view(1, w, h, gap);
+  EXPECT_NEAR(start.far_y, 0, 1e-9);  // the whole upper flap, standing
+  EXPECT_NEAR(start.far_width, w, 1e-9);
+  EXPECT_NEAR(start.light, 1, 1e-9);
+  EXPECT_NEAR(end.far_y, h, 1e-9);  // landed on the lower half
+  EXPECT_NEAR(end.light, 1, 1e-9);
+  EXPECT_NEAR(end.shadow_alpha, 0, 1e-9);
+  EXPECT_LT(up.light, 0.65);
+  EXPECT_GT(up.shadow_alpha, 0.3);
+  double last_angle = -1;
+  for (int i = 0; i <= 20; ++i) {
+    const FoldView v = fold_view(i / 20.0, w, h, gap);
+    EXPECT_GT(v.angle, last_angle);
+    last_angle = v.angle;
+    EXPECT_GE(v.far_width, w - 1e-9);
+    EXPECT_LE(v.far_width, w * 1.1);
+  }
 }
 
 TEST_F(FlipDigitTest, ShadedDrawHandsOverTheSetAndPutsTheDigitBack) {
@@ -179,11 +237,13 @@ TEST_F(FlipDigitTest, ShadedDrawHandsOverTheSetAndPutsTheDigitBack) {
   app.state.original_red = 7;
   frames(1);
   EXPECT_EQ(digits[0]->x, digits[0]->placed_x());
+  // Each digit draws its card, then its hinge pin, both through its shading.
   const std::vector<DrawCommand>& list = canvas.display_list();
-  ASSERT_EQ(list.size(), 2u);
+  ASSERT_EQ(list.size(), 4u);
   for (size_t i = 0; i < list.size(); ++i) {
-    SCOPED_TRACE(digits[i]->role());
-    const DigitShading& sh = digits[i]->shading();
+    SCOPED_TRACE(digits[i / 2]->role());
+    const DigitShading& sh = digits[i / 2]->shading();
+    EXPECT_EQ(list[i].image, images.get(i % 2 ? art::kHingePinRight : digits[i / 2]->image));
     EXPECT_EQ(list[i].shader, digit_shader(canvas));
     for (int k = 0; k < 8; ++k) {
       EXPECT_EQ(list[i].shader_params[k], sh.color_in[k]);
@@ -193,7 +253,7 @@ TEST_F(FlipDigitTest, ShadedDrawHandsOverTheSetAndPutsTheDigitBack) {
     for (int k = 0; k < 4; ++k) EXPECT_EQ(list[i].shader_params[16 + k], sh.tolerance[k]);
   }
   EXPECT_FLOAT_EQ(list[0].shader_params[8], 1.0f);          // applied number red, changed this frame
-  EXPECT_FLOAT_EQ(list[1].shader_params[12], 7 / 255.0f);  // pending card red follows the picker
+  EXPECT_FLOAT_EQ(list[2].shader_params[12], 7 / 255.0f);  // pending card red follows the picker
 }
 
 TEST_F(FlipDigitTest, ColourScreenMembers) {

@@ -1,6 +1,7 @@
 // A seconds tick repaints the cards that turn and nothing else.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -22,9 +23,14 @@ struct FlipRepaintTest : testing::ScreensFixture {
       return {};
     }
     const double s = canvas.render_scale(), slack = 4;
-    const double left = std::floor((d->placed_x() - set->origin_x * d->xscale) * s) - slack;
+    // The falling flap leans out towards the viewer, a little wider than its card.
+    double lean = 0;
+    for (int i = 0; i <= 100; ++i)
+      lean = std::max(lean, fold_view(i / 100.0, set->width * d->xscale, set->height * d->yscale, 0).far_width -
+                                set->width * d->xscale);
+    const double left = std::floor((d->placed_x() - set->origin_x * d->xscale - lean / 2) * s) - slack;
     const double top = std::floor((d->y - set->origin_y * d->yscale) * s) - slack;
-    const double right = std::ceil((d->placed_x() + (set->width - set->origin_x) * d->xscale) * s) + slack;
+    const double right = std::ceil((d->placed_x() + (set->width - set->origin_x) * d->xscale + lean / 2) * s) + slack;
     const double bottom = std::ceil((d->y + (set->height - set->origin_y) * d->yscale) * s) + slack;
     return {left, top, right - left, bottom - top};
   }

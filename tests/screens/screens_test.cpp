@@ -80,7 +80,7 @@ TEST_F(ScreensTest, ClockScreensLayTheirDigitsOutClearOfTheBar) {
     EXPECT_EQ(mc->x, layout::kClockX);
     EXPECT_EQ(mc->y, layout::kClockY);
     EXPECT_EQ(mc->depth, 100);
-    EXPECT_EQ(mc->touch_area(), (Rect{0, 0, kLogicalWidth, layout::kFaceBottom}));
+    EXPECT_EQ(mc->touch_area(), (Rect{0, 0, kLogicalWidth, kLogicalHeight}));
     EXPECT_EQ(rt.count<ScreenController>() + rt.count<AnalogFace>(), 1);
 
     std::vector<std::string> roles;

@@ -60,11 +60,14 @@ TEST_F(StopwatchScreen, StartCountsFromTheNextFramePauseAfterOneMoreStepResetRea
   EXPECT_NEAR(reading(), kStep, 1e-9);
   frames(150);
   EXPECT_NEAR(reading(), 151 * kStep, 1e-6);
+  // Start while running: the count goes on as it was.
+  quick_tap_on<StopwatchStartButton>();
+  EXPECT_NEAR(reading(), 152 * kStep, 1e-6);
 
   // Pause: the tap's frame still adds one step, then nothing.
   quick_tap_on<StopwatchPauseButton>();
   const double paused = reading();
-  EXPECT_NEAR(paused, 152 * kStep, 1e-6);
+  EXPECT_NEAR(paused, 153 * kStep, 1e-6);
   frames(90);
   EXPECT_EQ(reading(), paused);
 

@@ -22,16 +22,18 @@ uint64_t fingerprint(const Bitmap& b) {
   return h;
 }
 
-Rgba shade(Rgba p, const ShaderProgram* shader, const float* params) {
+// The texel recoloured, lit and premultiplied.
+Rgba shade(Rgba p, uint32_t light, const ShaderProgram* shader, const float* params) {
   if (shader) p = shader->fragment(p, params);
-  return {static_cast<uint8_t>(div255(p.r * p.a)), static_cast<uint8_t>(div255(p.g * p.a)),
-          static_cast<uint8_t>(div255(p.b * p.a)), p.a};
+  const uint32_t a = div255(p.a * light);
+  return {static_cast<uint8_t>(div255(p.r * a)), static_cast<uint8_t>(div255(p.g * a)),
+          static_cast<uint8_t>(div255(p.b * a)), p.a};
 }
 
-uint32_t shade_word(uint32_t w, const ShaderProgram* shader, const float* params) {
+uint32_t shade_word(uint32_t w, uint32_t light, const ShaderProgram* shader, const float* params) {
   Rgba p;
   std::memcpy(static_cast<void*>(&p), &w, sizeof w);
-  const Rgba q = shade(p, shader, params);
+  const Rgba q = shade(p, light, shader, params);
   return word(&q);
 }
 
@@ -42,7 +44,7 @@ uint32_t shade_premultiplied(uint32_t w, const ShaderProgram* shader, const floa
   if (a == 0) return 0;
   auto straight = [a](uint32_t c) { return static_cast<uint8_t>(std::min<uint32_t>(255, (c * 255 + a / 2) / a)); };
   const Rgba p{straight(w & 255), straight((w >> 8) & 255), straight((w >> 16) & 255), static_cast<uint8_t>(a)};
-  const Rgba q = shade(p, shader, params);
+  const Rgba q = shade(p, 255, shader, params);
   return uint32_t{q.r} | uint32_t{q.g} << 8 | uint32_t{q.b} << 16 | uint32_t{q.a} << 24;
 }
 
@@ -59,13 +61,13 @@ size_t TextureCache::transition_budget_for_scale(double s) {
 }
 
 TextureCache::Entry& TextureCache::entry(const ImageSet& set, int frame_index, const ShaderProgram* shader,
-                                         const std::array<float, kMaxShaderFloats>& params) {
+                                         const std::array<float, kMaxShaderFloats>& params, Layer layer) {
   const Bitmap& src = set.frames[size_t(frame_index)];
   if (shader != nullptr && shader->fragment == nullptr) shader = nullptr;
   const uint64_t print = fingerprint(src);
   Entry* e = nullptr;
   for (auto& cand : entries) {
-    if (cand->set == &set && cand->frame == frame_index && cand->shader == shader &&
+    if (cand->set == &set && cand->frame == frame_index && cand->layer == layer && cand->shader == shader &&
         (shader == nullptr || cand->params == params)) {
       e = cand.get();
       break;
@@ -82,6 +84,7 @@ TextureCache::Entry& TextureCache::entry(const ImageSet& set, int frame_index, c
     e = entries.back().get();
     e->set = &set;
     e->frame = frame_index;
+    e->layer = layer;
     e->shader = shader;
     if (shader) e->params = params;
   }
@@ -94,14 +97,28 @@ TextureCache::Entry& TextureCache::entry(const ImageSet& set, int frame_index, c
     t.w = src.width;
     t.h = src.height;
     t.px.resize(src.pixels.size());
-    // Art is mostly a few flat colours: a stretch of one texel is shaded once and filled,
-    // and a texel like the last stretch's costs no shading either.
+    // Art is mostly a few flat colours: a stretch of one texel under one light is shaded
+    // once and filled, and a texel like the last stretch's costs no shading either.
+    const uint8_t* light = layer == Layer::Lit ? set.light_of(frame_index) : nullptr;
     const size_t n = src.pixels.size();
-    uint32_t last_in = 0, last_out = shade_word(0, shader, e->params.data());
-    for (size_t i = 0; i < n;) {
+    if (layer == Layer::Light) {
+      const uint8_t* map = set.light_of(frame_index);
+      for (size_t i = 0; i < n; ++i) {
+        const uint8_t l = map ? map[i] : 255;
+        t.px[i] = {l, l, l, 255};
+      }
+    }
+    uint32_t last_in = 0, last_light = 255, last_out = shade_word(0, 255, shader, e->params.data());
+    for (size_t i = layer == Layer::Light ? n : 0; i < n;) {
       const uint32_t w = word(&src.pixels[i]);
-      if (w != last_in) last_in = w, last_out = shade_word(w, shader, e->params.data());
-      const size_t len = 1 + simd::run_of(src.pixels.data() + i + 1, w, n - i - 1);
+      const uint32_t l = light ? light[i] : 255;
+      if (w != last_in || l != last_light) last_in = w, last_light = l, last_out = shade_word(w, l, shader, e->params.data());
+      size_t len = 1 + simd::run_of(src.pixels.data() + i + 1, w, n - i - 1);
+      if (light) {
+        size_t k = 1;
+        while (k < len && light[i + k] == l) ++k;
+        len = k;
+      }
       simd::fill_words(t.px.data() + i, last_out, len);
       i += len;
     }
@@ -216,7 +233,7 @@ const Texture* TextureCache::reshaded(const ImageSet& set, int frame_index, cons
   if (shader == nullptr || shader->fragment == nullptr) return nullptr;
   bool changing = false;
   for (const auto& c : entries) {
-    if (c->set != &set || c->frame != frame_index || c->shader != shader) continue;
+    if (c->set != &set || c->frame != frame_index || c->shader != shader || c->layer != Layer::Lit) continue;
     if (c->params == params) {
       // A known colour: its copy if it has one at this draw, else the exact path builds it.
       for (Scaled& k : c->scaled) {
@@ -233,9 +250,17 @@ const Texture* TextureCache::reshaded(const ImageSet& set, int frame_index, cons
     if (c->used_frame + 1 >= frame) changing = true;
   }
   if (!changing) return nullptr;
-  Entry& base = entry(set, frame_index, nullptr, {});
+  // Lit art is shaded unlit and its scaled light laid on after, as the exact path lights
+  // each texel after shading it.
+  const bool lit = set.light_of(frame_index) != nullptr;
+  Entry& base = entry(set, frame_index, nullptr, {}, lit ? Layer::Unlit : Layer::Lit);
   const Texture* plain = scaled(base, ax, ay, u0, v0, u1, v1);
   if (plain == nullptr) return nullptr;
+  const Texture* light = nullptr;
+  if (lit) {
+    light = scaled(entry(set, frame_index, nullptr, {}, Layer::Light), ax, ay, u0, v0, u1, v1);
+    if (light == nullptr || light->px.size() != plain->px.size()) return nullptr;
+  }
 
   // The colour before this one is of no further use.
   for (auto it = entries.begin(); it != entries.end();) {
@@ -281,7 +306,14 @@ const Texture* TextureCache::reshaded(const ImageSet& set, int frame_index, cons
       out = memo.out[slot];
     }
     same_alpha = same_alpha && (out >> 24) == (w >> 24);
-    const size_t len = 1 + simd::run_of(plain->px.data() + i + 1, w, n - i - 1);
+    size_t len = 1 + simd::run_of(plain->px.data() + i + 1, w, n - i - 1);
+    if (light != nullptr) {
+      const uint32_t lw = word(&light->px[i]);
+      len = std::min(len, 1 + simd::run_of(light->px.data() + i + 1, lw, n - i - 1));
+      const uint32_t l = lw & 255;
+      out = div255((out & 255) * l) | div255(((out >> 8) & 255) * l) << 8 | div255(((out >> 16) & 255) * l) << 16 |
+            (out & 0xff000000u);
+    }
     simd::fill_words(c.tex.px.data() + i, out, len);
     i += len;
   }

@@ -22,6 +22,7 @@
 
 #include "runtime/canvas.h"
 #include "runtime/image.h"
+#include "runtime/raster/perspective.h"
 #include "runtime/raster/resample.h"
 #include "runtime/raster/texture.h"
 
@@ -53,8 +54,12 @@ struct TextureCache {
     bool transition = false;  // in the pool of transition frames
     Texture tex;        // pixels [p0, p1) of both axes
   };
+  // What an entry holds of its frame: the art as drawn (shaded and lit), the art without
+  // its light map, or the light map itself as grey texels (for shading a scaled copy).
+  enum class Layer : uint8_t { Lit, Unlit, Light };
   struct Entry {
     const ImageSet* set = nullptr;
+    Layer layer = Layer::Lit;
     int frame = 0;
     const ShaderProgram* shader = nullptr;
     std::array<float, kMaxShaderFloats> params{};
@@ -80,7 +85,7 @@ struct TextureCache {
   // The entry of one frame of a set under a shader and its parameters, with its full-size
   // level built.
   Entry& entry(const ImageSet& set, int frame_index, const ShaderProgram* shader,
-               const std::array<float, kMaxShaderFloats>& params);
+               const std::array<float, kMaxShaderFloats>& params, Layer layer = Layer::Lit);
   // The frame halved `level` times.
   const Texture& get(const ImageSet& set, int frame_index, const ShaderProgram* shader,
                      const std::array<float, kMaxShaderFloats>& params, int level);
@@ -104,6 +109,7 @@ struct TextureCache {
   uint64_t clock = 0;
   uint64_t frame = 0;  // the canvas counts its frames here
   ResampleScratch scratch;
+  PerspectiveScratch plate_scratch;
 
   // Shaded premultiplied texels by premultiplied input, for the parameters last shaded
   // with: the two cards of a digit pair share most of their texels.

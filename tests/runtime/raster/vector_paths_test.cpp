@@ -118,8 +118,16 @@ TEST(VectorPaths, ShadingLoopShadesEveryTexelAsItsOwn) {
 // within 2 units per channel of the exact path (shaded at full size, then resampled):
 // the two orders differ only by rounding, most where alpha is partial.
 TEST(VectorPaths, AChangingColourComesOutAsTheExactPathDoes) {
+  for (bool lit : {false, true}) {
+  SCOPED_TRACE(lit ? "with a light map" : "unlit");
   auto set = std::make_shared<ImageSet>(art(230, 340, 5));
   set->origin_x = set->origin_y = 0;
+  if (lit) {
+    // Light falling off in bands towards the middle, as the cards are lit.
+    std::vector<uint8_t> light(set->frames[0].pixels.size());
+    for (size_t i = 0; i < light.size(); ++i) light[i] = uint8_t(255 - (i / 230) % 170 / 4);
+    set->light.push_back(std::move(light));
+  }
   auto draw = [&](Canvas& c, float k) {
     const ShaderProgram* sh = c.find_shader("swap");
     if (sh == nullptr) {
@@ -147,6 +155,7 @@ TEST(VectorPaths, AChangingColourComesOutAsTheExactPathDoes) {
   EXPECT_LE(worst, 2);
   // And it did take the cheap path: something differs, or the test proves nothing.
   EXPECT_NE(p.pixels, e.pixels);
+  }
 }
 
 }  // namespace
