@@ -262,10 +262,13 @@ const Texture* TextureCache::reshaded(const ImageSet& set, int frame_index, cons
     if (light == nullptr || light->px.size() != plain->px.size()) return nullptr;
   }
 
-  // The colour before this one is of no further use.
+  // The colour before this one is of no further use; its pixels' memory serves the new one
+  // (fresh memory of this size would be fresh pages from the system, every frame).
+  std::vector<Rgba> recycled;
   for (auto it = entries.begin(); it != entries.end();) {
     Entry& c = **it;
     if (c.transient && c.set == &set && c.frame == frame_index && c.shader == shader && c.used_frame != frame) {
+      if (!c.scaled.empty() && recycled.empty()) recycled = std::move(c.scaled.front().tex.px);
       forget(c);
       it = entries.erase(it);
     } else {
@@ -293,6 +296,7 @@ const Texture* TextureCache::reshaded(const ImageSet& set, int frame_index, cons
   c.u0 = u0, c.v0 = v0, c.u1 = u1, c.v1 = v1;
   c.seen = frame;
   c.tex.w = plain->w, c.tex.h = plain->h;
+  c.tex.px = std::move(recycled);
   c.tex.px.resize(plain->px.size());
   // Stretches of one texel (most of a card) are shaded once and filled.
   const size_t n = plain->px.size();
@@ -306,15 +310,30 @@ const Texture* TextureCache::reshaded(const ImageSet& set, int frame_index, cons
       out = memo.out[slot];
     }
     same_alpha = same_alpha && (out >> 24) == (w >> 24);
-    size_t len = 1 + simd::run_of(plain->px.data() + i + 1, w, n - i - 1);
-    if (light != nullptr) {
-      const uint32_t lw = word(&light->px[i]);
-      len = std::min(len, 1 + simd::run_of(light->px.data() + i + 1, lw, n - i - 1));
-      const uint32_t l = lw & 255;
-      out = div255((out & 255) * l) | div255(((out >> 8) & 255) * l) << 8 | div255(((out >> 16) & 255) * l) << 16 |
-            (out & 0xff000000u);
+    const size_t len = 1 + simd::run_of(plain->px.data() + i + 1, w, n - i - 1);
+    if (light == nullptr) {
+      simd::fill_words(c.tex.px.data() + i, out, len);
+    } else {
+      // The light varies where the art does not: each texel of the stretch is lit on its own.
+      // The light's texels are grey and opaque, so multiplying lane by lane keeps alpha
+      // (a * 255 / 255 is a): four texels at a time, exactly as the plain loop below.
+      const uint32_t r = out & 255, g = (out >> 8) & 255, b = (out >> 16) & 255, a = out & 0xff000000u;
+      const Rgba* l = light->px.data() + i;
+      Rgba* o = c.tex.px.data() + i;
+      size_t k = 0;
+      const simd::U32x4 four = {out, out, out, out};
+      const simd::U16x16 art = __builtin_convertvector((simd::U8x16)four, simd::U16x16);
+      for (; k + 4 <= len; k += 4) {
+        simd::U16x16 v = art * __builtin_convertvector(simd::load<simd::U8x16>(l + k), simd::U16x16) + 128;
+        v = (v + (v >> 8)) >> 8;
+        simd::store(o + k, __builtin_convertvector(v, simd::U8x16));
+      }
+      for (; k < len; ++k) {
+        const uint32_t v = l[k].r;
+        o[k] = {static_cast<uint8_t>(div255(r * v)), static_cast<uint8_t>(div255(g * v)),
+                static_cast<uint8_t>(div255(b * v)), static_cast<uint8_t>(a >> 24)};
+      }
     }
-    simd::fill_words(c.tex.px.data() + i, out, len);
     i += len;
   }
   // Runs depend on alpha alone.
