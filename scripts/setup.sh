@@ -2,11 +2,14 @@
 # Installs what building and testing Quorvane needs on Debian 12, skipping what is there.
 set -euo pipefail
 
+# The drawn exit question shapes its text with HarfBuzz and FreeType, from Noto faces that
+# cover every script of data/lang: fonts-noto-core (Latin, Cyrillic, Greek, Arabic, Hebrew,
+# the Indic and South-East Asian scripts) and fonts-noto-cjk (Chinese, Japanese, Korean).
 packages=(build-essential cmake ninja-build pkg-config git tzdata
           libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libstb-dev
+          libharfbuzz-dev libfreetype-dev fonts-noto-core fonts-noto-cjk
           fonts-roboto fonts-dejavu-core optipng)
-# SDL's X11 message box draws with the X core fonts, which --no-install-recommends leaves out.
-if [ "${QV_WITH_DESKTOP_TESTS:-1}" = 1 ]; then packages+=(xvfb xdotool xfonts-base); fi
+if [ "${QV_WITH_DESKTOP_TESTS:-1}" = 1 ]; then packages+=(xvfb xdotool); fi
 # The web build and its browser test: Emscripten, Chromium for playwright-core, npm (only
 # where no npm came with the installed Node: Debian's would fight a bundled one).
 if [ "${QV_WITH_WEB:-1}" = 1 ]; then

@@ -58,6 +58,21 @@ std::string reported_language_code(const std::string& language, const std::strin
   return lang;
 }
 
+QuestionLabels load_question_labels(FileStore* languages, const std::string& language, const std::string& region) {
+  QuestionLabels labels;
+  if (languages == nullptr) return labels;
+  const SettingsStore store(*languages);
+  const std::string file = language_file_for(language, region);
+  auto read = [&](const char* key, const std::string& fallback) {
+    std::string text = store.read_text(file, "lang", key, fallback);
+    // A blank label would leave a button with nothing on it.
+    return text.find_first_not_of(" \t") == std::string::npos ? fallback : text;
+  };
+  labels.yes = read("app_yes", labels.yes);
+  labels.no = read("app_no", labels.no);
+  return labels;
+}
+
 void load_exit_question(App& app) {
   app.state.app_exit = kDefaultExitQuestion;
   if (!app.svc.languages) return;

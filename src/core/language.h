@@ -5,6 +5,7 @@
 namespace qv {
 
 class App;
+class FileStore;
 
 // The file name the language table gives for a language code ("en", "bn_IN", "zh") and,
 // for Chinese, the region code.
@@ -18,5 +19,13 @@ std::string reported_language_code(const std::string& language, const std::strin
 void load_exit_question(App& app);
 
 inline constexpr const char* kDefaultExitQuestion = "Will you just quit now?";
+
+// The answers of the exit question, keys "app_yes" and "app_no" of the same file; English
+// for a missing file or key. The frontends that draw the question read them.
+struct QuestionLabels {
+  std::string yes = "Yes";
+  std::string no = "No";
+};
+QuestionLabels load_question_labels(FileStore* languages, const std::string& language, const std::string& region);
 
 }  // namespace qv

@@ -63,11 +63,13 @@ void exit_question(App& app) {
   // asks once.
   if (app.exit_question_frame == app.rt.frame()) return;
   app.exit_question_frame = app.rt.frame();
-  if (!app.svc.system->ask_question(app.state.app_exit)) return;
-  ltime_save(app);
-  // Only the platform is told: the host answers end_app by running the runtime's app end
-  // (where clock components save the record once more, harmlessly) and leaving its loop.
-  app.svc.system->end_app();
+  app.svc.system->ask_question(app.state.app_exit, [&app](bool yes) {
+    if (!yes) return;
+    ltime_save(app);
+    // Only the platform is told: the host answers end_app by running the runtime's app end
+    // (where clock components save the record once more, harmlessly) and leaving its loop.
+    app.svc.system->end_app();
+  });
 }
 
 }  // namespace qv

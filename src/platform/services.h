@@ -103,8 +103,10 @@ enum class OsType { Android, Ios, Desktop, Web };
 class SystemServices {
  public:
   virtual ~SystemServices() = default;
-  // Asks a yes/no question; the answer arrives before the call returns.
-  virtual bool ask_question(const std::string& text) = 0;
+  // Asks a yes/no question. `answered` runs once, on the frame thread: before the call
+  // returns where the answer is scripted, or in a later frame where the user is asked while
+  // frames go on (the clock keeps moving under the question).
+  virtual void ask_question(const std::string& text, std::function<void(bool yes)> answered) = 0;
   virtual void set_screen_power_saving(bool enabled) = 0;
   virtual bool network_connected() const = 0;
   // Uniform in [0, 1).

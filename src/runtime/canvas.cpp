@@ -154,6 +154,14 @@ Canvas::Canvas(double scale)
 
 Canvas::~Canvas() = default;
 
+void Canvas::set_render_scale(double scale) {
+  render_scale_ = scale > 0 && std::isfinite(scale) ? std::min(scale, 8.0) : 1.0;
+  framebuffer_ = Bitmap(static_cast<int>(std::lround(kLogicalWidth * render_scale_)),
+                        static_cast<int>(std::lround(kLogicalHeight * render_scale_)));
+  dirty_.clear();
+  invalidate();
+}
+
 int Canvas::pixel_width() const { return framebuffer_.width; }
 int Canvas::pixel_height() const { return framebuffer_.height; }
 

@@ -91,6 +91,10 @@ class Canvas {
   Canvas& operator=(const Canvas&) = delete;
 
   double render_scale() const { return render_scale_; }
+  // A new pixel density (the window changed size): the framebuffer is made anew and the
+  // next finish_frame repaints everything. Art drawn for the old scale must be replaced by
+  // the caller, which is why the texture cache goes too.
+  void set_render_scale(double scale);
   int pixel_width() const;
   int pixel_height() const;
 

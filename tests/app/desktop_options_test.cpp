@@ -41,10 +41,11 @@ TEST(DesktopOptions, BadCommandLinesAreRefusedWithAMessage) {
   const std::vector<std::vector<std::string>> rows = {
       {"--bogus"},          {"stray"},          {"--fps"},           {"--fps", "0"},
       {"--fps", "1001"},    {"--fps", "60x"},   {"--fps", "nan"},    {"--fps=inf"},
-      {"--scale", "0.1"},   {"--scale", "5"},   {"--frames", "0"},   {"--frames", "-3"},
+      {"--scale", "0.1"},   {"--scale", "3.5"},   {"--frames", "0"},   {"--frames", "-3"},
       {"--frames", "2.5"},  {"--locale", "x"},  {"--locale", "en_"}, {"--locale", "english"},
       {"--data="},          {"--fullscreen=1"}, {"--screenshot"},      {"--fps", "0x10"},
-      {"--scale", "0x1"},   {"--fps", "6e1x"},
+      {"--scale", "0x1"},   {"--fps", "6e1x"},  {"--fps=0X1p4"},     {"-h=1"},
+      {"-x"},
   };
   for (const auto& row : rows) {
     std::string joined;
@@ -56,10 +57,18 @@ TEST(DesktopOptions, BadCommandLinesAreRefusedWithAMessage) {
   }
 }
 
+TEST(DesktopOptions, ShortHelpAndLocalesAsLangWritesThem) {
+  EXPECT_TRUE(parse_options({"-h"}).options.help);
+  const ParsedOptions p = parse_options({"--locale", "de_DE.UTF-8", "--fps", "2.5e1"});
+  ASSERT_TRUE(p.ok()) << p.error;
+  EXPECT_EQ(p.options.locale, "de_DE.UTF-8");
+  EXPECT_EQ(p.options.fps, 25);
+}
+
 TEST(DesktopOptions, UsageNamesEveryOption) {
   const std::string usage = usage_text();
   for (const char* name : {"--data", "--fps", "--fullscreen", "--scale", "--locale", "--timing", "--frames",
-                           "--screenshot", "--version", "--help"}) {
+                           "--screenshot", "--version", "--help", "-h"}) {
     SCOPED_TRACE(name);
     EXPECT_NE(usage.find(name), std::string::npos);
   }

@@ -87,7 +87,9 @@ class Quitter : public Component {
   void on_key_down(Key k) override {
     if (k != Key::Back) return;
     probe_.back_downs.push_back(runtime().frame());
-    if (app_.svc.system->ask_question("Quit?")) app_.svc.system->end_app();
+    app_.svc.system->ask_question("Quit?", [this](bool yes) {
+      if (yes) app_.svc.system->end_app();
+    });
   }
   void on_app_end() override { ++probe_.app_ends; }
   const char* type_name() const override { return "Quitter"; }
@@ -339,7 +341,7 @@ TEST_F(HeadlessTest, StateHasFieldsComponentsAndEventsOnce) {
   host.platform().sound.play(1);
   host.platform().vibration.play(7);
   host.platform().vibration.stop();
-  host.app().svc.system->ask_question("Leave \"now\"?\n");
+  host.app().svc.system->ask_question("Leave \"now\"?\n", [](bool) {});
   host.app().svc.system->open_store_link("market://details?id=x");
   state = run(host, "state");
   const Json& events = state["events"];

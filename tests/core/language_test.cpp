@@ -149,3 +149,36 @@ TEST_F(LanguageFileTest, FilesComeFromTheStoreTheServicesHandIn) {
 
 }  // namespace
 }  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// The answers of the drawn question come from the same file, each key on its own, with the
+// English words for whatever is missing or blank.
+TEST(QuestionLabels, EachKeyFromTheFileOrEnglish) {
+  MemoryFileStore store;
+  store.files()["German.ini"] = "[lang]\napp_exit = x\napp_yes = \"Ja\"\napp_no = \"Nein\"\n";
+  store.files()["French.ini"] = "[lang]\napp_yes = Oui\napp_no = \"  \"\n";
+  store.files()["chinese_simplified.ini"] = "[lang]\napp_yes = 是\napp_no = 否\n";
+  struct Row {
+    const char* language;
+    const char* region;
+    FileStore* store;
+    const char* yes;
+    const char* no;
+  };
+  const Row rows[] = {
+      {"de", "", &store, "Ja", "Nein"},     {"fr", "", &store, "Oui", "No"},
+      {"it", "", &store, "Yes", "No"},      {"zh", "tw", &store, "是", "否"},
+      {"zh", "cn", &store, "Yes", "No"},    {"de", "", nullptr, "Yes", "No"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.language) + "_" + r.region + (r.store ? "" : " without files"));
+    const QuestionLabels labels = load_question_labels(r.store, r.language, r.region);
+    EXPECT_EQ(labels.yes, r.yes);
+    EXPECT_EQ(labels.no, r.no);
+  }
+}
+
+}  // namespace
+}  // namespace qv::test

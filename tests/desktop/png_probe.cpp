@@ -82,6 +82,12 @@ int main(int argc, char** argv) {
     std::printf("%.6f\n", n ? static_cast<double>(differ) / n : 0.0);
     return 0;
   }
+  if (argc == 3 && std::strcmp(argv[1], "size") == 0) {
+    Image a;
+    if (!load(argv[2], a)) return 2;
+    std::printf("%d %d\n", a.w, a.h);
+    return 0;
+  }
   if (argc == 5 && std::strcmp(argv[1], "pixel") == 0) {
     Image a;
     if (!load(argv[2], a)) return 2;
@@ -91,6 +97,6 @@ int main(int argc, char** argv) {
     std::printf("%d %d %d %d\n", p[0], p[1], p[2], p[3]);
     return 0;
   }
-  std::fprintf(stderr, "usage: png_probe uniform FILE | diff A B [X Y W H] | pixel FILE X Y\n");
+  std::fprintf(stderr, "usage: png_probe uniform FILE | size FILE | diff A B [X Y W H] | pixel FILE X Y\n");
   return 2;
 }

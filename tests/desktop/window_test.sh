@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Drives the real desktop window under a virtual X server (Xvfb) with xdotool:
 #   a click on the clock face hides the control bar and a second one shows it again,
-#   a click on a mode button opens its screen, Escape asks the exit question and No keeps
-#   the app running, hiding the window is Home (the suspension record is written), closing
-#   ends the app cleanly, and two instances on one settings folder leave it readable.
+#   a click on a mode button opens its screen, Escape asks the exit question (drawn over the
+#   clock, which runs on) and No (Escape or a tap) keeps the app running, hiding the window
+#   is Home (the suspension record is written), a larger window is drawn at its own pixel
+#   size, and SIGTERM (the question open), Enter (Yes), SIGHUP, a destroyed window and a
+#   killed display connection end the app with the record written; two instances on one
+#   settings folder leave it readable.
 # Screenshots come from the app itself (SIGUSR1 writes --screenshot) and are compared with
 # png_probe. Exits 77 (skipped) only when an outside tool is missing or Xvfb cannot start.
 #
@@ -19,6 +22,11 @@ MODE_BUTTON_X=${QV_TEST_MODE_BUTTON_X:-440}
 MODE_BUTTON_Y=${QV_TEST_MODE_BUTTON_Y:-620}
 # A rectangle (x y width height) that the control bar covers when shown.
 BAR_REGION=${QV_TEST_BAR_REGION:-"290 570 700 100"}
+# The exit question's card, its No button, and the seconds digits of room_sec beside it.
+QUESTION_REGION=${QV_TEST_QUESTION_REGION:-"330 232 620 256"}
+NO_BUTTON_X=${QV_TEST_NO_BUTTON_X:-514}
+NO_BUTTON_Y=${QV_TEST_NO_BUTTON_Y:-420}
+SECONDS_REGION=${QV_TEST_SECONDS_REGION:-"960 150 260 272"}
 # ------------------------------------------------------------------------------------------
 
 app_bin=${1:?usage: window_test.sh QUORVANE PNG_PROBE}
@@ -74,25 +82,16 @@ wait_for() {  # wait_for TRIES COMMAND...: retries every 0.1 s
 }
 app_alive() { kill -0 "$app_pid" 2>/dev/null; }
 window_id() { xdotool search --pid "$app_pid" --name '^Quorvane$' 2>/dev/null | head -n 1; }
-# The question box has no WM_CLASS, which name searches pass over: look at every visible
-# window and keep the ones titled like ours.
-other_windows() {
-  local x
-  for x in $(xdotool search --onlyvisible --classname '' 2>/dev/null); do
-    [ "$x" = "$win" ] && continue
-    [ "$(xdotool getwindowname "$x" 2>/dev/null)" = "Quorvane" ] && echo "$x"
-  done
-}
 # Predicates for wait_for (evaluated on every try).
 have_window() { [ -n "$(window_id)" ]; }
-have_question() { [ -n "$(other_windows)" ]; }
-box_gone() { ! other_windows | grep -qx "$box"; }
 
 start_app() {  # start_app DATA_DIR SHOT
   "$app_bin" --timing --data "$1" --screenshot "$2" >>"$work/app.log" 2>&1 &
   app_pid=$!
 }
 presented() { grep -q "first frame presented" "$work/app.log"; }
+# The run started last has presented (each run adds one line).
+end_presented() { [ "$(grep -c "first frame presented" "$work/app.log")" -ge $((ending + 1)) ]; }
 
 # Maps logical units to window coordinates through the letterbox.
 to_window() {
@@ -153,24 +152,29 @@ fi
 click "$MODE_BUTTON_X" "$MODE_BUTTON_Y"; shot mode
 differs tap2 mode 0.02 || fail "a click on the mode button did not open its screen"
 
-# Escape asks the exit question; every question (one per component that answers Back) is
-# answered No with the dialog's own Escape key. Without a window manager the keyboard
-# follows the pointer, which the last click left over the window.
+# Escape asks the exit question, drawn in the window over the running clock: the seconds go
+# on under it, Escape answers No, a tap on No does too, and each press asks once.
 xdotool key Escape
-questions=0
-while wait_for 30 have_question; do
-  box=$(other_windows | head -n 1)
-  questions=$((questions + 1))
-  [ "$questions" -le 5 ] || fail "the question keeps coming back"
-  log "question $questions in window $box: answering No"
-  xdotool key --window "$box" Escape
-  wait_for 50 box_gone || fail "the question did not close on Escape"
-done
-[ "$questions" -ge 1 ] || fail "Escape asked no question"
+sleep 0.7
+shot question
+differs mode question $QUESTION_REGION 0.3 || fail "Escape drew no question"
+sleep 1.5
+shot question_later
+differs question question_later $SECONDS_REGION 0.005 || fail "the clock stood still under the question"
+xdotool key Escape
+sleep 0.7
 app_alive || fail "the app ended after No"
-sleep 0.5
 shot after_no
-same mode after_no 0.5 || fail "the screen changed after answering No"
+same mode after_no $QUESTION_REGION 0.15 || fail "Escape in the question did not answer No"
+xdotool key Escape
+sleep 0.7
+shot question2
+differs after_no question2 $QUESTION_REGION 0.3 || fail "a second Escape drew no question"
+click "$NO_BUTTON_X" "$NO_BUTTON_Y"
+shot after_tap_no
+same after_no after_tap_no $QUESTION_REGION 0.15 || fail "a tap on No did not close the question"
+app_alive || fail "the app ended after a tap on No"
+questions=2
 
 # Hiding the window is the phone's Home key: the suspension record is written and frames
 # stop; shown again, the app carries on.
@@ -184,17 +188,52 @@ app_alive || fail "the app ended while hidden"
 shot restored
 same after_no restored 0.5 || fail "the screen changed while hidden"
 
-# SIGTERM reaches the app as closing the window does: the platform ends the app.
+# A larger window is drawn anew at its own pixel size, not stretched: the canvas follows.
+xdotool windowsize "$win" 1600 900
+canvas_follows() { shot resized; [ "$("$probe" size "$work/resized.png")" = "1600 900" ]; }
+wait_for 30 canvas_follows || fail "the canvas kept $("$probe" size "$work/resized.png") after the window grew to 1600 x 900"
+log "resized to 1600 x 900: the canvas is $("$probe" size "$work/resized.png")"
+
+# SIGTERM reaches the app as closing the window does, the question open or not: the platform
+# ends the app at once, with the suspension record.
+xdotool key Escape
+sleep 0.7
+rm -f "$data/luxtime.ini"
+term_start=$(date +%s%N)
 kill -TERM "$app_pid"
 wait "$app_pid"; status=$?
+term_ms=$(( ($(date +%s%N) - term_start) / 1000000 ))
 app_pid=""
+log "SIGTERM with the question open: ended after $term_ms ms"
 [ "$status" -eq 0 ] || fail "the app exited with status $status"
-[ -s "$data/luxtime.ini" ] || fail "no suspension record after closing"
+[ -s "$data/luxtime.ini" ] || fail "no suspension record after SIGTERM"
+[ "$term_ms" -le 1000 ] || fail "SIGTERM took $term_ms ms with the question open"
+
+# Every other ending writes the record too: Enter (Yes) to the question, a hang-up, the window destroyed by another
+# client, the display connection killed.
+ending=0
+for how in yes hangup windowclose windowkill; do
+  ending=$((ending + 1))
+  start_app "$work/end$ending" "$work/end$ending.png"
+  wait_for 100 have_window || fail "no window appeared for the $how run"
+  win=$(window_id)
+  wait_for 150 end_presented || fail "no frame presented for the $how run"
+  case $how in
+    yes) sleep 0.5; xdotool mousemove --window "$win" 10 10; xdotool key Escape; sleep 0.7; xdotool key Return ;;
+    hangup) kill -HUP "$app_pid" ;;
+    *) xdotool "$how" "$win" ;;
+  esac
+  wait "$app_pid"; status=$?
+  app_pid=""
+  log "$how: status $status"
+  grep -q '^year' "$work/end$ending/luxtime.ini" 2>/dev/null || fail "no suspension record after $how"
+  if [ "$how" != windowkill ]; then [ "$status" -eq 0 ] || fail "the app exited with status $status after $how"; fi
+done
 
 # Two instances on one settings folder: both end cleanly and every file stays readable.
 start_app "$data" "$work/a.png"; first=$app_pid
 start_app "$data" "$work/b.png"; second=$app_pid
-three_presented() { [ "$(grep -c "first frame presented" "$work/app.log")" -ge 3 ]; }
+three_presented() { [ "$(grep -c "first frame presented" "$work/app.log")" -ge $((ending + 3)) ]; }
 wait_for 150 three_presented || fail "the two instances did not both start"
 sleep 1
 kill -TERM "$first" "$second"

@@ -578,3 +578,35 @@ TEST(CanvasPng, LoaderRefusesWhatIsLargerThanTheCallerAllows) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+// A new render scale (the window was resized) gives a framebuffer of the new size, painted
+// in full by the next frame even though the display list is the same.
+TEST(CanvasScale, ANewRenderScaleRepaintsTheSameListAtTheNewSize) {
+  Canvas cv(1.0);
+  cv.set_background(kWhiteBg);
+  auto frame = [&cv] {
+    cv.begin_frame();
+    cv.fill_rect({100, 100, 200, 100}, kRed);
+    return cv.finish_frame();
+  };
+  ASSERT_TRUE(frame());
+  EXPECT_FALSE(frame());
+  for (const double scale : {1.5, 0.5, 3.0}) {
+    SCOPED_TRACE(scale);
+    cv.set_render_scale(scale);
+    EXPECT_EQ(cv.pixel_width(), std::lround(1280 * scale));
+    EXPECT_EQ(cv.pixel_height(), std::lround(720 * scale));
+    EXPECT_TRUE(frame());
+    ASSERT_EQ(cv.dirty_rects().size(), 1u);
+    EXPECT_EQ(cv.dirty_rects()[0].x1 - cv.dirty_rects()[0].x0, cv.pixel_width());
+    EXPECT_EQ(cv.pixel(150, 150), kRed);
+    EXPECT_EQ(cv.pixel(50, 50), kWhite);
+    EXPECT_FALSE(frame());
+  }
+}
+
+}  // namespace
+}  // namespace qv

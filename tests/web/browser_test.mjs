@@ -420,23 +420,48 @@ async function main() {
           return null;
         }
       })();
-      const questions = [];
-      let answer = false;
-      p.on("dialog", async (d) => {
-        questions.push(d.message());
-        if (answer) await d.accept();
-        else await d.dismiss();
+      const label = (k) => {
+        try {
+          const m = new RegExp(`^${k}\\s*=\\s*"?(.*?)"?\\s*$`, "m").exec(fs.readFileSync(path.join(root, "data/lang/German.ini"), "utf8"));
+          return m ? m[1] : null;
+        } catch {
+          return null;
+        }
+      };
+      const dialog = () => p.evaluate(() => {
+        const d = document.getElementById("question");
+        return { open: !!d && d.open, text: document.getElementById("question-text")?.textContent,
+                 yes: document.getElementById("question-yes")?.textContent,
+                 no: document.getElementById("question-no")?.textContent };
       });
+      const waitOpen = async (open) => {
+        for (let i = 0; i < 40; i++) {
+          if ((await dialog()).open === open) return true;
+          await p.waitForTimeout(50);
+        }
+        return false;
+      };
       await p.keyboard.press("Escape");
-      await p.waitForTimeout(500);
-      if (check("Escape asks a question", questions.length > 0)) {
+      if (check("Escape asks a question in the page's dialog", await waitOpen(true))) {
+        const q = await dialog();
         const st = await state(p);
-        check("Escape asks the exit question", questions[0] === st.fields.app_exit, `"${questions[0]}"`);
+        check("Escape asks the exit question", q.text === st.fields.app_exit, `"${q.text}"`);
         check("navigator.language de-DE gives language de, region de", st.language === "de" && st.region === "de", `${st.language} ${st.region}`);
-        check("the question comes from the German language file in the data package", german !== null && questions[0] === german, `"${questions[0]}"`);
-        check("No keeps the app running", !st.ended);
-        answer = true;
+        check("the question comes from the German language file in the data package", german !== null && q.text === german, `"${q.text}"`);
+        check("the answers are the German file's", q.yes === label("app_yes") && q.no === label("app_no"), `${q.yes} / ${q.no}`);
+        const f0 = st.framesRun;
+        await p.waitForTimeout(400);
+        const f1 = (await state(p)).framesRun;
+        check("frames go on while the question is open", f1 - f0 >= 10, `${f1 - f0} frames in 400 ms`);
         await p.keyboard.press("Escape");
+        check("Escape in the dialog answers No and closes it", await waitOpen(false));
+        await p.waitForTimeout(200);
+        const after = await state(p);
+        check("No keeps the app running and asks nothing more", !after.ended && !(await dialog()).open);
+        await p.keyboard.press("Escape");
+        await waitOpen(true);
+        await screenshot(p, "question");
+        await p.click("#question-yes");
         const ended = await waitForState(p, (x) => x.ended, 2000);
         const closedShown = await p.evaluate(() => !document.getElementById("closed").hidden);
         check("Yes to the exit question closes the app", !!ended && closedShown);

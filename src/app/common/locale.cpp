@@ -21,6 +21,9 @@ std::string lower(std::string_view s) {
 }  // namespace
 
 std::optional<LocaleCodes> parse_locale(std::string_view text) {
+  // POSIX locales carry a codeset and a modifier ("de_DE.UTF-8", "sr_RS@latin"); neither
+  // picks a language file.
+  text = text.substr(0, text.find_first_of(".@"));
   const size_t sep = text.find_first_of("_-");
   const std::string_view lang = text.substr(0, sep);
   if (lang.size() < 2 || lang.size() > 3 || !all_of(lang, std::isalpha)) return std::nullopt;

@@ -2,7 +2,8 @@
 // language and region codes the app asks the platform for.
 //
 // Implements: "ll", "ll_CC", "ll-CC", a script part passed over ("zh-Hans-CN"), numeric
-// regions ("es-419"), anything after the region ignored ("en-US-posix"). Lacks: extended
+// regions ("es-419"), anything after the region ignored ("en-US-posix"), a POSIX codeset
+// and modifier dropped ("de_DE.UTF-8", "sr_RS@latin"). Lacks: extended
 // language parts ("zh-yue"), which no language file depends on.
 #pragma once
 #include <optional>

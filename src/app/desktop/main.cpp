@@ -4,13 +4,17 @@
 // pacing, background (minimised or hidden: no frames, Home delivered first), the
 // command line, screenshots on quit and on SIGUSR1, the lap list's pictures (written off the
 // frame thread into the settings folder), the house interstitial and the house video over
-// the window. Lacks: banner adverts (an inert stand-in), and a new render scale after the
-// window changes size (see window.h).
+// the window, the exit question drawn over the running clock, the app end on SIGTERM,
+// SIGHUP, a closed or destroyed window and a lost display, a render scale that follows the
+// window's size (art rebuilt in the background, the old picture scaled meanwhile). Lacks:
+// banner adverts (an inert stand-in).
 #include <SDL.h>
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -19,6 +23,8 @@
 #include <vector>
 
 #include "app/common/ad_stand_ins.h"
+#include "app/common/fonts.h"
+#include "app/common/question_panel.h"
 #include "app/common/frame_pacer.h"
 #include "app/common/house_interstitial.h"
 #include "app/desktop/options.h"
@@ -27,9 +33,11 @@
 #include "app/desktop/system_services.h"
 #include "app/desktop/vibration_player.h"
 #include "app/desktop/window.h"
+#include "app/desktop/x11_guard.h"
 #include "app/common/house_video.h"
 #include "art/art.h"
 #include "core/app.h"
+#include "core/language.h"
 #include "app/common/disk_file_store.h"
 #include "runtime/picture_writer.h"
 #include "runtime/canvas.h"
@@ -40,8 +48,11 @@ namespace qv::desktop {
 namespace {
 
 volatile std::sig_atomic_t g_screenshot_requested = 0;
+volatile std::sig_atomic_t g_hangup = 0;
 
 void on_sigusr1(int) { g_screenshot_requested = 1; }
+// A closed terminal or session ends the app as SIGTERM does (SDL turns that one into a quit).
+void on_sighup(int) { g_hangup = 1; }
 
 double monotonic_ms() {
   timespec ts{};
@@ -64,6 +75,21 @@ std::string settings_dir(const Options& o) {
   return ".";
 }
 
+// Art for a new render scale, drawn on a worker thread while the frames go on with the old.
+struct ArtRebuild {
+  double scale = 0;
+  std::unique_ptr<ImageLibrary> images;
+  std::atomic<bool> done{false};
+  std::jthread worker;
+
+  explicit ArtRebuild(double s) : scale(s), images(std::make_unique<ImageLibrary>()) {
+    worker = std::jthread([this] {
+      build_art(*images, scale);
+      done = true;
+    });
+  }
+};
+
 // Written beside the target and renamed over it, so a reader never sees half a file.
 bool save_screenshot(const Canvas& canvas, const std::string& path) {
   const std::string tmp = path + ".tmp";
@@ -85,6 +111,12 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
     return 1;
   };
   if (!window.open(opts.fullscreen, error)) return give_up();
+  // The scale that fills the window, within what one texture holds; --scale fixes it.
+  auto fitting_scale = [&window] {
+    const double fit = window.natural_scale(kMinScale, kMaxScale);
+    const double texture = window.max_texture_scale();
+    return texture > 0 ? std::max(kMinScale, std::min(fit, texture)) : fit;
+  };
   double scale = opts.scale > 0 ? opts.scale : window.natural_scale(kMinScale, kMaxScale);
   // The art is drawn while the GL driver starts: the two are the bulk of the start-up.
   ImageLibrary images;
@@ -100,7 +132,6 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
   if (!window.create_texture(canvas.pixel_width(), canvas.pixel_height(), error)) return give_up();
 
   DesktopSystem system(opts.locale);
-  system.set_window(window.sdl_window());
   if (!system.text_font().empty() && !canvas.set_font_file(system.text_font())) {
     std::fprintf(stderr, "quorvane: cannot read the font %s\n", system.text_font().c_str());
   }
@@ -134,9 +165,32 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
   register_screens(app);
   rt.goto_screen(kFirstScreen);
 
+  // The exit question is drawn over the clock, which runs on beneath it; its answer reaches
+  // the app in the next frame's service phase, like any platform event.
+  QuestionPanel question(question_fonts(system.language(), system.region()));
+  const QuestionLabels labels = load_question_labels(&languages, system.language(), system.region());
+  rt.add_overlay([&question](Canvas& c) { question.draw(c); });
+  system.set_question_handler([&](const std::string& text, std::function<void(bool)> answered) {
+    // A press still down belongs to the app: it ends here, as when the window is hidden,
+    // so that nothing stays held under the question.
+    if (!question.is_open()) {
+      PointerEvent release;
+      if (window.cancel_pointer(release)) rt.queue_pointer(release);
+    }
+    question.open({text, labels.yes, labels.no}, [&rt, answered = std::move(answered)](bool yes) {
+      rt.post([answered, yes] { answered(yes); });
+    });
+  });
+  // The display can vanish with no event to read; the app still ends as the platform ends it.
+  guard_x11_display(window.sdl_window(), [&rt] {
+    if (!rt.ended()) rt.end_app();
+  });
+
   // A lag of over a quarter second (a stall, a modal dialog) is not made up frame by frame.
   FramePacer pacer(opts.fps, static_cast<int>(opts.fps / 4));
   bool quit = false;
+  bool size_changed = false;
+  std::unique_ptr<ArtRebuild> rebuild;
   bool background = false;
   bool entering_background = false;  // Home is queued; the next frame delivers it
   bool need_present = true;
@@ -153,6 +207,20 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
   auto handle = [&](const SDL_Event& sdl_event) {
     const DesktopEvent e = window.translate(sdl_event);
     using Kind = DesktopEvent::Kind;
+    // An open question takes the pointer and the keys going down: Enter is Yes, Escape
+    // (Back) is No. Keys going up still reach the app, so none stays held; everything else
+    // (closing, hiding, full screen) works as usual.
+    if (question.is_open()) {
+      if (e.kind == Kind::Pointer) {
+        question.pointer(e.pointer);
+        return;
+      }
+      if (e.kind == Kind::Confirm || (e.kind == Kind::Key && e.down && e.key == Key::Back)) {
+        question.answer(e.kind == Kind::Confirm);
+        return;
+      }
+      if (e.kind == Kind::Key && e.down) return;
+    }
     switch (e.kind) {
       case Kind::Pointer: {
         // The house interstitial, while up, takes the pointer before the app.
@@ -200,11 +268,16 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
         need_present = true;
         break;
       case Kind::Redraw:
+        if (sdl_event.type == SDL_WINDOWEVENT && sdl_event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          size_changed = true;
         need_present = true;
         break;
       case Kind::ToggleFullscreen:
         window.toggle_fullscreen();
+        size_changed = true;
         need_present = true;
+        break;
+      case Kind::Confirm:
         break;
       case Kind::ControllerAdded:
         vibration.controller_added(e.device);
@@ -217,13 +290,41 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
     }
   };
 
+  auto must_quit = [] { return g_hangup != 0 || x11_window_gone(); };
   while (!quit) {
     SDL_Event sdl_event;
     while (!quit && SDL_PollEvent(&sdl_event)) handle(sdl_event);
+    if (must_quit()) quit = true;
     if (quit) break;
+
+    // A new window size wants a new render scale: its art is drawn off the frame thread;
+    // until it is ready the window scales the old picture. A size that changes again while
+    // the art is drawn is taken up when that build is done.
+    if (opts.scale <= 0 && size_changed && rebuild == nullptr) {
+      size_changed = false;
+      const double wanted = fitting_scale();
+      if (std::fabs(wanted - scale) > 1e-3) rebuild = std::make_unique<ArtRebuild>(wanted);
+    }
+    const bool rebuilt = rebuild != nullptr && rebuild->done;
 
     // One frame per iteration at most, so input is read between the frames of a lag.
     if (!background && pacer.take_due(monotonic_ms(), 1) > 0) {
+      // The new art replaces the old just before a frame, which repaints all of it.
+      if (rebuilt) {
+        rebuild->worker.join();
+        if (std::fabs(rebuild->scale - fitting_scale()) > 1e-3) {
+          size_changed = true;  // the window moved on meanwhile: build again
+        } else if (window.create_texture(static_cast<int>(std::lround(kLogicalWidth * rebuild->scale)),
+                                         static_cast<int>(std::lround(kLogicalHeight * rebuild->scale)), error)) {
+          images = std::move(*rebuild->images);
+          canvas.set_render_scale(rebuild->scale);
+          scale = rebuild->scale;
+        } else {
+          std::fprintf(stderr, "quorvane: %s; keeping scale %.3g\n", error.c_str(), scale);
+          window.create_texture(canvas.pixel_width(), canvas.pixel_height(), error);
+        }
+        rebuild.reset();
+      }
       flush_move();
       const bool changed = rt.run_frame();
       ++frames_run;
@@ -292,6 +393,7 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
 int run(const Options& opts, std::chrono::steady_clock::time_point started) {
   // At once: a request that arrives while the app is still starting is kept, not fatal.
   std::signal(SIGUSR1, on_sigusr1);
+  std::signal(SIGHUP, on_sighup);
   SDL_SetHint(SDL_HINT_APP_NAME, "Quorvane");
   // SDL turns the screen saver off for every window by default; the app decides that.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -305,7 +407,10 @@ int run(const Options& opts, std::chrono::steady_clock::time_point started) {
   }
 
   const int status = run_app(opts, started);
-  SDL_Quit();
+  // With the window destroyed by another client, SDL's teardown would send requests for it
+  // under Xlib's default handler, which ends the process with status 1; the app has ended
+  // properly by now, and the process exit closes the connection anyway.
+  if (!x11_window_gone()) SDL_Quit();
   return status;
 }
 

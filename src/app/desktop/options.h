@@ -1,7 +1,8 @@
 // Desktop backend: the command line of `quorvane`. Pure parsing, no SDL, header-only so the
 // unit tests can run it without linking the desktop sources.
 //
-// Implements: every option of --help, "--name value" and "--name=value". Lacks: short forms.
+// Implements: every option of --help, "--name value" and "--name=value", -h for --help.
+// Lacks: other short forms.
 #pragma once
 #include <cstdint>
 #include <limits>
@@ -27,7 +28,9 @@ struct Options {
 };
 
 inline constexpr double kMinFps = 1, kMaxFps = 1000;
-inline constexpr double kMinScale = 0.25, kMaxScale = 4;
+// Scale 3 fills a 3840 x 2160 screen; above it the canvas, its art and their scaled copies
+// would take over half a gigabyte for no visible gain.
+inline constexpr double kMinScale = 0.25, kMaxScale = 3;
 
 struct ParsedOptions {
   Options options;
@@ -40,14 +43,15 @@ inline const char* usage_text() {
   --data DIR         keep settings in DIR (default: the user's preference folder)
   --fps F            frame rate, 1 to 1000 (default 60)
   --fullscreen       start full screen
-  --scale N          render scale in pixels per logical unit, 0.25 to 4
-                     (default: the window's pixel density)
-  --locale ll[_CC]   language and region (default: the system's)
+  --scale N          render scale in pixels per logical unit, 0.25 to 3
+                     (default: follows the window's size in pixels)
+  --locale ll[_CC]   language and region, also as LANG writes it (de_DE.UTF-8)
+                     (default: the system's)
   --timing           print the time from start to the first presented frame
   --frames N         run N frames, then quit
   --screenshot FILE  save the picture as PNG when quitting (and on SIGUSR1)
   --version          print the version
-  --help             this text
+  --help, -h         this text
 keys: Escape is the phone's Back key, minimising the window its Home key,
       F11 switches full screen on and off
 )";
@@ -63,7 +67,7 @@ inline ParsedOptions parse_options(const std::vector<std::string>& args) {
   };
   for (size_t i = 0; i < args.size(); ++i) {
     const OptionWord word = split_option(args[i]);
-    const std::string& name = word.name;
+    const std::string name = word.name == "-h" ? "--help" : word.name;
     const bool has_inline = word.value.has_value();
     std::string value = word.value.value_or("");
     const bool flag = name == "--help" || name == "--version" || name == "--fullscreen" || name == "--timing";
@@ -93,9 +97,10 @@ inline ParsedOptions parse_options(const std::vector<std::string>& args) {
         return fail("--fps needs a number from 1 to 1000, not '" + value + "'");
     } else if (name == "--scale") {
       if (!parse_real(value, o.scale) || o.scale < kMinScale || o.scale > kMaxScale)
-        return fail("--scale needs a number from 0.25 to 4, not '" + value + "'");
+        return fail("--scale needs a number from 0.25 to 3, not '" + value + "'");
     } else if (name == "--locale") {
-      if (!parse_locale(value)) return fail("--locale needs ll or ll_CC (for example de or pt_BR), not '" + value + "'");
+      if (!parse_locale(value))
+        return fail("--locale needs ll or ll_CC (for example de, pt_BR or de_DE.UTF-8), not '" + value + "'");
       o.locale = value;
     } else if (name == "--frames") {
       uint64_t frames = 0;

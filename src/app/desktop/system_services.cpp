@@ -43,26 +43,14 @@ DesktopSystem::DesktopSystem(const std::string& locale_override) : random_(std::
   language_dir_ = default_language_dir();
 }
 
-bool DesktopSystem::ask_question(const std::string& text) {
-  enum { kNo = 0, kYes = 1 };
-  const SDL_MessageBoxButtonData buttons[] = {
-      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kNo, "No"},
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kYes, "Yes"},
-  };
-  SDL_MessageBoxData box{};
-  box.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-  box.window = window_;
-  box.title = "Quorvane";
-  box.message = text.c_str();
-  box.numbuttons = 2;
-  box.buttons = buttons;
-  int chosen = kNo;
-  if (SDL_ShowMessageBox(&box, &chosen) != 0) {
-    // Without a dialog the safe answer is the one that keeps the app running.
-    std::fprintf(stderr, "quorvane: cannot show the question (%s)\n", SDL_GetError());
-    return false;
+void DesktopSystem::ask_question(const std::string& text, std::function<void(bool)> answered) {
+  if (question_) {
+    question_(text, std::move(answered));
+    return;
   }
-  return chosen == kYes;
+  // Without a way to ask, the safe answer is the one that keeps the app running.
+  std::fprintf(stderr, "quorvane: cannot show the question \"%s\"\n", text.c_str());
+  answered(false);
 }
 
 void DesktopSystem::set_screen_power_saving(bool enabled) {

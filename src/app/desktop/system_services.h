@@ -1,6 +1,7 @@
 // Desktop backend: the system services on SDL.
 //
-// Implements: the yes/no question as a native message box, screen-saver control, a network
+// Implements: the yes/no question (handed to the frontend, which draws it over the running
+// clock), screen-saver control, a network
 // query from the interfaces that are up, random numbers, store links through the system's URL
 // handler, ending the app, the OS's language and region, the text font and the language files.
 // Lacks: adverts (app/common's house interstitial and inert stand-ins take their place).
@@ -8,6 +9,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -21,9 +23,10 @@ class DesktopSystem : public SystemServices {
   // `locale_override` empty: the system's preferred locale.
   explicit DesktopSystem(const std::string& locale_override);
 
-  void set_window(SDL_Window* window) { window_ = window; }
+  using QuestionHandler = std::function<void(const std::string& text, std::function<void(bool)> answered)>;
+  void set_question_handler(QuestionHandler handler) { question_ = std::move(handler); }
 
-  bool ask_question(const std::string& text) override;
+  void ask_question(const std::string& text, std::function<void(bool)> answered) override;
   void set_screen_power_saving(bool enabled) override;
   bool network_connected() const override;
   double random_unit() override;
@@ -43,7 +46,7 @@ class DesktopSystem : public SystemServices {
  private:
   void apply_screen_saver();
 
-  SDL_Window* window_ = nullptr;
+  QuestionHandler question_;
   LocaleCodes locale_;
   std::string font_;
   std::string language_dir_;

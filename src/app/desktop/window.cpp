@@ -358,6 +358,10 @@ DesktopEvent DesktopWindow::translate(const SDL_Event& e) {
         case SDLK_F11:
           out.kind = out.down ? Kind::ToggleFullscreen : Kind::None;
           break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+          out.kind = out.down ? Kind::Confirm : Kind::None;
+          break;
         default:
           out.kind = Kind::None;
           break;

@@ -5,11 +5,9 @@
 // only where it changed, letterboxing at any window size, mouse and touch as the one pointer,
 // the key map. Without a GPU (no GL, or a GL that rasterises on the CPU such as llvmpipe in
 // a virtual machine) the texture is skipped: the changed rectangles are copied straight into
-// the window's own surface and only they are sent to the display. Lacks: re-rendering at a new pixel density after the window changes size. The
-// render scale is the window's pixel size over the logical size when it opens (so the canvas
-// maps 1:1 onto the pixels at the start size, full screen included), and any later size is
-// reached by SDL's linear scaling of that texture: a Canvas cannot change its scale under a
-// running app, whose components hold its shaders and images.
+// the window's own surface and only they are sent to the display. The render scale is
+// the frontend's to choose (main.cpp follows the window's pixel size); between a resize and
+// the art for the new scale, SDL's linear scaling stretches the texture to the window.
 #pragma once
 #include <SDL.h>
 
@@ -34,6 +32,7 @@ struct DesktopEvent {
     Foreground,         // back on screen
     Redraw,             // exposed or resized: present again
     ToggleFullscreen,   // F11
+    Confirm,            // Enter (down): answers an open question with Yes
     ControllerAdded,    // `device`: joystick device index
     ControllerRemoved,  // `device`: joystick instance id
   };

@@ -192,12 +192,15 @@ class FakeRewardedVideo : public RewardedVideoService {
 class FakeSystem : public SystemServices {
  public:
   explicit FakeSystem(EventLog& log) : log_(log) {}
-  bool ask_question(const std::string& text) override {
+  // Answered at once from the script; No when it holds no answer.
+  void ask_question(const std::string& text, std::function<void(bool)> answered) override {
     log_.add({"question", {{"text", text}}, {}});
-    if (answers.empty()) return false;
-    const bool yes = answers.front();
-    answers.pop_front();
-    return yes;
+    bool yes = false;
+    if (!answers.empty()) {
+      yes = answers.front();
+      answers.pop_front();
+    }
+    answered(yes);
   }
   void set_screen_power_saving(bool enabled) override {
     log_.add({"screen_power_saving", {}, {{"enabled", enabled ? 1.0 : 0.0}}});

@@ -101,16 +101,35 @@ mergeInto(LibraryManager.library, {
     return QV.heapString(QV.storageError || "refused by the browser");
   },
 
-  qv_js_confirm__deps: ["$QV"],
-  qv_js_confirm: function (text) {
-    var yes = false;
-    try {
-      yes = window.confirm(UTF8ToString(text));
-    } catch (e) {}
-    // Keys held when the dialog opened were let go while it was up; told after this
-    // frame, not from inside it.
-    setTimeout(function () { QV.releaseKeys(); }, 0);
-    return yes ? 1 : 0;
+  // The exit question as an HTML dialog over the canvas: the page's frames go on under it
+  // and the browser shapes the text in any script. The answer comes back through
+  // qv_web_answer; Enter takes the focused Yes, Escape and the No button answer No.
+  qv_js_ask__deps: ["$QV"],
+  qv_js_ask: function (text, yes, no) {
+    var d = document.getElementById("question");
+    if (!d || typeof d.showModal !== "function") return 0;
+    if (d.open) return 1;
+    document.getElementById("question-text").textContent = UTF8ToString(text);
+    var yesButton = document.getElementById("question-yes");
+    var noButton = document.getElementById("question-no");
+    yesButton.textContent = UTF8ToString(yes);
+    noButton.textContent = UTF8ToString(no);
+    var answered = false;
+    var finish = function (answer) {
+      if (answered) return;
+      answered = true;
+      yesButton.onclick = noButton.onclick = d.oncancel = null;
+      if (d.open) d.close();
+      QV.releaseKeys();
+      Module["_qv_web_answer"](answer ? 1 : 0);
+    };
+    yesButton.onclick = function () { finish(true); };
+    noButton.onclick = function () { finish(false); };
+    d.oncancel = function (e) { e.preventDefault(); finish(false); };
+    QV.releaseKeys();
+    d.showModal();
+    yesButton.focus();
+    return 1;
   },
 
   qv_js_open_url: function (url) {
@@ -320,8 +339,10 @@ mergeInto(LibraryManager.library, {
       return function (e) {
         if (down) QV.unlockAudio();
         if (e.repeat || e.ctrlKey || e.metaKey || e.altKey) return;
-        // A modal dialog (the exit question) swallows the key-up of the key that opened
-        // it: a key that goes down again was released meanwhile.
+        // An open question owns the keyboard (its own Escape and Enter).
+        var d = document.getElementById("question");
+        if (d && d.open) return;
+        // A key that goes down again was released while something else had the keyboard.
         if (down && QV.keysDown[e.key]) send(e.key, false);
         if (down) QV.keysDown[e.key] = true;
         else delete QV.keysDown[e.key];

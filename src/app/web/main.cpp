@@ -70,6 +70,10 @@ EMSCRIPTEN_KEEPALIVE int qv_web_save_screenshot(const char* name) {
   return g_host && name && g_host->save_screenshot(name) ? 1 : 0;
 }
 
+EMSCRIPTEN_KEEPALIVE void qv_web_answer(int yes) {
+  if (g_host) g_host->answer_question(yes != 0);
+}
+
 EMSCRIPTEN_KEEPALIVE void qv_web_open_store_link(const char* url) {
   if (g_host && url) g_host->platform().system.open_store_link(url);
 }

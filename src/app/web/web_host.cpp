@@ -10,6 +10,7 @@
 #include "app/web/browser_text.h"
 #include "art/art.h"
 #include "core/app.h"
+#include "core/language.h"
 #include "screens/catalogue.h"
 
 namespace qv::web {
@@ -32,6 +33,8 @@ WebHost::WebHost() {
   qv_js_setup_canvas(canvas_->pixel_width(), canvas_->pixel_height());
   on_resize(m[3], m[4]);
 
+  platform_.system.set_labels(
+      load_question_labels(&platform_.languages, platform_.system.language(), platform_.system.region()));
   runtime_ = std::make_unique<Runtime>(*canvas_, images_, kFps);
   platform_.interstitial.attach(*runtime_);
   platform_.rewarded.attach(*runtime_);
@@ -56,6 +59,11 @@ bool WebHost::on_animation_frame(double now_ms) {
   if (due > 0) offer_downloads();
   if (frames_presented_ > 0 && images_.pending()) images_.build_pending();
   return !ended_;
+}
+
+void WebHost::answer_question(bool yes) {
+  // Delivered in the next frame's service phase, as every platform event is.
+  if (auto answered = platform_.system.take_answered()) runtime_->post([answered, yes] { answered(yes); });
 }
 
 void WebHost::run_frames(int n) {

@@ -57,6 +57,8 @@ class WebHost {
   bool save_screenshot(const std::string& name);
   // The services as the app calls them, so the test can watch the browser's side.
   BrowserPlatform& platform() { return platform_; }
+  // The page's dialog was answered.
+  void answer_question(bool yes);
 
   bool ended() const { return ended_; }
 

@@ -139,7 +139,16 @@ BrowserSystem::BrowserSystem() {
   region_ = codes.region;
 }
 
-bool BrowserSystem::ask_question(const std::string& text) { return qv_js_confirm(text.c_str()) == 1; }
+void BrowserSystem::ask_question(const std::string& text, std::function<void(bool)> answered) {
+  // One question at a time: a second Back while the dialog is up does not reach the app.
+  if (answered_) return;
+  if (!qv_js_ask(text.c_str(), labels_.yes.c_str(), labels_.no.c_str())) {
+    std::fprintf(stderr, "quorvane: this browser has no dialog for the question\n");
+    answered(false);
+    return;
+  }
+  answered_ = std::move(answered);
+}
 
 void BrowserSystem::set_screen_power_saving(bool enabled) {
   if (!qv_js_wake_lock(enabled ? 0 : 1) && !warned_wake_lock_) {

@@ -3,20 +3,23 @@
 // Implements: calendar (the browser's local time and zone through Date, elapsed time from
 // performance.timeOrigin + performance.now()), file store (localStorage, one entry per
 // file under "quorvane:"), sound (Web Audio, PCM from the sound synthesiser), vibration
-// (navigator.vibrate with the effect's pulse pattern), question (confirm()), wake lock,
-// network (navigator.onLine), store links (a new tab), language and region
+// (navigator.vibrate with the effect's pulse pattern), question (a non-blocking HTML
+// dialog), wake lock, network (navigator.onLine), store links (a new tab), language and region
 // (navigator.language), screenshots (written to a download folder of the virtual file
 // system, then handed to the browser as downloads, one per file name: the saves of a held
 // button are written once it has been quiet for half a second), the house interstitial and
 // the house video. Lacks: banner adverts (an inert stand-in until the ad service is wired in).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "app/common/ad_stand_ins.h"
 #include "app/common/disk_file_store.h"
 #include "app/common/house_interstitial.h"
+#include "core/language.h"
 #include "app/common/house_video.h"
 #include "platform/services.h"
 #include "runtime/picture_writer.h"
@@ -81,7 +84,11 @@ class BrowserVibration : public VibrationPlayer {
 class BrowserSystem : public SystemServices {
  public:
   BrowserSystem();
-  bool ask_question(const std::string& text) override;
+  void ask_question(const std::string& text, std::function<void(bool)> answered) override;
+  // The answers' labels, in the language of the question.
+  void set_labels(QuestionLabels labels) { labels_ = std::move(labels); }
+  // The waiting answer handler, once the page's dialog is answered; empty when none waits.
+  std::function<void(bool)> take_answered() { return std::exchange(answered_, nullptr); }
   void set_screen_power_saving(bool enabled) override;
   bool network_connected() const override;
   double random_unit() override;
@@ -95,6 +102,8 @@ class BrowserSystem : public SystemServices {
   bool ended = false;
 
  private:
+  QuestionLabels labels_;
+  std::function<void(bool)> answered_;
   std::string language_, region_;
   bool warned_wake_lock_ = false;
 };

@@ -17,6 +17,9 @@ TEST(Locale, MapsEveryWrittenFormToTheLanguageTableForm) {
       {"ZH_hk", "zh", "hk"},    {"bn_IN", "bn_IN", "in"}, {"bn_BD", "bn", "bd"},      {"km_KH", "km_KH", "kh"},
       {"lo_LA", "lo_LA", "la"}, {"mn_MN", "mn_MN", "mn"}, {"fil_PH", "fil", "ph"},    {"es_419", "es", "419"},
       {"FR-ca", "fr", "ca"},    {"en_GB", "en", "gb"},
+      // POSIX locales as LANG holds them
+      {"de_DE.UTF-8", "de", "de"}, {"sr_RS@latin", "sr", "rs"}, {"bn_IN.UTF-8@x", "bn_IN", "in"},
+      {"ja.eucJP", "ja", ""},
       // browser language tags
       {"bn-IN", "bn_IN", "in"}, {"bn", "bn", ""},         {"zh-Hans-CN", "zh", "cn"}, {"EN-gb", "en", "gb"},
       {"sr-Latn", "sr", ""},    {"en-US-posix", "en", "us"},
@@ -28,7 +31,7 @@ TEST(Locale, MapsEveryWrittenFormToTheLanguageTableForm) {
     EXPECT_EQ(codes->language, r.language);
     EXPECT_EQ(codes->region, r.region);
   }
-  for (const char* bad : {"", "x", "C", "POSIX", "e1", "en_", "en_U", "1234-US", "de_DE.UTF-8"}) {
+  for (const char* bad : {"", "x", "C", "POSIX", "e1", "en_", "en_U", "1234-US", "C.UTF-8", ".UTF-8", "en_U.UTF-8"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(parse_locale(bad).has_value());
   }
