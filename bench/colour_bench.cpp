@@ -75,19 +75,19 @@ struct Point {
 };
 
 void BM_PickOnTheSquare(benchmark::State& state) {
-  picking(state, [](int i) { return Point{10 + (i * 7) % 340, 190 + (i * 3) % 340}; });
+  picking(state, [](int i) { return Point{10.0 + (i * 7) % 340, 190.0 + (i * 3) % 340}; });
 }
 BENCHMARK(BM_PickOnTheSquare)->Unit(benchmark::kMicrosecond);
 
 void BM_PickOnTheValueBar(benchmark::State& state) {
-  picking(state, [](int i) { return Point{400, 190 + (i * 5) % 340}; });
+  picking(state, [](int i) { return Point{400, 190.0 + (i * 5) % 340}; });
 }
 BENCHMARK(BM_PickOnTheValueBar)->Unit(benchmark::kMicrosecond);
 
 // The same finger with the sample digits taken away: the picker's own share, the rest
 // being the two digits reshaded (and rescaled) for every new colour.
 void BM_PickOnTheSquareWithoutSamples(benchmark::State& state) {
-  picking(state, [](int i) { return Point{10 + (i * 7) % 340, 190 + (i * 3) % 340}; }, false);
+  picking(state, [](int i) { return Point{10.0 + (i * 7) % 340, 190.0 + (i * 3) % 340}; }, false);
 }
 BENCHMARK(BM_PickOnTheSquareWithoutSamples)->Unit(benchmark::kMicrosecond);
 

@@ -22,6 +22,9 @@ struct ClockBook {
   // shows: new_ss + s / 100 past it is the instant the count stands for, on a scale that
   // daylight-saving changes and the new year do not break.
   double count_zero = 0;
+  // The count the last draw broke down into the fields the hourly alerts read.
+  bool have_drawn = false;
+  double drawn_ss = 0;
   // Steady-clock seconds at which the stopwatch and timer measures count zero.
   double stop_origin = 0;
   double timer_origin = 0;

@@ -31,6 +31,36 @@ constexpr double kPhaseSlack = 0.025;
 // The calendar's steady clock reads whole milliseconds: a difference of two readings may
 // be this much more than the time between them.
 constexpr double kSteadyResolution = 0.001;
+// What a move's landing leaves beyond one frame: readings come in whole milliseconds, so a
+// count that lands exactly on an edge could be taken for one beyond it.
+constexpr double kPhaseMargin = 0.0125;
+
+// The leads (count instant less reading, seconds) the count is let run with, and the lead
+// a move of its phase aims at when the reading is on time.
+struct LeadBand {
+  double lo = 0;
+  double hi = 0;
+  double aim = 0;
+};
+
+// kLead give or take kPhaseSlack, and lower by the readings' lateness. A move by whole
+// frames lands within half a frame of its aim, so below about 27 frames per second that
+// window cannot hold a landing, and the next reading would move the count back again, and
+// again. There a move aims at the middle of a frame (and its margin) placed as near kLead
+// as kAheadMs allows, and the count is let run anywhere the second it shows is right:
+// no more than kAheadMs ahead of the reading, no more than a frame behind it (and the
+// lateness). A move there jumps by much of a second, so none is made that the reading
+// does not call for.
+LeadBand lead_band(double fps, double lateness) {
+  const double frame = 1 / fps;
+  const double span = frame + kPhaseMargin;
+  if (span <= 2 * kPhaseSlack) return {kLead - kPhaseSlack - lateness, kLead + kPhaseSlack, kLead};
+  const double top = std::min(kAheadMs / 1000.0, kLead - kPhaseSlack + span);
+  return {-frame - lateness, kAheadMs / 1000.0, top - span / 2};
+}
+
+// The lead the count starts with: the band's aim, in whole milliseconds.
+int start_lead_ms(double fps) { return static_cast<int>(std::lround(lead_band(fps, 0).aim * 1000)); }
 
 double elapsed_seconds(int64_t ms) { return static_cast<double>(ms) / 1000.0; }
 
@@ -81,7 +111,7 @@ void start_at(App& app, const ClockReading& r, double pending) {
   if (s < 0) s = 0;
   move_accumulator(app, s);
   const bool ticks_now = pending > 0 && st.s + pending > 100 - kEpsilon;
-  set_new_ss(app, shown_second(r, after) - (ticks_now ? 1 : 0));
+  set_new_ss(app, shown_second(r, after, app.fps()) - (ticks_now ? 1 : 0));
   book.count_zero = zero_of(r.local);
   book.stop_origin = elapsed_seconds(r.elapsed_ms) - st.stop_jigum_ss - (st.s + pending) / 100;
   book.timer_origin = elapsed_seconds(r.elapsed_ms) - st.timer_jigum_ss - (st.s + pending) / 100;
@@ -179,15 +209,16 @@ ClockReading read_clock(const App& app) {
 
 double accumulator_phase(int millisecond, double fps) {
   const int ms = std::clamp(millisecond, 0, 999);
-  const double raw = ((ms + kTickLeadMs) % 1000) / 10.0;
+  const double raw = (((ms + start_lead_ms(fps)) % 1000 + 1000) % 1000) / 10.0;
   const double step = 100 / fps;
   double s = std::round(raw / step) * step;
   if (s > 100 - kEpsilon) s = 0;
   return s;
 }
 
-double shown_second(const ClockReading& r, double s) {
-  return std::round(r.second_of_year + (std::clamp(r.local.millisecond, 0, 999) + kTickLeadMs) / 1000.0 - s / 100);
+double shown_second(const ClockReading& r, double s, double fps) {
+  const int ms = std::clamp(r.local.millisecond, 0, 999);
+  return std::round(r.second_of_year + (ms + start_lead_ms(fps)) / 1000.0 - s / 100);
 }
 
 void clock_start(App& app) {
@@ -198,14 +229,15 @@ void clock_start(App& app) {
 }
 
 // The rule that keeps the shown second right. The count stands for an instant: the reading
-// plus its lead, the seconds it is ahead of the reading. The lead is held between kLead
-// less the readings' recent lateness and kLead, give or take kPhaseSlack: a reading is
-// never early, so a larger lead is taken back, and a smaller one is more than lateness
-// explains (frames stopped, the clock was set), so it is made up at once. The second shown
-// is then the calendar's own label of the count's instant, re-based here whenever the
-// tick's +1 is not that label (a pause, a set clock, a daylight-saving change, the new
-// year). So the draw never shows a second the calendar skips, nor one more than 100 ms
-// ahead of a reading, nor one further behind than the readings are late.
+// plus its lead, the seconds it is ahead of the reading. The lead is held in its band
+// (lead_band: kLead give or take kPhaseSlack, less the readings' recent lateness, wider at
+// low frame rates): a reading is never early, so a larger lead is taken back, and a
+// smaller one is more than lateness explains (frames stopped, the clock was set), so it is
+// made up at once. The second shown is then the calendar's own label of the count's
+// instant, re-based here whenever the tick's +1 is not that label (a pause, a set clock, a
+// daylight-saving change, the new year). So the draw never shows a second the calendar
+// skips, nor one more than 100 ms ahead of a reading, nor one further behind than the
+// readings are late (and, below about 27 frames per second, a frame).
 void follow_calendar(App& app, const LocalTime& r, bool rebase) {
   AppState& st = app.state;
   ClockBook& book = clock_book(app);
@@ -214,12 +246,13 @@ void follow_calendar(App& app, const LocalTime& r, bool rebase) {
 
   const double reading = utc_of(r);
   const double lead = count_instant(app) - reading;
-  const double earliest = kLead - book.lateness;
+  const LeadBand band = lead_band(app.fps(), book.lateness);
   double frames = 0;
-  if (lead > kLead + kPhaseSlack) {
-    frames = -std::round((lead - kLead) / frame);
-  } else if (lead < earliest - kPhaseSlack) {
-    frames = std::round((earliest - lead) / frame);
+  if (lead > band.hi) {
+    frames = -std::round((lead - band.aim) / frame);
+  } else if (lead < band.lo) {
+    // Taken as a reading as late as they have lately been.
+    frames = std::round((band.aim - book.lateness - lead) / frame);
   }
   const double new_lead = lead + frames * frame;
   double s = st.s + frames * step;
@@ -235,8 +268,11 @@ void follow_calendar(App& app, const LocalTime& r, bool rebase) {
   s = std::round(s / step) * step;
   if (s > 100 - kEpsilon) s = 0;
   move_accumulator(app, s);
-  // The label is taken half a frame into the count's instant, safely inside its second.
-  const LocalTime at = app.svc.calendar->later(r, std::llround((new_lead + frame / 2) * 1000));
+  // The label is taken in the middle of the count's second, safely inside it: half a frame
+  // past the count's instant can be the next second, where half a frame is less than the
+  // calendar's millisecond, or where F is not whole and the second's last frame starts
+  // less than half a frame before its end.
+  const LocalTime at = app.svc.calendar->later(r, std::llround((new_lead - s / 100 + 0.5) * 1000));
   const double label = label_of(at);
   book.count_zero = zero_of(at);
   if (label != st.new_ss) {
@@ -301,7 +337,12 @@ void clock_update(App& app, double& intertime, double x, double y, bool with_bar
   // 6: clock tick. The stopwatch and timer measures take their steps here; the counts
   // themselves never do (8, 9): a running count has made up a suspension in the frame that
   // found it, and a stopped one missed nothing.
+  const double leaving = st.new_ss;
   if (advance(st.s, per_frame)) {
+    // Where F is not whole, F steps of 100/F overshoot 100 by less than a step: the tick
+    // still starts the second at 0, on the frame grid, where the hourly alerts look for it.
+    // The draw puts the phase right should the count drift.
+    if (st.s < per_frame - kEpsilon) move_accumulator(app, 0);
     st.new_ss += 1 + st.home_plus;
     st.jigum_ss += 1 + st.home_plus;
     st.stop_jigum_ss += 1 + st.stop_home_plus;
@@ -309,9 +350,14 @@ void clock_update(App& app, double& intertime, double x, double y, bool with_bar
   }
 
   // 7. After frames stopped, the fields the alerts read are the count's from before the
-  // pause: a tick now does not move the display on from them.
-  const bool stale = std::abs(count_instant(app) - utc_of(now.local) - kLead) >= 1;
-  if (stale) {
+  // pause: a tick now does not move the display on from them. Nor does one that leaves a
+  // count no draw has shown (the first update of a run, when the fields still hold their
+  // start values, or a count re-based since).
+  const LeadBand band = lead_band(fps, book.lateness);
+  const double lead = count_instant(app) - utc_of(now.local);
+  const bool stale = lead >= band.hi + 1 - kPhaseSlack || lead <= band.lo - (1 - kPhaseSlack);
+  const bool unshown = !book.have_drawn || book.drawn_ss != leaving;
+  if (stale || unshown) {
     st.sori_a = 0;
   } else {
     hourly_alerts(app);
@@ -368,9 +414,11 @@ void clock_update(App& app, double& intertime, double x, double y, bool with_bar
 
 void clock_draw(App& app) {
   AppState& st = app.state;
-  const ClockBook& book = clock_book(app);
+  ClockBook& book = clock_book(app);
   if (book.have_last) follow_calendar(app, book.last_reading, false);
   time_breakdown(st);
+  book.have_drawn = true;
+  book.drawn_ss = st.new_ss;
   st.chai = st.jigum - st.imsi;
   // The count was just put on the calendar, so a positive lag is only the reading's second
   // running ahead of a count that ticks on the earliest readings: no time was missed, and

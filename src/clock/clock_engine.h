@@ -18,7 +18,9 @@ class App;
 // The clock ticks this long before each wall-clock second and shows the second about to
 // begin, so that, once the frame is on screen, the digits turn with the second rather than
 // after it. With the accumulator on the frame grid, 50 ms makes the turn fall between about
-// 30 and 90 ms before the second at 30 and 60 frames per second.
+// 30 and 90 ms before the second at 30 and 60 frames per second. Below about 27 frames per
+// second whole frames cannot keep the turn that close: there the turn falls within a frame
+// either side of the second, never more than 100 ms before it.
 inline constexpr int kTickLeadMs = 50;
 
 // One read of the calendar.
@@ -35,7 +37,7 @@ ClockReading read_clock(const App& app);
 double accumulator_phase(int millisecond, double fps);
 
 // The clock count to show at a reading when the accumulator holds `s`.
-double shown_second(const ClockReading& r, double s);
+double shown_second(const ClockReading& r, double s, double fps);
 
 // Phases the accumulator to the wall clock and starts the clock, stopwatch and timer
 // measures. Start-up runs it once after the state record has its start values; the first

@@ -1,5 +1,6 @@
 #include "core/settings_store.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -25,9 +26,9 @@ std::vector<StoredSetting> build_table() {
                    Form form = Form::Number) {
     t.push_back({field, file, section, "global." + field, fallback, form});
   };
-  plain("hh_timer_save", "timer_save_hh.ini", "time", 0);
-  plain("mm_timer_save", "timer_save_mm.ini", "time", 521);
-  plain("ss_timer_save", "timer_save_ss.ini", "time", 0);
+  plain("hh_timer_save", "timer_save_hh.ini", "time", 0, Form::Position);
+  plain("mm_timer_save", "timer_save_mm.ini", "time", 521, Form::Position);
+  plain("ss_timer_save", "timer_save_ss.ini", "time", 0, Form::Position);
   plain("vibrate_ontime", "global.vibrate_ontime.ini", "vibrate", 0);
   plain("vibrate_time", "global.vibrate_time.ini", "vibrate", 0);
   for (const char* prefix : {"time_on", "vibrate_time_on"}) {
@@ -57,6 +58,8 @@ double sanitise(const StoredSetting& s, double v) {
   switch (s.form) {
     case StoredSetting::Form::Flag:
       return v < 0 || v > kMaxPlainNumber ? s.fallback : v;
+    case StoredSetting::Form::Position:
+      return std::clamp(v, -kMaxPlainNumber, kMaxPlainNumber);
     case StoredSetting::Form::Colour:
       return v >= 0 && v <= kMaxColour && v == std::trunc(v) ? v : s.fallback;
     default:

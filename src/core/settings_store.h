@@ -16,7 +16,9 @@ struct AppState;
 // be meant (not a number, infinite, or outside what its form allows) loads as the fallback.
 struct StoredSetting {
   enum class Form {
-    Number,  // a finite number of magnitude up to 1e9 (knob positions, effect numbers)
+    Number,  // a finite number of magnitude up to 1e9 (effect numbers)
+    Position,  // a timer knob's position: any finite number, one beyond 1e9 held at 1e9
+               // on its own side, so that the knob then stands at the nearer end
     Flag,    // an hour toggle, stored 0 or 1. Another number from 0 up to 1e9 loads as
              // itself (it rings only when it is exactly 1, and its toggle's next press
              // makes it 0); a negative one, which no press could bring back soon,

@@ -124,16 +124,13 @@ void TimerStopButton::on_release() {
 // --- the set-up ------------------------------------------------------------------------
 
 TimerTrack::TimerTrack(TimerUnit unit) : unit_(unit) {
-  depth = -15;  // in front of the clock face's tap area, behind the knobs
-  pointer_events = kPointerRelease;
+  depth = -15;  // in front of the clock face, behind the knobs
 }
 
 void TimerTrack::on_create() {
   image = kTrackImages[static_cast<int>(unit_)];
   image_index = 0;
   image_speed = 0;
-  set_touch_area({-art::kTrackPad, -art::kTrackRailY, knob_geometry(unit_).travel + 2 * art::kTrackPad,
-                  art::kTrackHeight});
 }
 
 TimerSlider::TimerSlider(App& app, TimerUnit unit) : app_(app), geometry_(knob_geometry(unit)) {
@@ -147,7 +144,7 @@ void TimerSlider::on_create() {
   image_speed = 0;
   y = kSetupY;
   const Runtime& rt = runtime();
-  if (rt.pointer_down()) x = std::clamp(rt.pointer_x(), geometry_.track_x, geometry_.track_x + 354);
+  if (rt.pointer_held()) x = std::clamp(rt.pointer_x(), geometry_.track_x, geometry_.track_x + 354);
   // Never drawn, even once, outside the travel.
   x = clamp_knob(geometry_, x);
   set_touch_area(knob_area());
@@ -168,6 +165,8 @@ void TimerSlider::grab() {
   if (another_is_grabbed()) return;
   grabbed_ = true;
   keyboard_selected_ = true;
+  // At once, for a release that falls in the frame of the press.
+  set_touch_area(kCaptureArea);
 }
 
 // A press and its release may fall in one frame; the press still takes the knob.
@@ -183,16 +182,15 @@ void TimerSlider::on_update() {
   arrow_presses_ = 0;
   if (!track_exists()) return;
   const Runtime& rt = runtime();
-  const Rect area = knob_area();
-  const double px = rt.pointer_x() - x, py = rt.pointer_y() - y;
-  if (rt.pointer_down() && px >= area.left && px < area.left + area.w && py >= area.top && py < area.top + area.h)
-    grab();
+  // Over the knob means the knob is what a press there would reach: a finger on the menu
+  // drawn over a knob holds the menu, not the knob.
+  if (rt.pointer_held() && rt.hit_test(rt.pointer_x(), rt.pointer_y(), kPointerPress) == this) grab();
   if (rt.released_anywhere()) grabbed_ = false;
   if (grabbed_) x = rt.pointer_x();
   if (keyboard_selected_) x += presses * kArrowStep;
   x = clamp_knob(geometry_, x);
   image_index = grabbed_ ? 1 : 0;
-  set_touch_area(grabbed_ ? kCaptureArea : area);
+  set_touch_area(grabbed_ ? kCaptureArea : knob_area());
 }
 
 void TimerSlider::on_draw(Canvas& canvas) {

@@ -83,8 +83,8 @@ class TimerStopButton : public kit::RowControl {
   App& app_;
 };
 
-// A set-up track: a plain image. Releases on it are taken, so that ending a drag beside a
-// knob never counts as a tap on the clock face.
+// A set-up track: a plain image. A tap on it is a tap on the clock face behind; a drag
+// that ends on it ends on its knob, which holds the pointer while it is held.
 class TimerTrack : public Component {
  public:
   explicit TimerTrack(TimerUnit unit);

@@ -158,7 +158,8 @@ struct Change {
 
 std::string hms(double second_of_day) {
   const int s = static_cast<int>(second_of_day);
-  char buf[16];
+  // Room for any int the compiler cannot rule out, not only the hours of a day.
+  char buf[32];
   std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", s / 3600, s / 60 % 60, s % 60);
   return buf;
 }

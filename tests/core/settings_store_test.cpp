@@ -65,7 +65,8 @@ TEST_F(SettingsStoreTest, EverySettingSavesAndLoadsBackIdentical) {
       case StoredSetting::Form::Flag: v = 1 - s.fallback; break;
       case StoredSetting::Form::Colour: v = 1000 + i; break;
       case StoredSetting::Form::Base64: v = 40 + i; break;
-      case StoredSetting::Form::Number: v = 1.0 / 3 + i; break;
+      case StoredSetting::Form::Number:
+      case StoredSetting::Form::Position: v = 1.0 / 3 + i; break;
     }
     ++i;
   }
@@ -133,7 +134,7 @@ TEST_F(SettingsStoreTest, AbsurdStoredValuesGiveTheDefault) {
   const Row rows[] = {
       {"time_on9", "nan", 1},          {"time_on9", "inf", 1},         {"time_on9", "1e300", 1},
       {"time_on9", "-3", 1},           {"vibrate_time_on3", "-0.5", 0},
-      {"time_on2", "yes", 0},          {"mm_timer_save", "1e300", 521}, {"mm_timer_save", "-inf", 521},
+      {"time_on2", "yes", 0},          {"mm_timer_save", "-inf", 521},
       {"mm_timer_save", "1e999", 521}, {"mm_timer_save", "12abc", 521}, {"vibrate_time", "1e10", 0},
       {"test_number_color", "-1", 2761503}, {"test_number_color", "16777216", 2761503},
       {"test_number_color", "1.5", 2761503}, {"test_flip_color", "nan", 16777215},
@@ -149,6 +150,25 @@ TEST_F(SettingsStoreTest, AbsurdStoredValuesGiveTheDefault) {
     AppState st;
     app->settings.load_all(st);
     EXPECT_EQ(*st.field(row.field), row.expected);
+  }
+}
+
+// A knob position is no absurd value however far off its track it lies: it stands for the
+// nearer end, which the timer screen makes of it.
+TEST_F(SettingsStoreTest, AFarOffKnobPositionKeepsItsSide) {
+  const struct Row {
+    const char* value;
+    double expected;
+  } rows[] = {{"1e300", 1e9}, {"-1e300", -1e9}, {"2000", 2000}};
+  const StoredSetting* s = find_stored_setting("mm_timer_save");
+  ASSERT_NE(s, nullptr);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.value);
+    files().clear();
+    files()[s->file] = "[" + s->section + "]\n" + s->key + " = " + row.value + "\n";
+    AppState st;
+    app->settings.load_all(st);
+    EXPECT_EQ(st.mm_timer_save, row.expected);
   }
 }
 

@@ -53,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QV_FUZZ_CHECK(std::fabs(v) < 9007199254740992.0);
         break;
       case qv::StoredSetting::Form::Number:
+      case qv::StoredSetting::Form::Position:
         QV_FUZZ_CHECK(std::fabs(v) <= 1e9);
         break;
     }

@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "clock/master_clock.h"
+#include "art/art.h"
+#include "screens/settings_frame.h"
 #include "timer/timer_fixture.h"
 
 namespace qv {
@@ -16,6 +18,13 @@ constexpr const char* kFiles[] = {"timer_save_hh.ini", "timer_save_mm.ini", "tim
 
 struct TimerScreen : testing::TimerFixture {
   void SetUp() override { open_timer(); }
+  // The screen anew with its images, for controls whose touch area is their image's.
+  void with_art() {
+    HostOptions o = options();
+    o.load_art = [](ImageLibrary& images, double scale) { art::build_all(images, scale); };
+    restart(std::move(o));
+    open_timer();
+  }
 };
 
 TEST_F(TimerScreen, FirstStartShowsTenMinutesAndTheFirstStartWritesTheKnobPositions) {
@@ -162,6 +171,10 @@ TEST_F(TimerScreen, StartingAtZeroRingsAtOnceAndAStopThenAStartRingsAtOnce) {
   frames(120);
   EXPECT_EQ(take_alarms().sounds, 0);
   EXPECT_EQ(shown(), 0);
+  // Ended by the alarm, a start without a reset finds nothing left and rings again.
+  tap_on<TimerStartButton>();
+  EXPECT_EQ(take_alarms().sounds, 1);
+  EXPECT_EQ(timer_run(st()), TimerRun::Ended);
 
   // From a running countdown: the stop loses the time left, and the next start rings.
   tap_on<TimerResetButton>();
@@ -272,6 +285,72 @@ TEST_F(TimerScreen, OtherScreensKeepTheCountAndTheKnobsReturnOnlyWhileSetting) {
   open_timer();
   EXPECT_EQ(setup_count(), 6);
   EXPECT_EQ(the<MinuteSlider>()->x, knob_position(knob_geometry(TimerUnit::Minutes), 3));
+}
+
+TEST_F(TimerScreen, AFingerStillDownFromTheSettingsBackButtonNeitherMovesNorTakesAKnob) {
+  with_art();
+  set_time(0, 20, 30);
+  frames(3);
+  settings_return(host->app()).screen = screen::kRoomTimer;
+  rt().goto_screen(screen::kTimeRoom);
+  frames(1);
+  // The back control acts on its press: the timer screen opens under a finger still down.
+  const SettingsBackButton* back = the<SettingsBackButton>();
+  ASSERT_NE(back, nullptr);
+  press(cx(*back), cy(*back));
+  frames(1);
+  ASSERT_EQ(rt().screen(), screen::kRoomTimer);
+  frames(2);
+  // The same finger slides down onto the hour knob and along its track.
+  move(55, 135);
+  frames(1);
+  move(300, 135);
+  frames(1);
+  release(300, 135);
+  frames(3);
+  EXPECT_EQ(the<HourSlider>()->x, 55);
+  EXPECT_EQ(the<MinuteSlider>()->x, knob_position(knob_geometry(TimerUnit::Minutes), 20));
+  EXPECT_EQ(the<SecondSlider>()->x, knob_position(knob_geometry(TimerUnit::Seconds), 30));
+  EXPECT_EQ(shown(), 20 * 60 + 30);
+  EXPECT_FALSE(the<HourSlider>()->keyboard_selected()) << "not touched on this screen";
+}
+
+TEST_F(TimerScreen, AFingerOnTheSettingsMenuDrawnOverAKnobLeavesTheKnobAlone) {
+  with_art();
+  press(1040, 620);  // the menu button of the control bar
+  frames(1);
+  release(1040, 620);
+  frames(30);
+  ASSERT_EQ(st().menu_creat, 1);
+  // The menu's panel covers the minute knob; a drag that starts there is the menu's.
+  press(521, 140);
+  frames(1);
+  move(700, 140);
+  frames(2);
+  release(700, 140);
+  frames(3);
+  EXPECT_EQ(the<MinuteSlider>()->x, 521);
+  EXPECT_FALSE(the<MinuteSlider>()->keyboard_selected());
+  EXPECT_EQ(shown(), 600);
+}
+
+TEST_F(TimerScreen, ATapOnATrackBesideItsKnobIsATapOnTheClockFace) {
+  const double button_react = st().button_react;
+  const KnobGeometry& g = knob_geometry(TimerUnit::Minutes);
+  const double x = g.track_x + g.travel - 20;  // well clear of the knob at 10 minutes
+  press(x, 135);
+  frames(1);
+  release(x, 135);
+  frames(1);
+  EXPECT_NE(st().button_react, button_react) << "the bar answers the tap";
+  EXPECT_EQ(the<MinuteSlider>()->x, 521) << "and the knob stays";
+
+  // A flick from the knob whose press, move and release fall in one frame is the knob's.
+  press(521, 135);
+  move(x, 135);
+  release(x, 135);
+  frames(1);
+  EXPECT_NE(st().button_react, button_react) << "not a second tap on the face";
 }
 
 // Restarts need files that outlive the app.

@@ -69,6 +69,7 @@ TEST(TimerPreset, StoredPositionsOutsideTheTravelLoadAsTheNearerEnd) {
       {nullptr, nullptr, nullptr, 55, 521, 884},  // no files: the defaults, clamped onto the tracks
       {"70", "643", "914", 70, 643, 914},         // in range: as stored
       {"5000", "-5", "99999", 400, 463, 1238},    // 99 hours and less than nothing
+      {"5e9", "-5e9", "1e12", 400, 463, 1238},    // far beyond either end: still the nearer end
       {"oops", "", "1e999", 55, 521, 884},        // not numbers: the defaults
   };
   for (const Row& r : rows) {
