@@ -18,4 +18,11 @@ std::string default_digit_font();
 // font the cards are drawn without glyphs and the fact is logged once.
 void build_all(ImageLibrary& lib, double render_scale, const std::string& digit_font_path = default_digit_font());
 
+// The same sets, but only what a clock screen draws is built now (cards, mode bar, menu
+// button, house banner, gold items); the art of the other screens is left pending in the
+// library, built on first use or by ImageLibrary::build_pending(). `parallel` builds the
+// cards on a second thread beside the rest (for frontends that have threads).
+void build_first(ImageLibrary& lib, double render_scale, const std::string& digit_font_path = default_digit_font(),
+                 bool parallel = false);
+
 }  // namespace qv::art

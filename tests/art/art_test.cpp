@@ -38,6 +38,7 @@ std::vector<SetShape> expected_sets() {
   rows.push_back({kPickerCursor, 28, 28, 14, 14, 1});
   for (ImageSetId id : {kApplyNumber, kApplyFlip, kApplyBackground}) rows.push_back({id, 320, 64, 160, 32, 5});
   rows.push_back({kColourPageSwitch, 400, 44, 200, 22, 2});
+  rows.push_back({kHouseBanner, 320, 50, 0, 0, 1});
   return rows;
 }
 
@@ -107,6 +108,34 @@ TEST_F(ArtTest, EverySetHasItsSizeOriginAndFramesAtScalesOneAndTwo) {
         EXPECT_EQ(f.pixels.size(), size_t(f.width) * f.height);
       }
     }
+  }
+}
+
+// The first screen's art is built at once and the rest left pending: a pending group's id
+// list must be exactly what its builder puts (a missing id would draw nothing, an extra
+// one would be built twice), and its sets must come out as the eager build draws them.
+TEST_F(ArtTest, PendingArtComesOutAsTheEagerBuildAndOnlyWhenAskedFor) {
+  ImageLibrary lazy;
+  build_first(lazy, 1.0);
+  ASSERT_TRUE(lazy.pending());
+  for (ImageSetId first_screen : {kTensDigit0, kOnesDigit0 + 9, kButtonAnalog, kMenuButton, kHouseBanner})
+    EXPECT_TRUE(lazy.has(first_screen));
+  // Ids are small numbers: every one the eager build has, the lazy library has, and no other.
+  constexpr ImageSetId kIds = 1000;
+  for (ImageSetId id = 0; id < kIds; ++id) EXPECT_EQ(lazy.has(id), lib1_->has(id)) << "set " << id;
+  // Asking for one set of a group builds that group alone.
+  ASSERT_NE(lazy.get(kDial), nullptr);
+  EXPECT_TRUE(lazy.pending());
+  while (lazy.build_pending()) {
+  }
+  for (ImageSetId id = 0; id < kIds; ++id) {
+    if (!lib1_->has(id)) continue;
+    SCOPED_TRACE("set " + std::to_string(id));
+    const ImageSet* a = lazy.get(id);
+    const ImageSet* b = lib1_->get(id);
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->frame_count(), b->frame_count());
+    for (int f = 0; f < a->frame_count(); ++f) EXPECT_EQ(a->frames[size_t(f)].pixels, b->frames[size_t(f)].pixels);
   }
 }
 

@@ -26,7 +26,8 @@ WebHost::WebHost() {
   render_scale_ = choose_render_scale(m[0], m[1], m[2], qv_js_query_number("scale"));
   canvas_ = std::make_unique<Canvas>(render_scale_);
   if (!canvas_->set_font_file(kTextFont)) std::fprintf(stderr, "quorvane: cannot read font %s\n", kTextFont);
-  art::build_all(images_, render_scale_, kDigitFont);
+  // What the first screen draws; the rest is built in the frames after the first is shown.
+  art::build_first(images_, render_scale_, kDigitFont);
   art_built_ = true;
   qv_js_mark("artBuilt");
   qv_js_setup_canvas(canvas_->pixel_width(), canvas_->pixel_height());
@@ -56,6 +57,7 @@ bool WebHost::on_animation_frame(double now_ms) {
   run_frames(due);
   present();
   if (due > 0) offer_downloads();
+  if (frames_presented_ > 0 && images_.pending()) images_.build_pending();
   return !ended_;
 }
 
