@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# One frame of main_room, natively (release build) and as WebAssembly under Node, measured
-# in the same run on the same scene (tests/web/frame_bench.cpp). Prints both and their
-# ratio; with --check it fails when the web frame costs more than twice the native one.
+# Frames of main_room, natively (release build) and as WebAssembly under Node, measured in
+# the same run on the same scene (tests/web/frame_bench.cpp): the steady clock, the frames of
+# a minute flip, a warm full repaint (art already shaded) and a cold one (texture cache
+# emptied). Prints both and their ratios; with --check it fails when the steady frame costs
+# more than 1.3 times the native one or a flip frame more than 1.5 times.
 #   scripts/bench_web.sh [--check] [--frames N] [--repaints N] [--repeats N]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,7 +34,8 @@ best_of() {
   node -e '
     const runs = process.argv.slice(1).map((r) => JSON.parse(r));
     const best = { ...runs[0] };
-    for (const k of ["start_us", "steady_us_per_frame", "repaint_us_per_frame"]) best[k] = Math.min(...runs.map((r) => r[k]));
+    for (const k of ["start_us", "steady_us_per_frame", "flip_us_per_frame", "repaint_us_per_frame", "cold_repaint_us_per_frame"])
+      best[k] = Math.min(...runs.map((r) => r[k]));
     console.log(JSON.stringify(best));
   ' "$@"
 }
@@ -42,12 +45,15 @@ echo "native: $native"
 echo "web:    $web"
 node -e '
   const [n, w, check] = [JSON.parse(process.argv[1]), JSON.parse(process.argv[2]), process.argv[3] === "1"];
-  const rows = [["steady frame", "steady_us_per_frame"], ["full repaint", "repaint_us_per_frame"]];
+  // Bars: the steady frame and the flip; the repaints are shown for what they cost.
+  const rows = [["steady frame", "steady_us_per_frame", 1.3], ["flip frame", "flip_us_per_frame", 1.5],
+                ["warm repaint", "repaint_us_per_frame", 0], ["cold repaint", "cold_repaint_us_per_frame", 0]];
   let over = false;
-  for (const [name, k] of rows) {
+  for (const [name, k, bar] of rows) {
     const r = w[k] / n[k];
-    over = over || r > 2;
-    console.log(`${name.padEnd(13)} native ${n[k].toFixed(1).padStart(9)} us  web ${w[k].toFixed(1).padStart(9)} us  ratio ${r.toFixed(2)}${r > 2 ? "  (over 2x)" : ""}`);
+    const fails = bar > 0 && r > bar;
+    over = over || fails;
+    console.log(`${name.padEnd(13)} native ${n[k].toFixed(1).padStart(9)} us  web ${w[k].toFixed(1).padStart(9)} us  ratio ${r.toFixed(2)}${bar > 0 ? `  (bar ${bar})` : ""}${fails ? "  over" : ""}`);
   }
   if (check && over) process.exit(1);
 ' "$native" "$web" "$check"

@@ -125,9 +125,6 @@ double saturation_at(double y) { return kPickerScale - std::round((y - kPickerTo
 double value_at(double y) { return kPickerScale - std::round((y - (kPickerTop - 1)) / kPickerSize * kPickerScale); }
 double cursor_x(double square_left, double hue) { return square_left + std::round(kPickerSize * hue / kPickerScale); }
 double cursor_y(double saturation) { return kPickerBottom - std::round(kPickerSize * saturation / kPickerScale); }
-double value_handle_y(double value) {
-  const double y = kPickerTop - 1 + (kPickerScale - value) / kPickerScale * kPickerSize;
-  return std::clamp(y, kPickerTop, kPickerBottom);
-}
+double value_band_bottom(double value) { return kPickerBottom - std::round(value / kPickerScale * 365); }
 
 }  // namespace qv

@@ -91,8 +91,7 @@ double value_at(double y);
 // Where the cursor stands for a hue and saturation.
 double cursor_x(double square_left, double hue);
 double cursor_y(double saturation);
-// Where the bar's handle stands for a value: the height a touch would have taken it from,
-// kept on the bar.
-double value_handle_y(double value);
+// Bottom of the value bar's dark band: the white part below it grows with the value.
+double value_band_bottom(double value);
 
 }  // namespace qv

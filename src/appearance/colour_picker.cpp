@@ -56,20 +56,16 @@ void ColourPicker::on_update() {
   }
 }
 
-// The bar shows the hue and saturation under choice at every value, full at the top and
-// black at the foot, with a handle at the value picked.
 void ColourPicker::on_draw(Canvas& canvas) {
   const double left = row_->square_left, bar = row_->bar_left;
-  const ImageLibrary& lib = runtime().images();
+  canvas.fill_rect({bar, kPickerTop, kBarWidth, kPickerSize}, {255, 255, 255, 255});
   if (row_->swatch) canvas.fill_rect(*row_->swatch, colour_);
-  const Rgba full = hsv_to_rgb(hsv_.h, hsv_.s, kPickerScale);
-  if (const ImageSet* ramp = lib.get(art::kValueRamp)) canvas.draw_image(ramp, 0, bar, kPickerTop, 1, 1, 0, full);
+  const double band_top = kPickerTop - 1, band_bottom = value_band_bottom(hsv_.v);
+  if (band_bottom > band_top) canvas.fill_rect({bar, band_top, kBarWidth, band_bottom - band_top}, kPickerGrey);
+  const ImageLibrary& lib = runtime().images();
   if (const ImageSet* square = lib.get(art::kHueSquare)) canvas.draw_image(square, 0, left, kPickerTop);
   canvas.outline_rect({left, kPickerTop, kPickerSize, kPickerSize}, kPickerGrey);
-  canvas.outline_rect({bar, kPickerTop, kBarWidth, kPickerSize}, kPickerGrey);
   if (row_->swatch) canvas.outline_rect(*row_->swatch, kPickerGrey);
-  if (const ImageSet* handle = lib.get(art::kValueHandle))
-    canvas.draw_image(handle, 0, bar + kBarWidth / 2, value_handle_y(hsv_.v));
   if (const ImageSet* cursor = lib.get(art::kPickerCursor)) canvas.draw_image(cursor, 0, cursor_x_, cursor_y_);
   write_pending(app_.state, row_->target, colour_);
 }

@@ -4,8 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <thread>
+#include <vector>
 
+#include "art/alert_art.h"
 #include "art/builders.h"
+#include "art/image_ids.h"
 
 namespace qv::art {
 
@@ -42,19 +46,15 @@ std::string default_digit_font() {
   return "";
 }
 
-void build_all(ImageLibrary& lib, double render_scale, const std::string& digit_font_path) {
-  ArtBuilder(lib, render_scale, digit_font_path).build_rest();
+namespace {
+
+double clamped_scale(double render_scale) {
+  return std::isfinite(render_scale) ? std::clamp(render_scale, 0.05, 8.0) : 1.0;
 }
 
-namespace {
-constexpr int kParts = 8;
-}  // namespace
-
-ArtBuilder::ArtBuilder(ImageLibrary& lib, double render_scale, const std::string& digit_font_path)
-    : lib_(lib),
-      scale_(std::isfinite(render_scale) ? std::clamp(render_scale, 0.05, 8.0) : 1.0),
-      face_(std::make_unique<GlyphFace>()) {
-  if (!face_->load(digit_font_path)) {
+std::shared_ptr<GlyphFace> load_face(const std::string& digit_font_path) {
+  auto face = std::make_shared<GlyphFace>();
+  if (!face->load(digit_font_path)) {
     static bool logged = false;
     if (!logged) {
       logged = true;
@@ -62,30 +62,56 @@ ArtBuilder::ArtBuilder(ImageLibrary& lib, double render_scale, const std::string
                    digit_font_path.c_str());
     }
   }
+  return face;
 }
 
-ArtBuilder::~ArtBuilder() = default;
+}  // namespace
 
-bool ArtBuilder::done() const { return next_ >= kParts; }
-
-bool ArtBuilder::build_next() {
-  switch (next_) {
-    case 0:
-      build_cards(lib_, scale_, *face_);
-      build_buttons(lib_, scale_);
-      build_menu_opener(lib_, scale_);
-      break;
-    case 1: build_menu_inside(lib_, scale_, *face_); break;
-    case 2: build_analog(lib_, scale_, *face_); break;
-    case 3: build_alerts(lib_, scale_, *face_); break;
-    case 4: build_colour(lib_, scale_, *face_); break;
-    case 5: build_stopwatch_controls(lib_, scale_); break;
-    case 6: build_row_controls(lib_, scale_); break;
-    case 7: build_timer_setup(lib_, scale_, *face_); break;
-    default: return false;
+void build_all(ImageLibrary& lib, double render_scale, const std::string& digit_font_path) {
+  build_first(lib, render_scale, digit_font_path, false);
+  while (lib.build_pending()) {
   }
-  ++next_;
-  return !done();
+}
+
+void build_first(ImageLibrary& lib, double render_scale, const std::string& digit_font_path, bool parallel) {
+  const double scale = clamped_scale(render_scale);
+  const std::shared_ptr<GlyphFace> face = load_face(digit_font_path);
+  // The first screen's sets: the cards, and beside them the mode bar, the menu button, the
+  // banner and the gold items (blank on a clock screen, but drawn from its first frame).
+  // On two threads the cards take as long as the rest; a face's glyph cache is not shared
+  // between threads, so the second has a face of its own.
+  auto controls = [scale](ImageLibrary& l, const GlyphFace& f) {
+    build_buttons(l, scale);
+    build_menu_control(l, scale);
+    build_banner(l, scale, f);
+    build_gold_items(l, scale, f);
+  };
+  if (parallel) {
+    ImageLibrary side;
+    std::thread helper([&] { controls(side, *load_face(digit_font_path)); });
+    build_cards(lib, scale, *face);
+    helper.join();
+    lib.take(side);
+  } else {
+    build_cards(lib, scale, *face);
+    controls(lib, *face);
+  }
+  // The face is shared by the pending builders and lives as long as the last of them.
+  auto pending = [&](std::vector<ImageSetId> ids, void (*build)(ImageLibrary&, double, const GlyphFace&)) {
+    lib.put_pending(std::move(ids), [face, scale, build](ImageLibrary& l) { build(l, scale, *face); });
+  };
+  auto range = [](ImageSetId first, ImageSetId last) {
+    std::vector<ImageSetId> ids;
+    for (ImageSetId id = first; id <= last; ++id) ids.push_back(id);
+    return ids;
+  };
+  pending({kAnalogThemed, kDial, kHourHand, kMinuteHand, kSecondHand, kCentreCap}, build_analog);
+  pending({kBackButton, kMenuPanel, kMenuShade, kEntryChime, kEntryColour, kEntryVibration, kEntryBeep}, build_menu);
+  pending({kHueSquare, kPickerCursor, kApplyNumber, kApplyFlip, kApplyBackground, kColourPageSwitch}, build_colour);
+  pending(range(kHourCheck, kGoldChip), build_alerts);
+  pending(range(kStopStart, kLapCountChip), [](ImageLibrary& l, double s, const GlyphFace&) { build_stopwatch_controls(l, s); });
+  pending(range(kTimerStart, kTimerStop), [](ImageLibrary& l, double s, const GlyphFace&) { build_row_controls(l, s); });
+  pending(range(kTimerHourTrack, kTimerValue), build_timer_setup);
 }
 
 }  // namespace qv::art

@@ -15,14 +15,17 @@ std::shared_ptr<ImageSet> make_set(const std::string& name, double w, double h, 
 void build_cards(ImageLibrary& lib, double scale, const GlyphFace& face);
 void build_analog(ImageLibrary& lib, double scale, const GlyphFace& face);
 void build_buttons(ImageLibrary& lib, double scale);
+// The menu's button in the mode bar; build_menu draws the menu's panel, shade, entries and
+// the settings screens' back button; build_gold_items the gold card, coin, video and review
+// buttons and the other edition's advert.
+void build_menu_control(ImageLibrary& lib, double scale);
 void build_menu(ImageLibrary& lib, double scale, const GlyphFace& face);
-// The same in two parts: the bar's menu button, and everything the open menu shows.
-void build_menu_opener(ImageLibrary& lib, double scale);
-void build_menu_inside(ImageLibrary& lib, double scale, const GlyphFace& face);
+void build_gold_items(ImageLibrary& lib, double scale, const GlyphFace& face);
 void build_alerts(ImageLibrary& lib, double scale, const GlyphFace& face);
 void build_colour(ImageLibrary& lib, double scale, const GlyphFace& face);
 void build_stopwatch_controls(ImageLibrary& lib, double scale);
 void build_row_controls(ImageLibrary& lib, double scale);
 void build_timer_setup(ImageLibrary& lib, double scale, const GlyphFace& face);
+void build_banner(ImageLibrary& lib, double scale, const GlyphFace& face);
 
 }  // namespace qv::art

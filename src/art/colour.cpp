@@ -89,31 +89,6 @@ void build_cursor(ImageLibrary& lib, double scale) {
   lib.put(kPickerCursor, set);
 }
 
-// White at the top to black at the bottom, one exact level per pixel row: tinted with a
-// colour at full value it shows that colour at every value, the top row being value 255.
-void build_value_ramp(ImageLibrary& lib, double scale) {
-  auto set = make_set("value_ramp", kValueRampWidth, kValueRampHeight, 0, 0, scale, 1);
-  Bitmap& b = set->frames[0];
-  for (int py = 0; py < b.height; ++py) {
-    const uint8_t v = to_byte(static_cast<float>(1.0 - (py + 0.5) / b.height));
-    for (int px = 0; px < b.width; ++px) b.at(px, py) = {v, v, v, 255};
-  }
-  lib.put(kValueRamp, set);
-}
-
-// An open bar across the ramp in the cursor's white-on-dark ring: the value's colour shows
-// through its middle, and it reads at the white top as well as the black foot.
-void build_value_handle(ImageLibrary& lib, double scale) {
-  const double w = kValueHandleWidth, h = kValueHandleHeight;
-  auto set = make_set("value_handle", w, h, w / 2, h / 2, scale, 1);
-  Surface s(set->frames[0], scale);
-  Icon ic(s);
-  const double x0 = 3, y0 = 3, x1 = w - 3, y1 = h - 3, r = (y1 - y0) / 2;
-  ic.round_rect_outline(x0, y0, x1, y1, r, rgb(20, 22, 28, 0.75f), 3.4);
-  ic.round_rect_outline(x0, y0, x1, y1, r, rgb(255, 255, 255), 2.0);
-  lib.put(kValueHandle, set);
-}
-
 void lock_icon(Icon& ic, double cx, double cy, Paint p) {
   ic.arc(cx, cy - 5, 5.5, -90, 90, p, 1.8);
   ic.line(cx - 5.5, cy - 5, cx - 5.5, cy - 1, p, 1.8);
@@ -195,8 +170,6 @@ void build_page_switch(ImageLibrary& lib, double scale, const GlyphFace& face) {
 void build_colour(ImageLibrary& lib, double scale, const GlyphFace& face) {
   build_hue_square(lib, scale);
   build_cursor(lib, scale);
-  build_value_ramp(lib, scale);
-  build_value_handle(lib, scale);
   build_apply(lib, scale, face, kApplyNumber, "DIGIT COLOUR");
   build_apply(lib, scale, face, kApplyFlip, "CARD COLOUR");
   build_apply(lib, scale, face, kApplyBackground, "BACKGROUND");

@@ -95,8 +95,6 @@ inline constexpr double kEditionAdOriginX = -120, kEditionAdOriginY = 110;
 // buttons and the page switch (origin at their centres).
 inline constexpr double kHueSquareSize = 360;
 inline constexpr double kPickerCursorSize = 28;
-inline constexpr double kValueRampWidth = 40, kValueRampHeight = 360;
-inline constexpr double kValueHandleWidth = 56, kValueHandleHeight = 20;  // origin: centre
 inline constexpr double kApplyButtonWidth = 320, kApplyButtonHeight = 64;
 inline constexpr double kPageSwitchWidth = 400, kPageSwitchHeight = 44;
 

@@ -67,10 +67,6 @@ inline constexpr ImageSetId kApplyNumber = 322;
 inline constexpr ImageSetId kApplyFlip = 323;
 inline constexpr ImageSetId kApplyBackground = 324;
 inline constexpr ImageSetId kColourPageSwitch = 325;
-// The value bar: a white-to-black ramp the picker tints with its colour at full value, and
-// the handle that marks the value on it.
-inline constexpr ImageSetId kValueRamp = 326;
-inline constexpr ImageSetId kValueHandle = 327;
 
 // Stopwatch, lap and lap-list controls: frames 0, 1, 2 where a control has an image number.
 inline constexpr ImageSetId kStopStart = 330;
@@ -96,6 +92,9 @@ inline constexpr ImageSetId kTimerSecondTrack = 345;
 inline constexpr ImageSetId kTimerTrackFill = 346;
 inline constexpr ImageSetId kTimerKnob = 347;
 inline constexpr ImageSetId kTimerValue = 348;
+
+// The house banner shown in place of a banner advert (one frame, 320 x 50).
+inline constexpr ImageSetId kHouseBanner = 213;
 
 // Later art takes numbers from 250 to 319 and from 350 on; the alert settings art is
 // numbered 400-439 (art/alert_art.h).

@@ -320,14 +320,9 @@ void build_edition_ad(ImageLibrary& lib, double scale, const GlyphFace& face) {
 
 }  // namespace
 
+void build_menu_control(ImageLibrary& lib, double scale) { build_menu_button(lib, scale); }
+
 void build_menu(ImageLibrary& lib, double scale, const GlyphFace& face) {
-  build_menu_opener(lib, scale);
-  build_menu_inside(lib, scale, face);
-}
-
-void build_menu_opener(ImageLibrary& lib, double scale) { build_menu_button(lib, scale); }
-
-void build_menu_inside(ImageLibrary& lib, double scale, const GlyphFace& face) {
   build_back_button(lib, scale);
   build_panel(lib, scale);
   build_shade(lib, scale);
@@ -339,6 +334,9 @@ void build_menu_inside(ImageLibrary& lib, double scale, const GlyphFace& face) {
               0, vibration_icon);
   build_entry(lib, scale, face, kEntryBeep, "entry_beep", "SOUNDS", "Sounds for the alert and the timer", 0,
               speaker_icon);
+}
+
+void build_gold_items(ImageLibrary& lib, double scale, const GlyphFace& face) {
   build_gold_card(lib, scale, face);
   build_coin(lib, scale);
   build_balance_digits(lib, scale, face);

@@ -149,7 +149,8 @@ Canvas::Canvas(double scale)
     : render_scale_(scale > 0 && std::isfinite(scale) ? std::min(scale, 8.0) : 1.0),
       framebuffer_(static_cast<int>(std::lround(kLogicalWidth * render_scale_)),
                    static_cast<int>(std::lround(kLogicalHeight * render_scale_))),
-      textures_(std::make_unique<TextureCache>()) {}
+      textures_(std::make_unique<TextureCache>(TextureCache::budget_for_scale(render_scale_),
+                                             TextureCache::transition_budget_for_scale(render_scale_))) {}
 
 Canvas::~Canvas() = default;
 
@@ -294,7 +295,7 @@ bool Canvas::finish_frame() {
     previous_.swap(current_);
     return false;
   }
-  if (drop_textures_) textures_ = std::make_unique<TextureCache>(textures_->budget);
+  if (drop_textures_) textures_ = std::make_unique<TextureCache>(textures_->budget, textures_->transition_budget);
 
   // Commands kept from the last frame keep their bounds; only new ones are measured.
   const size_t n = previous_.size(), m = current_.size();
@@ -349,15 +350,70 @@ bool Canvas::finish_frame() {
 void Canvas::rasterise(const PixelBox& box) {
   const PixelBox clip = intersected(box, {0, 0, framebuffer_.width, framebuffer_.height});
   if (clip.empty()) return;
-  const Rgba bg = rgba_from_bgr24(background_);
-  Rgba* first = framebuffer_.pixels.data() + size_t(clip.y0) * framebuffer_.width + clip.x0;
-  std::fill(first, first + (clip.x1 - clip.x0), bg);
-  for (int y = clip.y0 + 1; y < clip.y1; ++y)
-    std::memcpy(static_cast<void*>(first + size_t(y - clip.y0) * framebuffer_.width), first,
-                size_t(clip.x1 - clip.x0) * sizeof(Rgba));
+  fill_background(clip);
   for (size_t i = 0; i < current_.size(); ++i) {
     const PixelBox part = intersected(current_bounds_[i], clip);
     if (!part.empty()) paint(current_[i], part);
+  }
+}
+
+// Cards are opaque over most of their area and copied there as they are: filling the
+// background under them first would write those pixels twice.
+void Canvas::fill_background(const PixelBox& clip) {
+  const int rows = clip.y1 - clip.y0;
+  span_list_.clear();
+  for (size_t i = 0; i < current_.size(); ++i) {
+    const DrawCommand& cmd = current_[i];
+    if (cmd.kind != DrawCommand::Kind::Image && cmd.kind != DrawCommand::Kind::ImagePart) continue;
+    if (!modulation(cmd.tint, cmd.alpha).identity()) continue;  // tinted or faded: not opaque
+    const PixelBox part = intersected(current_bounds_[i], clip);
+    BlitPlan plan;
+    if (part.empty() || !plan_blit(cmd, plan) || !plan.tex->has_runs()) continue;
+    const Texture& t = *plan.tex;
+    const PixelBox dst =
+        intersected({plan.dx + plan.src.x0, plan.dy + plan.src.y0, plan.dx + plan.src.x1, plan.dy + plan.src.y1}, part);
+    for (int y = dst.y0; y < dst.y1; ++y) {
+      const Run* r = t.runs.data() + t.row_runs[size_t(y - plan.dy)];
+      const Run* end = t.runs.data() + t.row_runs[size_t(y - plan.dy) + 1];
+      for (; r != end; ++r) {
+        if (!r->opaque) continue;
+        const int x0 = std::max(r->x0 + plan.dx, dst.x0), x1 = std::min(r->x1 + plan.dx, dst.x1);
+        if (x0 < x1) span_list_.push_back({y - clip.y0, Span{x0, x1}});
+      }
+    }
+  }
+  // Spans bucketed by row, each row's sorted by start.
+  span_rows_.assign(size_t(rows) + 1, 0);
+  for (const auto& [row, sp] : span_list_) ++span_rows_[size_t(row) + 1];
+  for (int r = 0; r < rows; ++r) span_rows_[size_t(r) + 1] += span_rows_[size_t(r)];
+  spans_.resize(span_list_.size());
+  {
+    std::vector<uint32_t>& next = span_rows_;
+    for (const auto& [row, sp] : span_list_) spans_[next[size_t(row)]++] = sp;
+    // `next` now holds each row's end: shift back to starts.
+    for (int r = rows; r > 0; --r) next[size_t(r)] = next[size_t(r) - 1];
+    next[0] = 0;
+  }
+  // Gaps are copied from a row of background: the C library's copy is the widest store
+  // this machine has, which the portable baseline's own loops are not.
+  bg_row_.assign(size_t(clip.x1 - clip.x0), rgba_from_bgr24(background_));
+  const Rgba* const pattern = bg_row_.data();
+  Rgba* const first = framebuffer_.pixels.data() + size_t(clip.y0) * framebuffer_.width + clip.x0;
+  auto by_start = [](const Span& p, const Span& q) { return p.x0 < q.x0; };
+  for (int r = 0; r < rows; ++r) {
+    Rgba* const row = first + size_t(r) * framebuffer_.width;
+    Span* const b = spans_.data() + span_rows_[size_t(r)];
+    Span* const e = spans_.data() + span_rows_[size_t(r) + 1];
+    if (!std::is_sorted(b, e, by_start)) std::sort(b, e, by_start);
+    int x = clip.x0;
+    auto gap = [&](int to) {
+      if (to > x) std::memcpy(static_cast<void*>(row + (x - clip.x0)), pattern, size_t(to - x) * sizeof(Rgba));
+    };
+    for (const Span* sp = b; sp != e; ++sp) {
+      gap(sp->x0);
+      x = std::max(x, sp->x1);
+    }
+    gap(clip.x1);
   }
 }
 
@@ -405,6 +461,11 @@ void Canvas::paint_image(const DrawCommand& cmd, const PixelBox& clip) {
   double u0, v0, u1, v1;
   Affine m = image_mapping(cmd, render_scale_, 0, u0, v0, u1, v1);
   if (!m.finite() || u1 <= u0 || v1 <= v0) return;
+  BlitPlan plan;
+  if (plan_blit(cmd, plan)) {
+    blit(framebuffer_, clip, *plan.tex, plan.src, plan.dx, plan.dy, mod);
+    return;
+  }
   if (paint_scaled(cmd, clip)) return;
   // Strong minification samples a halved copy, so small draws of big art do not alias.
   const double stretch = std::max(std::hypot(m.a, m.c), std::hypot(m.b, m.d));
@@ -415,9 +476,47 @@ void Canvas::paint_image(const DrawCommand& cmd, const PixelBox& clip) {
   draw_texture(framebuffer_, clip, tex, u0, v0, u1, v1, m, mod);
 }
 
-// An unrotated scaled draw: area-filtered (or, enlarged, bilinear) from the full texture,
-// through the cached copy at its scale when there is one. False when the draw is not one
-// the resampler takes on.
+// The texture and placement of a draw that is one blit: at its own size (a whole-pixel
+// translation), or scaled with a cached copy at its scale. The cache lookups are the same
+// ones the paint makes, so planning a draw twice in a frame builds nothing twice.
+bool Canvas::plan_blit(const DrawCommand& cmd, BlitPlan& plan) {
+  if (!drawable_frame(cmd)) return false;
+  double u0, v0, u1, v1;
+  const Affine m = image_mapping(cmd, render_scale_, 0, u0, v0, u1, v1);
+  if (!m.finite() || u1 <= u0 || v1 <= v0) return false;
+  const Bitmap& frame = cmd.image->frames[size_t(cmd.frame)];
+  if (is_translation(m)) {
+    const Texture& tex = textures_->get(*cmd.image, cmd.frame, cmd.shader, cmd.shader_params, 0);
+    u0 = std::max(u0, 0.0), v0 = std::max(v0, 0.0), u1 = std::min(u1, double(tex.w)), v1 = std::min(v1, double(tex.h));
+    if (u1 <= u0 || v1 <= v0) return false;
+    plan.tex = &tex;
+    plan.src = {to_int(std::round(u0)), to_int(std::round(v0)), to_int(std::round(u1)), to_int(std::round(v1))};
+    plan.dx = to_int(std::round(m.e)), plan.dy = to_int(std::round(m.f));
+    return true;
+  }
+  if (!(m.b == 0 && m.c == 0) || !resamplable_axis(m.a, m.e, frame.width) || !resamplable_axis(m.d, m.f, frame.height))
+    return false;
+  u0 = std::max(u0, 0.0), v0 = std::max(v0, 0.0);
+  u1 = std::min(u1, double(frame.width)), v1 = std::min(v1, double(frame.height));
+  Axis ax, ay;
+  if (!(u1 > u0 && v1 > v0) || !make_axis(m.a, m.e, u0, u1, frame.width, ax) ||
+      !make_axis(m.d, m.f, v0, v1, frame.height, ay))
+    return false;
+  const Texture* copy =
+      textures_->reshaded(*cmd.image, cmd.frame, cmd.shader, cmd.shader_params, ax, ay, u0, v0, u1, v1);
+  if (copy == nullptr) {
+    TextureCache::Entry& e = textures_->entry(*cmd.image, cmd.frame, cmd.shader, cmd.shader_params);
+    copy = textures_->scaled(e, ax, ay, u0, v0, u1, v1);
+  }
+  if (copy == nullptr) return false;
+  plan.tex = copy;
+  plan.src = {0, 0, copy->w, copy->h};
+  plan.dx = static_cast<int>(ax.base) + ax.p0, plan.dy = static_cast<int>(ay.base) + ay.p0;
+  return true;
+}
+
+// An unrotated scaled draw without a cached copy (its scale is not steady): resampled for
+// the pixels within the clip. False when the draw is not one the resampler takes on.
 bool Canvas::paint_scaled(const DrawCommand& cmd, const PixelBox& clip) {
   double u0, v0, u1, v1;
   const Affine m = image_mapping(cmd, render_scale_, 0, u0, v0, u1, v1);
@@ -434,16 +533,11 @@ bool Canvas::paint_scaled(const DrawCommand& cmd, const PixelBox& clip) {
   const Modulation mod = modulation(cmd.tint, cmd.alpha);
   TextureCache::Entry& e = textures_->entry(*cmd.image, cmd.frame, cmd.shader, cmd.shader_params);
   const int bx = static_cast<int>(ax.base), by = static_cast<int>(ay.base);
-  auto put = [&](const Texture& t, int dx, int dy) { blit(framebuffer_, clip, t, {0, 0, t.w, t.h}, dx, dy, mod); };
-  if (const Texture* copy = textures_->scaled(e, ax, ay, u0, v0, u1, v1)) {
-    put(*copy, bx + ax.p0, by + ay.p0);
-    return true;
-  }
   const PixelBox box = intersected(PixelBox{ax.p0, ay.p0, ax.p1, ay.p1}, {clip.x0 - bx, clip.y0 - by, clip.x1 - bx, clip.y1 - by});
   if (box.empty()) return true;
   ResampleScratch& sc = textures_->scratch;
   resample(e.levels[0], ax, ay, box, sc.out, sc);
-  put(sc.out, bx + box.x0, by + box.y0);
+  blit(framebuffer_, clip, sc.out, {0, 0, sc.out.w, sc.out.h}, bx + box.x0, by + box.y0, mod);
   return true;
 }
 

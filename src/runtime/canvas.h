@@ -19,6 +19,7 @@ namespace qv {
 class Font;
 namespace raster {
 struct TextureCache;
+struct Texture;
 }
 
 // A fragment function: recolours one texel given the program's parameters. `params` holds
@@ -167,7 +168,17 @@ class Canvas {
   static constexpr double kMaxGlyphPixels = 1024;
 
  private:
+  // An image draw that comes down to one blit of a cached texture.
+  struct BlitPlan {
+    const raster::Texture* tex = nullptr;
+    PixelBox src;
+    int dx = 0, dy = 0;
+  };
   void rasterise(const PixelBox& box);
+  // The background under `clip`, except where an unmodulated blit's opaque runs will cover it.
+  void fill_background(const PixelBox& clip);
+  // False when the command is not drawn as a blit (turned, tinted, or resampled directly).
+  bool plan_blit(const DrawCommand& cmd, BlitPlan& plan);
   // `clip` lies within the framebuffer.
   void paint(const DrawCommand& cmd, const PixelBox& clip);
   void paint_image(const DrawCommand& cmd, const PixelBox& clip);
@@ -195,6 +206,14 @@ class Canvas {
   std::vector<std::pair<std::string, std::shared_ptr<Font>>> fonts_;
   std::unique_ptr<raster::TextureCache> textures_;
   std::vector<PixelBox> dirty_;
+  // Opaque spans per row of the box being rasterised (fill_background's scratch).
+  struct Span {
+    int x0, x1;
+  };
+  std::vector<uint32_t> span_rows_;
+  std::vector<Span> spans_;
+  std::vector<std::pair<int, Span>> span_list_;
+  std::vector<Rgba> bg_row_;
   bool force_full_ = true;
   bool drop_textures_ = false;
   uint64_t rasterised_frames_ = 0;

@@ -2,6 +2,7 @@
 // of logical size w x h holds (w * scale) x (h * scale) pixels.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -43,18 +44,63 @@ using ImageSetId = int;
 
 // Registry of the image sets the app draws. Digit art uses its fixed set numbers (0-36);
 // other art registers at ids of its own choosing.
+//
+// Art the first screen does not draw may be registered as a pending group: a builder and
+// the ids it puts. The group is built when one of its sets is first asked for, or earlier
+// by build_pending() (a frontend calls it in the frames after the first one is shown).
+// Either way the sets come out the same; only the moment of the work moves.
 class ImageLibrary {
  public:
+  using Builder = std::function<void(ImageLibrary&)>;
+
   void put(ImageSetId id, std::shared_ptr<const ImageSet> set) { sets_[id] = std::move(set); }
+  void put_pending(std::vector<ImageSetId> ids, Builder build) {
+    auto group = std::make_shared<Group>(Group{ids, std::move(build)});
+    for (ImageSetId id : ids) pending_[id] = group;
+  }
   const ImageSet* get(ImageSetId id) const {
     auto it = sets_.find(id);
-    return it == sets_.end() ? nullptr : it->second.get();
+    if (it == sets_.end()) {
+      auto p = pending_.find(id);
+      if (p == pending_.end()) return nullptr;
+      build(p->second);
+      it = sets_.find(id);
+      if (it == sets_.end()) return nullptr;
+    }
+    return it->second.get();
   }
-  bool has(ImageSetId id) const { return sets_.count(id) != 0; }
-  void clear() { sets_.clear(); }
+  bool has(ImageSetId id) const { return sets_.count(id) != 0 || pending_.count(id) != 0; }
+  // Builds one pending group; false when there was none.
+  bool build_pending() {
+    if (pending_.empty()) return false;
+    build(pending_.begin()->second);
+    return true;
+  }
+  bool pending() const { return !pending_.empty(); }
+  // Moves every set and pending group of `other` into this library.
+  void take(ImageLibrary& other) {
+    for (auto& [id, set] : other.sets_) sets_[id] = std::move(set);
+    for (auto& [id, group] : other.pending_) pending_[id] = std::move(group);
+    other.clear();
+  }
+  void clear() {
+    sets_.clear();
+    pending_.clear();
+  }
 
  private:
-  std::map<ImageSetId, std::shared_ptr<const ImageSet>> sets_;
+  struct Group {
+    std::vector<ImageSetId> ids;
+    Builder build;
+  };
+  // Asking for a set is a const query; building a pending group on the way is not a
+  // change anyone can see, so the maps are mutable.
+  void build(std::shared_ptr<Group> group) const {
+    for (ImageSetId id : group->ids) pending_.erase(id);
+    group->build(const_cast<ImageLibrary&>(*this));
+  }
+  mutable std::map<ImageSetId, std::shared_ptr<const ImageSet>> sets_;
+  mutable std::map<ImageSetId, std::shared_ptr<Group>> pending_;
 };
 
 }  // namespace qv

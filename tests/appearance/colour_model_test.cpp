@@ -100,10 +100,9 @@ TEST(ColourModel, PickerGeometry) {
   EXPECT_EQ(cursor_y(0), 540);
   EXPECT_EQ(cursor_x(920, 64), 920 + 90);
   EXPECT_EQ(cursor_y(191), 270);
-  // The bar's handle stands where a touch picks its value, and never leaves the bar.
-  for (int v = 0; v <= 254; ++v) EXPECT_EQ(value_at(value_handle_y(v)), v) << v;
-  EXPECT_EQ(value_handle_y(255), 180);
-  EXPECT_EQ(value_handle_y(0), 539);
+  // Full value leaves no dark band; value 0 darkens the whole bar.
+  EXPECT_LE(value_band_bottom(255), 179);
+  EXPECT_EQ(value_band_bottom(0), 540);
   // Edges are outside.
   EXPECT_FALSE(strictly_inside(0, 270, 0, 180, 360, 540));
   EXPECT_FALSE(strictly_inside(90, 540, 0, 180, 360, 540));

@@ -269,38 +269,29 @@ TEST_F(Colours, APickerFollowsTheHeldPointerFrameByFrame) {
   EXPECT_EQ(colour_value(picker(ColourTarget::Flip)->colour()), before);
 }
 
-// The menu's colour entry lies over the card picker's square once the screen has switched:
-// the finger that pressed it, still down and moving, belongs to the menu, not to the picker.
-// The value bar shows the hue and saturation under choice at every value, from full at the
-// top to black at the foot, and its handle stands at the value picked.
-TEST_F(Colours, TheValueBarRampsTheColourUnderChoiceWithAHandleAtItsValue) {
+// The value bar as a gauge: white below, a dark band above that shrinks as the value grows.
+TEST_F(Colours, TheValueBarIsWhiteBelowADarkBandThatShrinksWithTheValue) {
   start();
   open_colours();
   pick(90, 270);
   pick(400, 300);
   const ColourPicker* flip = picker(ColourTarget::Flip);
   ASSERT_NE(flip, nullptr);
-  const double v = flip->hsv().v;
-  ASSERT_EQ(v, value_at(300));
+  const double band_bottom = value_band_bottom(flip->hsv().v);
   run("frames 1");
   const Canvas& canvas = host->canvas();
-  for (double y : {190.5, 250.5, 420.5, 530.5}) {
+  for (double y : {190.5, band_bottom - 3.5, band_bottom + 3.5, 530.5}) {
     SCOPED_TRACE(y);
-    const Rgba want = hsv_to_rgb(64, 191, value_at(y)), got = canvas.pixel(400, y);
-    EXPECT_NEAR(got.r, want.r, 3);
-    EXPECT_NEAR(got.g, want.g, 3);
-    EXPECT_NEAR(got.b, want.b, 3);
+    const Rgba got = canvas.pixel(400, y);
+    const int want = y < band_bottom ? 33 : 255;
+    EXPECT_EQ(got.r, want);
+    EXPECT_EQ(got.g, want);
+    EXPECT_EQ(got.b, want);
   }
-  // The handle's white rim runs across the bar at the value, and nowhere else.
-  int white_near = 0, white_far = 0;
-  for (double y = kPickerTop + 0.5; y < kPickerBottom; y += 1) {
-    const Rgba p = canvas.pixel(375, y);
-    if (p.r > 235 && p.g > 235 && p.b > 235) (std::abs(y - value_handle_y(v)) < 12 ? white_near : white_far) += 1;
-  }
-  EXPECT_GT(white_near, 0);
-  EXPECT_EQ(white_far, 0);
 }
 
+// The menu's colour entry lies over the card picker's square once the screen has switched:
+// the finger that pressed it, still down and moving, belongs to the menu, not to the picker.
 TEST_F(Colours, TheFingerThatOpenedTheColoursPicksNothingUntilLifted) {
   start();
   run("tap-on SettingsMenu");

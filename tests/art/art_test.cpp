@@ -7,13 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <memory>
 #include <string>
 #include <vector>
-
-#include "app/headless/host.h"
-#include "core/screen_ids.h"
-#include "platform/civil.h"
 
 namespace qv::art {
 namespace {
@@ -43,6 +38,7 @@ std::vector<SetShape> expected_sets() {
   rows.push_back({kPickerCursor, 28, 28, 14, 14, 1});
   for (ImageSetId id : {kApplyNumber, kApplyFlip, kApplyBackground}) rows.push_back({id, 320, 64, 160, 32, 5});
   rows.push_back({kColourPageSwitch, 400, 44, 200, 22, 2});
+  rows.push_back({kHouseBanner, 320, 50, 0, 0, 1});
   return rows;
 }
 
@@ -112,6 +108,34 @@ TEST_F(ArtTest, EverySetHasItsSizeOriginAndFramesAtScalesOneAndTwo) {
         EXPECT_EQ(f.pixels.size(), size_t(f.width) * f.height);
       }
     }
+  }
+}
+
+// The first screen's art is built at once and the rest left pending: a pending group's id
+// list must be exactly what its builder puts (a missing id would draw nothing, an extra
+// one would be built twice), and its sets must come out as the eager build draws them.
+TEST_F(ArtTest, PendingArtComesOutAsTheEagerBuildAndOnlyWhenAskedFor) {
+  ImageLibrary lazy;
+  build_first(lazy, 1.0);
+  ASSERT_TRUE(lazy.pending());
+  for (ImageSetId first_screen : {kTensDigit0, kOnesDigit0 + 9, kButtonAnalog, kMenuButton, kHouseBanner})
+    EXPECT_TRUE(lazy.has(first_screen));
+  // Ids are small numbers: every one the eager build has, the lazy library has, and no other.
+  constexpr ImageSetId kIds = 1000;
+  for (ImageSetId id = 0; id < kIds; ++id) EXPECT_EQ(lazy.has(id), lib1_->has(id)) << "set " << id;
+  // Asking for one set of a group builds that group alone.
+  ASSERT_NE(lazy.get(kDial), nullptr);
+  EXPECT_TRUE(lazy.pending());
+  while (lazy.build_pending()) {
+  }
+  for (ImageSetId id = 0; id < kIds; ++id) {
+    if (!lib1_->has(id)) continue;
+    SCOPED_TRACE("set " + std::to_string(id));
+    const ImageSet* a = lazy.get(id);
+    const ImageSet* b = lib1_->get(id);
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->frame_count(), b->frame_count());
+    for (int f = 0; f < a->frame_count(); ++f) EXPECT_EQ(a->frames[size_t(f)].pixels, b->frames[size_t(f)].pixels);
   }
 }
 
@@ -289,44 +313,6 @@ TEST(ArtFallback, CardsWithoutFontAreBlankCards) {
   int white = 0;
   for (const Rgba& c : lib.get(kOnesDigit0)->frames[0].pixels) white += c.a == 255 && key_mix(c).t > 0.95;
   EXPECT_GT(white, static_cast<int>(lib.get(kOnesDigit0)->frames[0].pixels.size()) / 2);
-}
-
-// The web frontend draws its first frame with the first part alone: the clock screens'
-// opening frames must look exactly as with every part built.
-TEST(ArtBuilder, TheFirstPartDrawsTheClockScreensOpeningFramesAsTheWholeArtDoes) {
-  const auto host_with = [](bool first_part_only) {
-    HostOptions o;
-    // A minute flip falls within the frames compared.
-    o.start_utc_us = (days_from_civil(2026, 3, 1) * 86400 + 12 * 3600 + 59 * 60 + 58) * int64_t{1000000};
-    o.lang_dir = "/nonexistent";
-    o.load_art = [first_part_only](ImageLibrary& lib, double scale) {
-      ArtBuilder b(lib, scale);
-      if (first_part_only) b.build_next();
-      else b.build_rest();
-    };
-    return std::make_unique<HeadlessHost>(o);
-  };
-  for (const char* id : {screen::kMainRoom, screen::kRoomSec, screen::kRoomMonyoil}) {
-    auto part = host_with(true), whole = host_with(false);
-    for (HeadlessHost* h : {part.get(), whole.get()}) h->runtime().goto_screen(id);
-    for (int frames : {1, 150}) {
-      SCOPED_TRACE(std::string(id) + " by frame " + std::to_string(frames));
-      part->run_frames(frames == 1 ? 1 : frames - 1);
-      whole->run_frames(frames == 1 ? 1 : frames - 1);
-      EXPECT_TRUE(part->canvas().pixels().pixels == whole->canvas().pixels().pixels);
-    }
-  }
-}
-
-TEST(ArtBuilder, BuildsEachPartOnceThenSaysItIsDone) {
-  ImageLibrary lib;
-  ArtBuilder b(lib, 0.5);
-  int calls = 1;
-  while (b.build_next()) ++calls;
-  EXPECT_EQ(calls, 8);
-  EXPECT_TRUE(b.done());
-  EXPECT_FALSE(b.build_next());
-  EXPECT_TRUE(lib.has(kOnesDigit0));
 }
 
 }  // namespace

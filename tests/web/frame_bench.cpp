@@ -4,7 +4,9 @@
 // fake calendar at a fixed instant, the art at render scale 1, 60 frames per second.
 //
 // Prints one JSON line: microseconds per frame for the steady clock (10 s of frames,
-// a minute flip included) and for a frame repainted in full, each the best of a few runs.
+// a minute flip included), for the frames of that minute flip alone, for a frame
+// repainted in full with the art already shaded (warm) and for one whose texture cache
+// was emptied first (cold), each the best of a few runs.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,7 +26,7 @@ double now_us() {
 }
 
 struct Run {
-  double start_us, steady_us, repaint_us;
+  double start_us, steady_us, flip_us, repaint_us, cold_us;
   std::string screen;
   unsigned long long rasterised;
 };
@@ -38,16 +40,31 @@ Run run_once(const qv::HostOptions& options, int steady_frames, int repaint_fram
   r.start_us = now_us() - t_build;
   host.run_frames(120);
 
-  const double t0 = now_us();
-  host.run_frames(static_cast<uint64_t>(steady_frames));
-  r.steady_us = (now_us() - t0) / steady_frames;
+  // Frame by frame, so that the frames that repaint (the flip's) are timed on their own.
+  double steady = 0, flip = 0;
+  int flip_frames = 0;
+  for (int i = 0; i < steady_frames; ++i) {
+    const double t = now_us();
+    host.run_frames(1);
+    const double us = now_us() - t;
+    steady += us;
+    if (!host.canvas().dirty_rects().empty()) flip += us, ++flip_frames;
+  }
+  r.steady_us = steady / steady_frames;
+  r.flip_us = flip_frames > 0 ? flip / flip_frames : 0;
 
   const double t1 = now_us();
+  for (int i = 0; i < repaint_frames; ++i) {
+    host.canvas().repaint_all();
+    host.run_frames(1);
+  }
+  r.repaint_us = (now_us() - t1) / repaint_frames;
+  const double t2 = now_us();
   for (int i = 0; i < repaint_frames; ++i) {
     host.canvas().invalidate();
     host.run_frames(1);
   }
-  r.repaint_us = (now_us() - t1) / repaint_frames;
+  r.cold_us = (now_us() - t2) / repaint_frames;
   r.screen = host.runtime().screen();
   r.rasterised = static_cast<unsigned long long>(host.canvas().rasterised_frames());
   return r;
@@ -78,11 +95,15 @@ int main(int argc, char** argv) {
     best.start_us = std::min(best.start_us, r.start_us);
     best.steady_us = std::min(best.steady_us, r.steady_us);
     best.repaint_us = std::min(best.repaint_us, r.repaint_us);
+    best.flip_us = std::min(best.flip_us, r.flip_us);
+    best.cold_us = std::min(best.cold_us, r.cold_us);
   }
 
   std::printf(
       "{\"scene\":\"%s\",\"repeats\":%d,\"start_us\":%.1f,\"steady_frames\":%d,\"steady_us_per_frame\":%.2f,"
-      "\"repaint_frames\":%d,\"repaint_us_per_frame\":%.2f,\"rasterised\":%llu}\n",
-      best.screen.c_str(), repeats, best.start_us, steady_frames, best.steady_us, repaint_frames, best.repaint_us, best.rasterised);
+      "\"flip_us_per_frame\":%.2f,\"repaint_frames\":%d,\"repaint_us_per_frame\":%.2f,"
+      "\"cold_repaint_us_per_frame\":%.2f,\"rasterised\":%llu}\n",
+      best.screen.c_str(), repeats, best.start_us, steady_frames, best.steady_us, best.flip_us, repaint_frames,
+      best.repaint_us, best.cold_us, best.rasterised);
   return 0;
 }

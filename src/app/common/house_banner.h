@@ -10,6 +10,7 @@
 namespace qv {
 
 class Canvas;
+class ImageLibrary;
 class Runtime;
 
 class LocalBannerService : public BannerService {
@@ -37,8 +38,8 @@ class LocalBannerService : public BannerService {
   double y() const { return state_->y; }
   const std::string& unit() const { return state_->unit; }
 
-  // The house advert with its top-left corner at (x, y).
-  static void draw_house_banner(Canvas& canvas, double x, double y);
+  // The house advert (the art's image of it) with its top-left corner at (x, y).
+  static void draw_house_banner(Canvas& canvas, const ImageLibrary& images, double x, double y);
 
  private:
   struct State {

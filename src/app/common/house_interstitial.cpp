@@ -63,9 +63,10 @@ LocalInterstitialService::LocalInterstitialService() : state_(std::make_shared<S
 
 void LocalInterstitialService::attach(Runtime& rt) {
   std::weak_ptr<State> weak = state_;
-  rt.add_overlay([weak](Canvas& canvas) {
+  const ImageLibrary* images = &rt.images();
+  rt.add_overlay([weak, images](Canvas& canvas) {
     const std::shared_ptr<State> s = weak.lock();
-    if (s && s->shown) draw_house_interstitial(canvas);
+    if (s && s->shown) draw_house_interstitial(canvas, *images);
   });
 }
 
@@ -103,7 +104,7 @@ bool LocalInterstitialService::take_key(Key key, bool down) {
   return true;
 }
 
-void LocalInterstitialService::draw_house_interstitial(Canvas& c) {
+void LocalInterstitialService::draw_house_interstitial(Canvas& c, const ImageLibrary& images) {
   const Rgba old_colour = c.text_color();
   const double old_size = c.font_size();
   const TextAlign old_align = c.text_align();
@@ -126,7 +127,7 @@ void LocalInterstitialService::draw_house_interstitial(Canvas& c) {
   c.set_font_size(28);
   c.draw_text(640, 436, "themes, no adverts, and more");
   // The banner's small house advert, as the card's footer.
-  LocalBannerService::draw_house_banner(c, 640 - LocalBannerService::kWidth / 2, 520);
+  LocalBannerService::draw_house_banner(c, images, 640 - LocalBannerService::kWidth / 2, 520);
   c.set_text_align(TextAlign::Center);
   c.set_text_color(kTag);
   c.set_font_size(16);

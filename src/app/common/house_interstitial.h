@@ -41,7 +41,7 @@ class LocalInterstitialService : public InterstitialService {
   // True when the key is the card's (Back closes it).
   bool take_key(Key key, bool down);
 
-  static void draw_house_interstitial(Canvas& canvas);
+  static void draw_house_interstitial(Canvas& canvas, const ImageLibrary& images);
 
  private:
   struct State {

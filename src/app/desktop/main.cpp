@@ -60,7 +60,8 @@ double monotonic_ms() {
   return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
-void build_art(ImageLibrary& images, double scale) { art::build_all(images, scale); }
+// What the first screen draws; the rest is built after the first frame is shown.
+void build_art(ImageLibrary& images, double scale) { art::build_first(images, scale, art::default_digit_font(), true); }
 
 std::string settings_dir(const Options& o) {
   if (!o.data_dir.empty()) return o.data_dir;
@@ -363,6 +364,9 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
           std::fprintf(stderr, "quorvane: no game controller support (%s)\n", SDL_GetError());
         }
       }
+    } else if (presented_once && images.pending()) {
+      // The art of other screens, one group per idle turn once the clock shows.
+      images.build_pending();
     }
     if (quit) break;
 

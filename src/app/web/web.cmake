@@ -73,9 +73,10 @@ if(EMSCRIPTEN)
     configure_file(${QV_WEB_DIR}/shell/${f} ${QV_WEB_DIST}/${f} COPYONLY)
   endforeach()
 
-  # Debug and ASan builds are for native code; the page is always built small and fast,
-  # whatever the build type (which still decides NDEBUG).
-  set(QV_WEB_OPT -O2)
+  # Debug and ASan builds are for native code; the page is always built fast, whatever the
+  # build type (which still decides NDEBUG). The raster stages' portable vectors become
+  # wasm SIMD128, which every current phone browser runs.
+  set(QV_WEB_OPT -O3 -msimd128)
   target_compile_options(quorvane_core PRIVATE ${QV_WEB_OPT})
   target_compile_options(quorvane_common PRIVATE ${QV_WEB_OPT})
   target_compile_options(quorvane_headless_lib PRIVATE ${QV_WEB_OPT})

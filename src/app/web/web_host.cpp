@@ -29,9 +29,8 @@ WebHost::WebHost() {
   render_scale_ = choose_render_scale(m[0], m[1], m[2], qv_js_query_number("scale"));
   canvas_ = std::make_unique<Canvas>(render_scale_);
   if (!canvas_->set_font_file(kTextFont)) std::fprintf(stderr, "quorvane: cannot read font %s\n", kTextFont);
-  // The first screen's art now, the rest once the first frame is up (see on_wake).
-  art_ = std::make_unique<art::ArtBuilder>(images_, render_scale_, kDigitFont);
-  art_->build_next();
+  // What the first screen draws; the rest is built in the frames after the first is shown.
+  art::build_first(images_, render_scale_, kDigitFont);
   art_built_ = true;
   qv_js_mark("artBuilt");
   qv_js_setup_canvas(canvas_->pixel_width(), canvas_->pixel_height());
@@ -61,10 +60,11 @@ bool WebHost::on_wake(double now_ms) {
   const int due = pacer_.take_due(now_ms);
   if (due == 0) ++idle_wakes_;
   run_frames(due, now_ms, pacer_.restarts() != restarts);
-  // The rest of the art, a part per wake while the picture stands still, so no motion
-  // stutters; input first finishes it (finish_art), before a screen can need it.
-  if (!art_->done() && frames_presented_ > 0 && pending_.empty() && due > 0) {
-    if (!art_->build_next()) qv_js_mark("artComplete");
+  // The rest of the art, a group per wake while the picture stands still, so no motion
+  // stutters (a screen that needs a group first builds it on use).
+  if (frames_presented_ > 0 && images_.pending() && pending_.empty() && due > 0) {
+    images_.build_pending();
+    if (!images_.pending()) qv_js_mark("artComplete");
   }
   // The download folder is looked at only when something may have been written there.
   const int pictures = platform_.pictures.written() + platform_.pictures.failed();
@@ -146,15 +146,8 @@ void WebHost::finish() {
   qv_js_show_closed();
 }
 
-void WebHost::finish_art() {
-  if (art_->done()) return;
-  art_->build_rest();
-  qv_js_mark("artComplete");
-}
-
 void WebHost::on_pointer(int kind, double css_x, double css_y) {
   if (ended_) return;
-  finish_art();
   const PointerEvent::Kind k = kind == 0   ? PointerEvent::Kind::Press
                                : kind == 1 ? PointerEvent::Kind::Release
                                : kind == 3 ? PointerEvent::Kind::Cancel
@@ -168,7 +161,6 @@ void WebHost::on_pointer(int kind, double css_x, double css_y) {
 bool WebHost::on_key(const std::string& dom_key, bool down) {
   const std::optional<Key> key = key_from_dom(dom_key);
   if (!key || ended_) return false;
-  finish_art();
   if (platform_.interstitial.take_key(*key, down)) return true;
   runtime_->queue_key(*key, down);
   return true;
@@ -208,7 +200,7 @@ std::string WebHost::state_json() const {
   j.key("pixelWidth").number(canvas_->pixel_width());
   j.key("pixelHeight").number(canvas_->pixel_height());
   j.key("art").boolean(art_built_);
-  j.key("artComplete").boolean(art_->done());
+  j.key("artComplete").boolean(!images_.pending());
   j.key("fps").number(kFps);
   j.key("pacerRestarts").number(static_cast<double>(pacer_.restarts()));
   j.key("wakes").number(static_cast<double>(wakes_));

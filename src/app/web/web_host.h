@@ -19,7 +19,6 @@
 #include "app/common/letterbox.h"
 #include "app/web/viewport.h"
 #include "app/web/web_services.h"
-#include "art/art.h"
 #include "runtime/canvas.h"
 #include "runtime/image.h"
 #include "runtime/runtime.h"
@@ -77,8 +76,6 @@ class WebHost {
   // True when something reached the page's canvas.
   bool present();
   void finish();
-  // Builds whatever art is still missing.
-  void finish_art();
 
   BrowserPlatform platform_;
   double render_scale_ = 1;
@@ -95,7 +92,6 @@ class WebHost {
   bool hidden_ = false;
   bool ended_ = false;
   bool art_built_ = false;
-  std::unique_ptr<art::ArtBuilder> art_;
   bool marked_first_ = false;
   bool marked_clock_ = false;
   uint64_t frames_run_ = 0;

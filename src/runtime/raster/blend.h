@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "runtime/geometry.h"
+#include "runtime/raster/simd.h"
 
 namespace qv::raster {
 
@@ -90,6 +91,32 @@ inline void put_word(Rgba& d, uint32_t w, const Modulation& m) {
     if (a != 255) w = over_word(word(&d), w);
     std::memcpy(static_cast<void*>(&d), &w, sizeof w);
   }
+}
+
+// A row of premultiplied texels over the framebuffer, unmodulated: what put_word<false>
+// does texel by texel (clear texels leave the pixel alone), four texels at a time in
+// 16-bit lanes. over_row_scalar is the plain loop it must match bit for bit.
+inline void over_row_scalar(Rgba* d, const Rgba* s, int n) {
+  for (int i = 0; i < n; ++i) put_word<false>(d[i], word(s + i), Modulation{});
+}
+inline void over_row(Rgba* d, const Rgba* s, int n) {
+  using namespace simd;
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    uint64_t pair[2];
+    std::memcpy(pair, s + i, sizeof pair);
+    if (((pair[0] | pair[1]) & 0xff000000ff000000ull) == 0) continue;  // four clear texels
+    const U32x4 src = load<U32x4>(s + i), dst = load<U32x4>(d + i);
+    const U32x4 a = src >> 24;
+    const U32x4 ia = 255 - a;
+    const U32x4 ia4 = ia | ia << 8 | ia << 16 | ia << 24;
+    U16x16 v = __builtin_convertvector((U8x16)dst, U16x16) * __builtin_convertvector((U8x16)ia4, U16x16) + 128;
+    v = ((v + (v >> 8)) >> 8) + __builtin_convertvector((U8x16)src, U16x16);
+    const U32x4 out = (U32x4)__builtin_convertvector(v, U8x16) | 0xff000000u;
+    const U32x4 clear = a == 0;  // lanes of all ones where the texel is clear
+    store(d + i, (clear & dst) | (~clear & out));
+  }
+  over_row_scalar(d + i, s + i, n - i);
 }
 
 }  // namespace qv::raster

@@ -18,7 +18,11 @@ void blit_rows(Bitmap& fb, const PixelBox& dst, const Texture& tex, int dx, int 
     const Rgba* s = tex.px.data() + size_t(y - dy) * tex.w;
     Rgba* const d = fb.pixels.data() + size_t(y) * fb.width + dst.x0;  // under texel sx0
     if (!runs) {
-      for (int x = sx0; x < sx1; ++x) put_word<kModulate>(d[x - sx0], word(s + x), m);
+      if constexpr (kModulate) {
+        for (int x = sx0; x < sx1; ++x) put_word<kModulate>(d[x - sx0], word(s + x), m);
+      } else {
+        over_row(d, s + sx0, sx1 - sx0);
+      }
       continue;
     }
     const Run* r = tex.runs.data() + tex.row_runs[size_t(y - dy)];
@@ -30,7 +34,11 @@ void blit_rows(Bitmap& fb, const PixelBox& dst, const Texture& tex, int dx, int 
         std::memcpy(static_cast<void*>(d + (x0 - sx0)), s + x0, size_t(x1 - x0) * sizeof(Rgba));
         continue;
       }
-      for (int x = x0; x < x1; ++x) put_word<kModulate>(d[x - sx0], word(s + x), m);
+      if constexpr (kModulate) {
+        for (int x = x0; x < x1; ++x) put_word<kModulate>(d[x - sx0], word(s + x), m);
+      } else {
+        over_row(d + (x0 - sx0), s + x0, x1 - x0);
+      }
     }
   }
 }
@@ -40,8 +48,7 @@ void blit_rows(Bitmap& fb, const PixelBox& dst, const Texture& tex, int dx, int 
 // lanes: large translucent fills (a shade over half the screen) are common enough to matter.
 // A premultiplied channel never exceeds `a`, so no lane passes 255.
 void over_span(Rgba* d, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-  using U8x16 = uint8_t __attribute__((vector_size(16)));
-  using U16x16 = uint16_t __attribute__((vector_size(32)));
+  using simd::U8x16, simd::U16x16;
   const uint16_t ia = static_cast<uint16_t>(255 - a);
   const uint16_t rr = static_cast<uint16_t>(r), gg = static_cast<uint16_t>(g), bb = static_cast<uint16_t>(b);
   const U16x16 mul = {ia, ia, ia, 255, ia, ia, ia, 255, ia, ia, ia, 255, ia, ia, ia, 255};

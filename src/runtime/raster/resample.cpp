@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "runtime/raster/simd.h"
 #include "runtime/raster/snap.h"
 
 namespace qv::raster {
@@ -78,7 +79,51 @@ void filter_across(const uint32_t* line, const int* first, const uint16_t* weigh
   }
 }
 
+// Two taps at a time: eight bytes of the line against their weights in 16-bit lanes, the
+// even tap in the low four lanes, the odd in the high. Weights sum to 256, so each
+// channel's total (the rounding half included) stays below 65536; the two halves may wrap
+// on their own, which the modular sum undoes.
+template <int kPairs>
+void filter_pairs(const uint32_t* line, const int* first, const uint16_t* lanes, int pairs, Rgba* out, size_t n) {
+  using namespace simd;
+  using U8x8 = uint8_t __attribute__((vector_size(8)));
+  const int k_pairs = kPairs > 0 ? kPairs : pairs;
+  for (size_t i = 0; i < n; ++i, lanes += 8 * size_t(k_pairs)) {
+    const uint32_t* t = line + first[i];
+    U16x8 acc = {128, 128, 128, 128, 0, 0, 0, 0};
+    for (int k = 0; k < k_pairs; ++k)
+      acc += __builtin_convertvector(load<U8x8>(t + 2 * k), U16x8) * load<U16x8>(lanes + 8 * k);
+    const U16x8 sum = (acc + __builtin_shufflevector(acc, acc, 4, 5, 6, 7, 0, 1, 2, 3)) >> 8;
+    const U8x8 bytes = __builtin_convertvector(sum, U8x8);
+    std::memcpy(static_cast<void*>(out + i), &bytes, sizeof(Rgba));
+  }
+}
+
 }  // namespace
+
+void filter_line_scalar(const uint32_t* line, const int* first, const uint16_t* weight, int stride, Rgba* out,
+                        size_t n) {
+  switch (stride) {
+    case 2: filter_across<2>(line, first, weight, stride, out, n); break;
+    case 4: filter_across<4>(line, first, weight, stride, out, n); break;
+    default: filter_across<0>(line, first, weight, stride, out, n); break;
+  }
+}
+
+void filter_line(const uint32_t* line, const int* first, const uint16_t* lanes, int stride, Rgba* out, size_t n) {
+  switch (stride) {
+    case 2: filter_pairs<1>(line, first, lanes, 1, out, n); break;
+    case 4: filter_pairs<2>(line, first, lanes, 2, out, n); break;
+    default: filter_pairs<0>(line, first, lanes, stride / 2, out, n); break;
+  }
+}
+
+void spread_weights(const uint16_t* weight, int stride, size_t n, std::vector<uint16_t>& lanes) {
+  lanes.resize(n * size_t(stride) * 4);
+  uint16_t* l = lanes.data();
+  for (size_t i = 0; i < n * size_t(stride); i += 2, l += 8)
+    for (int c = 0; c < 4; ++c) l[c] = weight[i], l[4 + c] = weight[i + 1];
+}
 
 bool resamplable_axis(double scale, double offset, int n) {
   return std::isfinite(scale) && std::isfinite(offset) && std::abs(scale) >= 1e-9 &&
@@ -114,15 +159,18 @@ void resample(const Texture& src, const Axis& ax, const Axis& ay, const PixelBox
   // read the zero padding past the line's end.
   int taps = 1;
   for (size_t i = 0; i < w; ++i) taps = std::max(taps, fx.taps(i));
+  // Taps go in pairs, the last one weighing nothing when the count is odd.
+  const int stride = taps + (taps & 1);
   sc.across_first.resize(w);
-  sc.across_weight.assign(w * size_t(taps), 0);
+  sc.across_weight.assign(w * size_t(stride), 0);
   for (size_t i = 0; i < w; ++i) {
     sc.across_first[i] = fx.first[i] - fx.lo;
     std::copy(fx.weight.begin() + fx.offset[i], fx.weight.begin() + fx.offset[i + 1],
-              sc.across_weight.begin() + long(i) * taps);
+              sc.across_weight.begin() + long(i) * stride);
   }
+  spread_weights(sc.across_weight.data(), stride, w, sc.across_lanes);
   sc.acc.resize(lanes);
-  sc.line.assign(cols + size_t(taps), 0);
+  sc.line.assign(cols + size_t(stride) + 1, 0);
   uint16_t* const acc = sc.acc.data();
   for (int j = 0; j < out.h; ++j) {
     const int first = fy.first[size_t(j)], n = fy.taps(size_t(j));
@@ -144,14 +192,7 @@ void resample(const Texture& src, const Axis& ax, const Axis& ay, const PixelBox
     Rgba* const o = out.px.data() + size_t(j) * w;
     const uint32_t* line = sc.line.data();
     const int* first_of = sc.across_first.data();
-    const uint16_t* weight = sc.across_weight.data();
-    switch (taps) {
-      case 1: filter_across<1>(line, first_of, weight, taps, o, w); break;
-      case 2: filter_across<2>(line, first_of, weight, taps, o, w); break;
-      case 3: filter_across<3>(line, first_of, weight, taps, o, w); break;
-      case 4: filter_across<4>(line, first_of, weight, taps, o, w); break;
-      default: filter_across<0>(line, first_of, weight, taps, o, w); break;
-    }
+    filter_line(line, first_of, sc.across_lanes.data(), stride, o, w);
   }
 }
 

@@ -44,11 +44,22 @@ struct ResampleScratch {
   AxisFilter fx, fy;
   std::vector<double> tmp;
   std::vector<int> across_first;        // fx.first from fx.lo
-  std::vector<uint16_t> across_weight;  // fx's weights, `taps` per pixel, zero-padded
+  std::vector<uint16_t> across_weight;  // fx's weights, `stride` per pixel, zero-padded
+  std::vector<uint16_t> across_lanes;   // the same, each pair of taps spread over 8 lanes
   std::vector<uint16_t> acc;            // one row of channel sums
   std::vector<uint32_t> line;           // one row filtered down: texel columns from fx.lo, then padding
   Texture out;                          // a direct draw's pixels
 };
+
+// One line filtered across: pixel i is the weighted sum of `stride` texels of `line` from
+// first[i], with `stride` weights per pixel (an even number; weights past a pixel's taps
+// are 0). `lanes` holds the weights for filter_line, four lanes per tap (see resample.cpp).
+// filter_line is the vector path, filter_line_scalar the plain one it matches bit for bit.
+void filter_line(const uint32_t* line, const int* first, const uint16_t* lanes, int stride, Rgba* out, size_t n);
+void filter_line_scalar(const uint32_t* line, const int* first, const uint16_t* weight, int stride, Rgba* out,
+                        size_t n);
+// The lanes filter_line reads, from weights laid out as filter_line_scalar reads them.
+void spread_weights(const uint16_t* weight, int stride, size_t n, std::vector<uint16_t>& lanes);
 
 // Pixels [box) (counted from the axes' bases) of the draw into `out`, premultiplied,
 // without run tables.

@@ -1,8 +1,11 @@
 #include "runtime/raster/texture_cache.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "runtime/raster/blend.h"
+#include "runtime/raster/simd.h"
 
 namespace qv::raster {
 
@@ -27,23 +30,51 @@ Rgba shade(Rgba p, uint32_t light, const ShaderProgram* shader, const float* par
           static_cast<uint8_t>(div255(p.b * a)), p.a};
 }
 
+uint32_t shade_word(uint32_t w, uint32_t light, const ShaderProgram* shader, const float* params) {
+  Rgba p;
+  std::memcpy(static_cast<void*>(&p), &w, sizeof w);
+  const Rgba q = shade(p, light, shader, params);
+  return word(&q);
+}
+
+// One premultiplied texel through the shader: back to straight colour, shaded, multiplied
+// again. Exact for opaque texels; partial ones lose what premultiplying rounded away.
+uint32_t shade_premultiplied(uint32_t w, const ShaderProgram* shader, const float* params) {
+  const uint32_t a = w >> 24;
+  if (a == 0) return 0;
+  auto straight = [a](uint32_t c) { return static_cast<uint8_t>(std::min<uint32_t>(255, (c * 255 + a / 2) / a)); };
+  const Rgba p{straight(w & 255), straight((w >> 8) & 255), straight((w >> 16) & 255), static_cast<uint8_t>(a)};
+  const Rgba q = shade(p, 255, shader, params);
+  return uint32_t{q.r} | uint32_t{q.g} << 8 | uint32_t{q.b} << 16 | uint32_t{q.a} << 24;
+}
+
 }  // namespace
 
+size_t TextureCache::budget_for_scale(double s) {
+  if (!(s > 1) || !std::isfinite(s)) return kDefaultBudget;
+  return std::min(kMaxBudget, static_cast<size_t>(double(kDefaultBudget) * s * s));
+}
+
+size_t TextureCache::transition_budget_for_scale(double s) {
+  if (!(s > 1) || !std::isfinite(s)) return kTransitionBudget;
+  return std::min(kMaxTransitionBudget, static_cast<size_t>(double(kTransitionBudget) * s * s));
+}
+
 TextureCache::Entry& TextureCache::entry(const ImageSet& set, int frame_index, const ShaderProgram* shader,
-                                         const std::array<float, kMaxShaderFloats>& params) {
+                                         const std::array<float, kMaxShaderFloats>& params, Layer layer) {
   const Bitmap& src = set.frames[size_t(frame_index)];
   if (shader != nullptr && shader->fragment == nullptr) shader = nullptr;
   const uint64_t print = fingerprint(src);
   Entry* e = nullptr;
   for (auto& cand : entries) {
-    if (cand->set == &set && cand->frame == frame_index && cand->shader == shader &&
+    if (cand->set == &set && cand->frame == frame_index && cand->layer == layer && cand->shader == shader &&
         (shader == nullptr || cand->params == params)) {
       e = cand.get();
       break;
     }
   }
   if (e != nullptr && (e->source != src.pixels.data() || e->print != print)) {
-    bytes -= e->bytes;
+    forget(*e);
     e->levels.clear();
     e->scaled.clear();
     e->bytes = 0;
@@ -53,10 +84,12 @@ TextureCache::Entry& TextureCache::entry(const ImageSet& set, int frame_index, c
     e = entries.back().get();
     e->set = &set;
     e->frame = frame_index;
+    e->layer = layer;
     e->shader = shader;
     if (shader) e->params = params;
   }
   e->used = ++clock;
+  e->used_frame = frame;
   if (e->levels.empty()) {
     e->source = src.pixels.data();
     e->print = print;
@@ -64,16 +97,30 @@ TextureCache::Entry& TextureCache::entry(const ImageSet& set, int frame_index, c
     t.w = src.width;
     t.h = src.height;
     t.px.resize(src.pixels.size());
-    // Art is mostly a few flat colours: a texel like the last one costs no shading.
-    const uint8_t* light = set.light_of(frame_index);
-    Rgba last_in{0, 0, 0, 0};
-    uint32_t last_light = 255;
-    Rgba last_out = shade(last_in, last_light, shader, e->params.data());
-    for (size_t i = 0; i < src.pixels.size(); ++i) {
-      const Rgba p = src.pixels[i];
+    // Art is mostly a few flat colours: a stretch of one texel under one light is shaded
+    // once and filled, and a texel like the last stretch's costs no shading either.
+    const uint8_t* light = layer == Layer::Lit ? set.light_of(frame_index) : nullptr;
+    const size_t n = src.pixels.size();
+    if (layer == Layer::Light) {
+      const uint8_t* map = set.light_of(frame_index);
+      for (size_t i = 0; i < n; ++i) {
+        const uint8_t l = map ? map[i] : 255;
+        t.px[i] = {l, l, l, 255};
+      }
+    }
+    uint32_t last_in = 0, last_light = 255, last_out = shade_word(0, 255, shader, e->params.data());
+    for (size_t i = layer == Layer::Light ? n : 0; i < n;) {
+      const uint32_t w = word(&src.pixels[i]);
       const uint32_t l = light ? light[i] : 255;
-      if (!(p == last_in) || l != last_light) last_in = p, last_light = l, last_out = shade(p, l, shader, e->params.data());
-      t.px[i] = last_out;
+      if (w != last_in || l != last_light) last_in = w, last_light = l, last_out = shade_word(w, l, shader, e->params.data());
+      size_t len = 1 + simd::run_of(src.pixels.data() + i + 1, w, n - i - 1);
+      if (light) {
+        size_t k = 1;
+        while (k < len && light[i + k] == l) ++k;
+        len = k;
+      }
+      simd::fill_words(t.px.data() + i, last_out, len);
+      i += len;
     }
     build_runs(t);
     add(*e, std::move(t));
@@ -121,24 +168,183 @@ const Texture* TextureCache::scaled(Entry& e, const Axis& ax, const Axis& ay, do
     hit->seen = frame;
     return &hit->tex;
   }
-  if (!keep || (long long)(ax.p1 - ax.p0) * (ay.p1 - ay.p0) > kMaxScaledPixels) return nullptr;
-  if (e.scaled.size() >= kMaxScaled) {
-    auto oldest = std::min_element(e.scaled.begin(), e.scaled.end(),
-                                   [](const Scaled& x, const Scaled& y) { return x.seen < y.seen; });
-    const size_t b = oldest->tex.px.size() * sizeof(Rgba);
-    bytes -= b;
-    e.bytes -= b;
-    e.scaled.erase(oldest);
+  const long long pixels = (long long)(ax.p1 - ax.p0) * (ay.p1 - ay.p0);
+  if (pixels > kMaxScaledPixels) return nullptr;
+  const bool transition = !keep;
+  if (transition && !room_for_transition(size_t(pixels) * sizeof(Rgba))) return nullptr;
+  const size_t cap = transition ? kMaxTransitionCopies : kMaxScaled;
+  size_t held = 0;
+  auto oldest = e.scaled.end();
+  for (auto it = e.scaled.begin(); it != e.scaled.end(); ++it) {
+    if (it->transition != transition) continue;
+    ++held;
+    if (oldest == e.scaled.end() || it->seen < oldest->seen) oldest = it;
   }
+  if (held >= cap) drop_copy(e, oldest);
   Scaled& c = e.scaled.emplace_back();
   c.sx = ax.scale, c.sy = ay.scale, c.px = ax.phase, c.py = ay.phase;
   c.u0 = u0, c.v0 = v0, c.u1 = u1, c.v1 = v1;
   c.seen = frame;
+  c.transition = transition;
   resample(e.levels[0], ax, ay, {ax.p0, ay.p0, ax.p1, ay.p1}, c.tex, scratch);
   build_runs(c.tex);
   const size_t b = c.tex.px.size() * sizeof(Rgba);
   e.bytes += b;
   bytes += b;
+  if (transition) transition_bytes += b;
+  evict(&e);
+  // The copy just made is the newest and drawn in this frame: it is still there.
+  return &e.scaled.back().tex;
+}
+
+void TextureCache::forget(const Entry& e) {
+  bytes -= e.bytes;
+  for (const Scaled& c : e.scaled)
+    if (c.transition) transition_bytes -= c.tex.px.size() * sizeof(Rgba);
+}
+
+void TextureCache::drop_copy(Entry& e, std::vector<Scaled>::iterator copy) {
+  const size_t b = copy->tex.px.size() * sizeof(Rgba);
+  bytes -= b;
+  e.bytes -= b;
+  if (copy->transition) transition_bytes -= b;
+  e.scaled.erase(copy);
+}
+
+bool TextureCache::room_for_transition(size_t need) {
+  while (transition_bytes + need > transition_budget) {
+    Entry* owner = nullptr;
+    std::vector<Scaled>::iterator oldest;
+    for (auto& e : entries) {
+      for (auto it = e->scaled.begin(); it != e->scaled.end(); ++it) {
+        if (!it->transition || it->seen + kTransitionLiveFrames > frame) continue;
+        if (owner == nullptr || it->seen < oldest->seen) owner = e.get(), oldest = it;
+      }
+    }
+    if (owner == nullptr) return false;
+    drop_copy(*owner, oldest);
+  }
+  return true;
+}
+
+const Texture* TextureCache::reshaded(const ImageSet& set, int frame_index, const ShaderProgram* shader,
+                                      const std::array<float, kMaxShaderFloats>& params, const Axis& ax,
+                                      const Axis& ay, double u0, double v0, double u1, double v1) {
+  if (shader == nullptr || shader->fragment == nullptr) return nullptr;
+  bool changing = false;
+  for (const auto& c : entries) {
+    if (c->set != &set || c->frame != frame_index || c->shader != shader || c->layer != Layer::Lit) continue;
+    if (c->params == params) {
+      // A known colour: its copy if it has one at this draw, else the exact path builds it.
+      for (Scaled& k : c->scaled) {
+        if (k.sx == ax.scale && k.sy == ay.scale && k.px == ax.phase && k.py == ay.phase && k.u0 == u0 &&
+            k.v0 == v0 && k.u1 == u1 && k.v1 == v1) {
+          k.seen = frame;
+          c->used = ++clock;
+          c->used_frame = frame;
+          return &k.tex;
+        }
+      }
+      return nullptr;
+    }
+    if (c->used_frame + 1 >= frame) changing = true;
+  }
+  if (!changing) return nullptr;
+  // Lit art is shaded unlit and its scaled light laid on after, as the exact path lights
+  // each texel after shading it.
+  const bool lit = set.light_of(frame_index) != nullptr;
+  Entry& base = entry(set, frame_index, nullptr, {}, lit ? Layer::Unlit : Layer::Lit);
+  const Texture* plain = scaled(base, ax, ay, u0, v0, u1, v1);
+  if (plain == nullptr) return nullptr;
+  const Texture* light = nullptr;
+  if (lit) {
+    light = scaled(entry(set, frame_index, nullptr, {}, Layer::Light), ax, ay, u0, v0, u1, v1);
+    if (light == nullptr || light->px.size() != plain->px.size()) return nullptr;
+  }
+
+  // The colour before this one is of no further use; its pixels' memory serves the new one
+  // (fresh memory of this size would be fresh pages from the system, every frame).
+  std::vector<Rgba> recycled;
+  for (auto it = entries.begin(); it != entries.end();) {
+    Entry& c = **it;
+    if (c.transient && c.set == &set && c.frame == frame_index && c.shader == shader && c.used_frame != frame) {
+      if (!c.scaled.empty() && recycled.empty()) recycled = std::move(c.scaled.front().tex.px);
+      forget(c);
+      it = entries.erase(it);
+    } else {
+      ++it;
+    }
+  }
+
+  if (memo.shader != shader || memo.params != params || memo.in.empty()) {
+    memo.shader = shader;
+    memo.params = params;
+    memo.in.assign(ShadeMemo::kSlots, 0);
+    memo.out.resize(ShadeMemo::kSlots);
+  }
+  entries.push_back(std::make_unique<Entry>());
+  Entry& e = *entries.back();
+  const Bitmap& src = set.frames[size_t(frame_index)];
+  e.set = &set, e.frame = frame_index, e.shader = shader, e.params = params;
+  e.source = src.pixels.data();
+  e.print = fingerprint(src);
+  e.transient = true;
+  e.used = ++clock;
+  e.used_frame = frame;
+  Scaled& c = e.scaled.emplace_back();
+  c.sx = ax.scale, c.sy = ay.scale, c.px = ax.phase, c.py = ay.phase;
+  c.u0 = u0, c.v0 = v0, c.u1 = u1, c.v1 = v1;
+  c.seen = frame;
+  c.tex.w = plain->w, c.tex.h = plain->h;
+  c.tex.px = std::move(recycled);
+  c.tex.px.resize(plain->px.size());
+  // Stretches of one texel (most of a card) are shaded once and filled.
+  const size_t n = plain->px.size();
+  bool same_alpha = true;
+  for (size_t i = 0; i < n;) {
+    const uint32_t w = word(&plain->px[i]);
+    uint32_t out = 0;
+    if (w >> 24 != 0) {
+      const size_t slot = (w * 2654435761u) >> 20;
+      if (memo.in[slot] != w) memo.in[slot] = w, memo.out[slot] = shade_premultiplied(w, shader, params.data());
+      out = memo.out[slot];
+    }
+    same_alpha = same_alpha && (out >> 24) == (w >> 24);
+    const size_t len = 1 + simd::run_of(plain->px.data() + i + 1, w, n - i - 1);
+    if (light == nullptr) {
+      simd::fill_words(c.tex.px.data() + i, out, len);
+    } else {
+      // The light varies where the art does not: each texel of the stretch is lit on its own.
+      // The light's texels are grey and opaque, so multiplying lane by lane keeps alpha
+      // (a * 255 / 255 is a): four texels at a time, exactly as the plain loop below.
+      const uint32_t r = out & 255, g = (out >> 8) & 255, b = (out >> 16) & 255, a = out & 0xff000000u;
+      const Rgba* l = light->px.data() + i;
+      Rgba* o = c.tex.px.data() + i;
+      size_t k = 0;
+      const simd::U32x4 four = {out, out, out, out};
+      const simd::U16x16 art = __builtin_convertvector((simd::U8x16)four, simd::U16x16);
+      for (; k + 4 <= len; k += 4) {
+        simd::U16x16 v = art * __builtin_convertvector(simd::load<simd::U8x16>(l + k), simd::U16x16) + 128;
+        v = (v + (v >> 8)) >> 8;
+        simd::store(o + k, __builtin_convertvector(v, simd::U8x16));
+      }
+      for (; k < len; ++k) {
+        const uint32_t v = l[k].r;
+        o[k] = {static_cast<uint8_t>(div255(r * v)), static_cast<uint8_t>(div255(g * v)),
+                static_cast<uint8_t>(div255(b * v)), static_cast<uint8_t>(a >> 24)};
+      }
+    }
+    i += len;
+  }
+  // Runs depend on alpha alone.
+  if (same_alpha && plain->has_runs()) {
+    c.tex.row_runs = plain->row_runs;
+    c.tex.runs = plain->runs;
+  } else {
+    build_runs(c.tex);
+  }
+  e.bytes = c.tex.px.size() * sizeof(Rgba);
+  bytes += e.bytes;
   evict(&e);
   return &c.tex;
 }
@@ -154,9 +360,11 @@ void TextureCache::evict(const Entry* keep) {
   while (bytes > budget && entries.size() > 1) {
     auto oldest = entries.end();
     for (auto it = entries.begin(); it != entries.end(); ++it)
-      if (it->get() != keep && (oldest == entries.end() || (*it)->used < (*oldest)->used)) oldest = it;
+      if (it->get() != keep && (*it)->used_frame != frame &&
+          (oldest == entries.end() || (*it)->used < (*oldest)->used))
+        oldest = it;
     if (oldest == entries.end()) break;
-    bytes -= (*oldest)->bytes;
+    forget(**oldest);
     entries.erase(oldest);
   }
 }

@@ -1,8 +1,15 @@
 // Premultiplied (and shaded) copies of the frames drawn recently, least recently used
 // dropped first once over budget. Beside its halved levels a frame keeps copies resampled
-// for the unrotated scales it is drawn at, so that a steady scaled draw is a blit. Only
-// steady scales are copied, those drawn in two frames running: a flap's scale changes
-// every frame and would only churn the cache.
+// for the unrotated scales it is drawn at, so that a steady scaled draw is a blit.
+//
+// A draw at a scale that changes every frame (a folding flap, a pop-in) is copied too, into
+// a pool of its own with a smaller budget: a transition draws the same frames on every
+// turn (the same art at the same scales and phases), so its frames are resampled on the
+// first turn and blitted on every later one. Transitions come round in cycles (ten seconds
+// digits, one a second), and a cycle larger than the pool would evict each frame just
+// before it comes round again; so a full pool drops only frames not drawn for a while, and
+// otherwise keeps what it has and draws the new frame without copying it. It never pushes
+// out the steady copies of the art on screen.
 //
 // The cache knows image sets by address; a frame's pixels are fingerprinted, so a set
 // rebuilt at a reused address is noticed.
@@ -23,6 +30,17 @@ namespace qv::raster {
 
 struct TextureCache {
   static constexpr size_t kDefaultBudget = 64u << 20;  // bytes
+  // Art grows with the square of the render scale, and so does the budget, up to a cap
+  // that keeps a phone-density canvas within a sane resident set.
+  static constexpr size_t kMaxBudget = 80u << 20;
+  static size_t budget_for_scale(double render_scale);
+  // The pool of transition frames: 16 MiB at scale 1, growing with the square of the
+  // scale up to 48 MiB (a seconds flip of room_sec takes about 1 MiB at scale 1, 8 at 3).
+  static constexpr size_t kTransitionBudget = 16u << 20;
+  static constexpr size_t kMaxTransitionBudget = 48u << 20;
+  // Frames a transition copy stays in the pool undrawn before a new one may take its place.
+  static constexpr uint64_t kTransitionLiveFrames = 4096;
+  static size_t transition_budget_for_scale(double render_scale);
 
   struct Scale {
     double sx = 0, sy = 0;
@@ -33,10 +51,15 @@ struct TextureCache {
     // Key: scale and phase per axis, and the texel range drawn.
     double sx = 0, sy = 0, px = 0, py = 0, u0 = 0, v0 = 0, u1 = 0, v1 = 0;
     uint64_t seen = 0;  // frame of the last draw
+    bool transition = false;  // in the pool of transition frames
     Texture tex;        // pixels [p0, p1) of both axes
   };
+  // What an entry holds of its frame: the art as drawn (shaded and lit), the art without
+  // its light map, or the light map itself as grey texels (for shading a scaled copy).
+  enum class Layer : uint8_t { Lit, Unlit, Light };
   struct Entry {
     const ImageSet* set = nullptr;
+    Layer layer = Layer::Lit;
     int frame = 0;
     const ShaderProgram* shader = nullptr;
     std::array<float, kMaxShaderFloats> params{};
@@ -46,24 +69,40 @@ struct TextureCache {
     std::vector<Scaled> scaled;
     size_t bytes = 0;
     uint64_t used = 0;
+    uint64_t used_frame = 0;  // `frame` of the last use
+    // Holds only copies shaded from the unshaded scaled copy, for a colour that is
+    // changing; dropped as soon as the next colour of the same art replaces it.
+    bool transient = false;
   };
-  static constexpr size_t kMaxScaled = 8;  // scaled copies of one frame of art
+  static constexpr size_t kMaxScaled = 8;  // steady scaled copies of one frame of art
+  static constexpr size_t kMaxTransitionCopies = 48;  // transition frames of one frame of art
   static constexpr size_t kMaxScales = 32;
   static constexpr long long kMaxScaledPixels = 4 << 20;
 
-  explicit TextureCache(size_t budget_bytes = kDefaultBudget) : budget(budget_bytes) {}
+  explicit TextureCache(size_t budget_bytes = kDefaultBudget, size_t transition_bytes = kTransitionBudget)
+      : budget(budget_bytes), transition_budget(transition_bytes) {}
 
   // The entry of one frame of a set under a shader and its parameters, with its full-size
   // level built.
   Entry& entry(const ImageSet& set, int frame_index, const ShaderProgram* shader,
-               const std::array<float, kMaxShaderFloats>& params);
+               const std::array<float, kMaxShaderFloats>& params, Layer layer = Layer::Lit);
   // The frame halved `level` times.
   const Texture& get(const ImageSet& set, int frame_index, const ShaderProgram* shader,
                      const std::array<float, kMaxShaderFloats>& params, int level);
   // The resampled copy of a draw, built now if its scale is steady; nullptr when it has none.
   const Texture* scaled(Entry& e, const Axis& ax, const Axis& ay, double u0, double v0, double u1, double v1);
+  // A shaded scaled draw whose parameters are new while the same art was drawn under other
+  // parameters a frame ago (a colour being picked): the unshaded scaled copy shaded texel
+  // by texel, which costs the drawn pixels only, not a full-size shading and resampling.
+  // It matches the exact path to within rounding (a unit or two per channel where alpha
+  // is partial). nullptr when the draw is not such a draw.
+  const Texture* reshaded(const ImageSet& set, int frame_index, const ShaderProgram* shader,
+                          const std::array<float, kMaxShaderFloats>& params, const Axis& ax, const Axis& ay,
+                          double u0, double v0, double u1, double v1);
 
   size_t budget;
+  size_t transition_budget;
+  size_t transition_bytes = 0;  // of `bytes`, what the pool of transition frames holds
   std::vector<Scale> scales;
   std::vector<std::unique_ptr<Entry>> entries;
   size_t bytes = 0;
@@ -72,11 +111,30 @@ struct TextureCache {
   ResampleScratch scratch;
   PerspectiveScratch plate_scratch;
 
+  // Shaded premultiplied texels by premultiplied input, for the parameters last shaded
+  // with: the two cards of a digit pair share most of their texels.
+  struct ShadeMemo {
+    static constexpr size_t kSlots = 4096;
+    const ShaderProgram* shader = nullptr;
+    std::array<float, kMaxShaderFloats> params{};
+    std::vector<uint32_t> in, out;  // in 0: empty slot (a clear texel needs no shading)
+  };
+  ShadeMemo memo;
+
  private:
   // Whether draws at this scale have been seen in two frames running.
   bool steady(double sx, double sy);
   void add(Entry& e, Texture t);
+  // Never drops an entry drawn in the current frame: a card on screen would only be
+  // shaded again at once, and the frame would thrash.
   void evict(const Entry* keep);
+  // Makes room for `need` more bytes in the pool by dropping transition frames not drawn
+  // in the last kTransitionLiveFrames, least recently drawn first; false when it cannot.
+  bool room_for_transition(size_t need);
+  // Takes an entry's bytes off the totals, before it is dropped or emptied.
+  void forget(const Entry& e);
+  // Takes one copy out of an entry's list, with its bytes.
+  void drop_copy(Entry& e, std::vector<Scaled>::iterator copy);
 };
 
 }  // namespace qv::raster

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "app/common/house_banner.h"
+#include "art/art.h"
+#include "art/image_ids.h"
 #include "runtime/runtime.h"
 
 namespace qv {
@@ -37,6 +39,7 @@ TEST(HouseBanner, KeepsTheBannerStateLikeANetworkService) {
 
 TEST(HouseBanner, DrawsAboveTheAppWithinItsRectangleOnlyWhileAdded) {
   BannerRig r;
+  art::build_all(r.images, r.canvas.render_scale());
   LocalBannerService banner(r.rt);
   r.rt.run_frame();
   EXPECT_TRUE(r.canvas.display_list().empty());
@@ -45,24 +48,20 @@ TEST(HouseBanner, DrawsAboveTheAppWithinItsRectangleOnlyWhileAdded) {
   banner.move(480, 670);
   r.canvas.set_text_color({1, 2, 3, 255});
   r.rt.run_frame();
+  // One image of the banner's size, at its place: a frame with the banner up blits it once.
   const std::vector<DrawCommand>& list = r.canvas.display_list();
-  ASSERT_FALSE(list.empty());
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].image, r.images.get(art::kHouseBanner));
   const Rect area{480, 670, 320, 50};
-  int texts = 0;
-  for (const DrawCommand& c : list) {
-    if (c.kind == DrawCommand::Kind::FillRect) {
-      EXPECT_GE(c.rect.left, area.left);
-      EXPECT_GE(c.rect.top, area.top);
-      EXPECT_LE(c.rect.right(), area.right() + 1e-9);
-      EXPECT_LE(c.rect.bottom(), area.bottom() + 1e-9);
-    }
-    if (c.kind == DrawCommand::Kind::Text) {
-      ++texts;
-      EXPECT_TRUE(area.contains(c.x, c.y)) << c.text;
-      EXPECT_EQ(c.align, TextAlign::Center);
-    }
-  }
-  EXPECT_GE(texts, 2);
+  const Rect b = list[0].bounds();
+  EXPECT_GE(b.left + 1, area.left);
+  EXPECT_GE(b.top + 1, area.top);
+  EXPECT_LE(b.right() - 1, area.right() + 1e-9);
+  EXPECT_LE(b.bottom() - 1, area.bottom() + 1e-9);
+  // Drawn: the card's dark blue in its middle, not the background.
+  const Rgba mid = r.canvas.pixel(480 + 100, 670 + 40);
+  EXPECT_LT(mid.r, 60);
+  EXPECT_GT(mid.b, mid.r);
   EXPECT_EQ(r.canvas.text_color(), (Rgba{1, 2, 3, 255}));  // left as the app had it
 
   banner.remove();

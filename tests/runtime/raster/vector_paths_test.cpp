@@ -1,0 +1,216 @@
+// The raster stages' vector paths against their plain loops, on random texels: the blend
+// and the horizontal filter bit for bit; the texture cache's shading loop against shading
+// texel by texel; the cheap shading of a changing colour against the exact path; and the
+// cache's pool of transition frames.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "runtime/canvas.h"
+#include "runtime/raster/blend.h"
+#include "runtime/raster/resample.h"
+#include "runtime/raster/texture_cache.h"
+
+namespace qv::raster {
+namespace {
+
+// Premultiplied texels: many clear and opaque ones, as art has, the rest anything valid.
+Rgba random_texel(std::mt19937& rng) {
+  const int kind = int(rng() % 4);
+  const uint8_t a = kind == 0 ? 0 : kind == 1 ? 255 : uint8_t(rng() % 256);
+  auto chan = [&] { return uint8_t(a == 0 ? 0 : rng() % (a + 1u)); };
+  return {chan(), chan(), chan(), a};
+}
+
+TEST(VectorPaths, OverRowMatchesThePlainLoop) {
+  std::mt19937 rng(7);
+  for (int n = 0; n < 40; ++n) {
+    SCOPED_TRACE("row of " + std::to_string(n));
+    for (int round = 0; round < 20; ++round) {
+      std::vector<Rgba> src(size_t(n) + 1), a(size_t(n) + 1), b;
+      for (auto& t : src) t = random_texel(rng);
+      for (auto& d : a) d = {uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), 255};
+      b = a;
+      // From the second texel, so that unaligned rows are covered too.
+      over_row(a.data() + 1, src.data() + 1, n);
+      over_row_scalar(b.data() + 1, src.data() + 1, n);
+      ASSERT_EQ(a, b);
+    }
+  }
+}
+
+TEST(VectorPaths, FilterLineMatchesThePlainLoop) {
+  std::mt19937 rng(11);
+  for (int stride : {2, 4, 6, 8}) {
+    SCOPED_TRACE("stride " + std::to_string(stride));
+    const size_t cols = 64, n = 50;
+    std::vector<uint32_t> line(cols + size_t(stride) + 1, 0);
+    for (size_t c = 0; c < cols; ++c) {
+      const Rgba t = random_texel(rng);
+      line[c] = word(&t);
+    }
+    std::vector<int> first(n);
+    std::vector<uint16_t> weight(n * size_t(stride), 0), lanes;
+    for (size_t i = 0; i < n; ++i) {
+      // Up to `stride` taps whose weights sum to 256, as the filters build them.
+      const int taps = 1 + int(rng() % unsigned(stride));
+      first[i] = int(rng() % (cols - size_t(taps) + 1));
+      int left = 256;
+      for (int k = 0; k < taps; ++k) {
+        const int w = k + 1 == taps ? left : int(rng() % unsigned(left + 1));
+        weight[i * size_t(stride) + size_t(k)] = uint16_t(w);
+        left -= w;
+      }
+    }
+    spread_weights(weight.data(), stride, n, lanes);
+    std::vector<Rgba> fast(n), plain(n);
+    filter_line(line.data(), first.data(), lanes.data(), stride, fast.data(), n);
+    filter_line_scalar(line.data(), first.data(), weight.data(), stride, plain.data(), n);
+    ASSERT_EQ(fast, plain);
+  }
+}
+
+// A recolouring that is affine in colour (as the digit shading is along its key segment),
+// so shading before and after resampling agree up to rounding.
+Rgba swap_and_dim(Rgba t, const float* p) {
+  return {uint8_t(255 - t.b), uint8_t(t.r * p[0]), t.g, t.a};
+}
+
+ShaderProgram test_shader() { return {"swap", {{"k", 1}}, &swap_and_dim}; }
+
+// Flat stretches, edges of partial alpha and noise.
+ImageSet art(int w, int h, uint32_t seed) {
+  std::mt19937 rng(seed);
+  ImageSet set;
+  set.width = w, set.height = h;
+  Bitmap b(w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const bool edge = x < 3 || y < 3 || x >= w - 3 || y >= h - 3;
+      const bool noise = (x / 7 + y / 5) % 4 == 0;
+      b.at(x, y) = edge ? Rgba{200, 40, 90, uint8_t(60 + 60 * (x % 3))}
+                   : noise ? Rgba{uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), 255}
+                   : y < h / 2 ? Rgba{255, 255, 255, 255} : Rgba{31, 35, 42, 255};
+    }
+  }
+  set.frames.push_back(std::move(b));
+  return set;
+}
+
+TEST(VectorPaths, ShadingLoopShadesEveryTexelAsItsOwn) {
+  const ShaderProgram shader = test_shader();
+  const ImageSet set = art(97, 61, 3);
+  std::array<float, kMaxShaderFloats> params{};
+  params[0] = 0.5f;
+  TextureCache cache;
+  const Texture& t = cache.get(set, 0, &shader, params, 0);
+  ASSERT_EQ(t.px.size(), set.frames[0].pixels.size());
+  for (size_t i = 0; i < t.px.size(); ++i) {
+    const Rgba s = swap_and_dim(set.frames[0].pixels[i], params.data());
+    const Rgba want{uint8_t(div255(s.r * s.a)), uint8_t(div255(s.g * s.a)), uint8_t(div255(s.b * s.a)), s.a};
+    ASSERT_EQ(t.px[i], want) << "texel " << i;
+  }
+}
+
+// A colour picked frame after frame is shaded from the unshaded scaled copy. It stays
+// within 2 units per channel of the exact path (shaded at full size, then resampled):
+// the two orders differ only by rounding, most where alpha is partial.
+TEST(VectorPaths, AChangingColourComesOutAsTheExactPathDoes) {
+  for (bool lit : {false, true}) {
+  SCOPED_TRACE(lit ? "with a light map" : "unlit");
+  auto set = std::make_shared<ImageSet>(art(230, 340, 5));
+  set->origin_x = set->origin_y = 0;
+  if (lit) {
+    // Light falling off in bands towards the middle, as the cards are lit.
+    std::vector<uint8_t> light(set->frames[0].pixels.size());
+    for (size_t i = 0; i < light.size(); ++i) light[i] = uint8_t(255 - (i / 230) % 170 / 4);
+    set->light.push_back(std::move(light));
+  }
+  auto draw = [&](Canvas& c, float k) {
+    const ShaderProgram* sh = c.find_shader("swap");
+    if (sh == nullptr) {
+      c.register_shader(test_shader());
+      sh = c.find_shader("swap");
+    }
+    c.begin_frame();
+    c.set_shader(sh);
+    c.set_shader_param(c.shader_param(sh, "k"), &k, 1);
+    c.draw_image(set.get(), 0, 100.3, 50, 0.8, 0.8);
+    c.set_shader(nullptr);
+    c.finish_frame();
+  };
+  Canvas picked(1.0);
+  for (int i = 0; i < 6; ++i) draw(picked, 0.2f + 0.1f * float(i));  // the last: k = 0.7
+  Canvas exact(1.0);
+  draw(exact, 0.7f);
+  int worst = 0;
+  const Bitmap &p = picked.pixels(), &e = exact.pixels();
+  ASSERT_EQ(p.pixels.size(), e.pixels.size());
+  for (size_t i = 0; i < p.pixels.size(); ++i) {
+    worst = std::max({worst, std::abs(p.pixels[i].r - e.pixels[i].r), std::abs(p.pixels[i].g - e.pixels[i].g),
+                      std::abs(p.pixels[i].b - e.pixels[i].b)});
+  }
+  EXPECT_LE(worst, 2);
+  // And it did take the cheap path: something differs, or the test proves nothing.
+  EXPECT_NE(p.pixels, e.pixels);
+  }
+}
+
+}  // namespace
+}  // namespace qv::raster
+
+namespace qv::raster {
+namespace {
+
+// A flap's scale changes every frame but comes round again on the next turn: the second
+// turn blits the copies the first one made, and the pool stays within its budget, keeping
+// what it holds rather than churning when a cycle does not fit.
+TEST(TransitionFrames, ASecondTurnReusesTheFirstTurnsCopies) {
+  const ImageSet set = art(120, 90, 9);
+  // What each frame of a turn drew (empty: drawn without a copy), and how many copies the
+  // cache made for it.
+  auto turn = [&](TextureCache& cache, std::vector<std::vector<Rgba>>& got) {
+    got.clear();
+    for (int k = 1; k <= 8; ++k) {
+      ++cache.frame;
+      TextureCache::Entry& e = cache.entry(set, 0, nullptr, {});
+      Axis ax, ay;
+      const double sy = 0.8 * (1 - k / 9.0);
+      EXPECT_TRUE(make_axis(0.8, 10, 0, 120, 120, ax));
+      EXPECT_TRUE(make_axis(sy, 20.25, 0, 45, 90, ay));
+      const Texture* t = cache.scaled(e, ax, ay, 0, 0, 120, 45);
+      got.push_back(t ? t->px : std::vector<Rgba>{});
+    }
+  };
+  auto copies = [](const TextureCache& cache) {
+    size_t n = 0;
+    for (const auto& e : cache.entries) n += e->scaled.size();
+    return n;
+  };
+  TextureCache roomy;
+  std::vector<std::vector<Rgba>> first, second;
+  turn(roomy, first);
+  const size_t held = roomy.transition_bytes, made = copies(roomy);
+  EXPECT_EQ(made, 8u);
+  turn(roomy, second);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(copies(roomy), made);  // nothing resampled again
+  EXPECT_EQ(roomy.transition_bytes, held);
+
+  // Room for three of the largest frames: those kept come back on the next turn, the rest
+  // are drawn without a copy, and the pool never goes over its budget.
+  TextureCache tight(TextureCache::kDefaultBudget, 3 * first[0].size() * sizeof(Rgba));
+  turn(tight, first);
+  const size_t kept = copies(tight);
+  EXPECT_GE(kept, 3u);
+  EXPECT_LT(kept, 8u);
+  turn(tight, second);
+  EXPECT_EQ(copies(tight), kept);
+  EXPECT_EQ(first, second);
+  EXPECT_LE(tight.transition_bytes, tight.transition_budget);
+}
+
+}  // namespace
+}  // namespace qv::raster
