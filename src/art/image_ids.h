@@ -94,9 +94,9 @@ inline constexpr ImageSetId kTimerKnob = 347;
 inline constexpr ImageSetId kTimerValue = 348;
 
 // The house banner shown in place of a banner advert (one frame, 320 x 50).
-inline constexpr ImageSetId kHouseBanner = 213;
+inline constexpr ImageSetId kHouseBanner = 250;
 
-// Later art takes numbers from 250 to 319 and from 350 on; the alert settings art is
+// Later art takes numbers from 251 to 319 and from 350 on; the alert settings art is
 // numbered 400-439 (art/alert_art.h).
 
 }  // namespace qv::art

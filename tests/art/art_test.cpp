@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,28 @@ class ArtTest : public ::testing::Test {
   static ImageLibrary* lib1_;
 };
 ImageLibrary* ArtTest::lib1_ = nullptr;
+
+// Two families given one id would overwrite each other in the library: whichever is built
+// last is drawn for both. The ids are constants in one header, so read them from there.
+TEST(ArtIds, EverySetHasAnIdOfItsOwn) {
+  std::map<long, std::string> seen;
+  for (const char* header : {"/src/art/image_ids.h", "/src/art/alert_art.h"}) {
+    std::ifstream in(std::string(QV_SOURCE_DIR) + header);
+    ASSERT_TRUE(in) << header;
+    const size_t before = seen.size();
+    std::string line;
+    while (std::getline(in, line)) {
+      const auto at = line.find("ImageSetId k");
+      const auto eq = line.find(" = ");
+      if (at == std::string::npos || eq == std::string::npos) continue;
+      const std::string name = line.substr(at + 11, eq - at - 11);
+      const long id = std::strtol(line.c_str() + eq + 3, nullptr, 10);
+      const auto [it, fresh] = seen.emplace(id, name);
+      EXPECT_TRUE(fresh) << header << ": " << name << " and " << it->second << " share id " << id;
+    }
+    EXPECT_GT(seen.size(), before + 5) << header;
+  }
+}
 
 TEST_F(ArtTest, EverySetHasItsSizeOriginAndFramesAtScalesOneAndTwo) {
   ImageLibrary lib2;
