@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Builds the web app with Emscripten into build/web/dist: index.html, quorvane.js,
-# quorvane.wasm, quorvane.data (fonts and language files under /assets), the manifest and
-# the icon. With --bench it also builds the Node frame benchmark build/web/bench_web.js.
+# Builds the web app with Emscripten into build/web/dist: index.html, quorvane.{js,wasm,data}
+# (the .data holds fonts and language files), manifest, icon, the service worker sw.js, and
+# .gz and .br copies. With --bench also the Node frame benchmark build/web/bench_web.js.
 # Prints the sizes; fails when quorvane.js and quorvane.wasm together reach 1.5 MB.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(quorvane_web)
+targets=(quorvane_web_dist)
 for arg in "$@"; do
   case "$arg" in
     --bench) targets+=(quorvane_bench_web) ;;

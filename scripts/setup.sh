@@ -10,10 +10,11 @@ packages=(build-essential cmake ninja-build pkg-config git tzdata
           libharfbuzz-dev libfreetype-dev fonts-noto-core fonts-noto-cjk
           fonts-roboto fonts-dejavu-core optipng)
 if [ "${QV_WITH_DESKTOP_TESTS:-1}" = 1 ]; then packages+=(xvfb xdotool); fi
-# The web build and its browser test: Emscripten, Chromium for playwright-core, npm (only
-# where no npm came with the installed Node: Debian's would fight a bundled one).
+# The web build and its browser test: Emscripten, fonttools (the fonts are subset),
+# Chromium for playwright-core, npm (only where no npm came with the installed Node:
+# Debian's would fight a bundled one).
 if [ "${QV_WITH_WEB:-1}" = 1 ]; then
-  packages+=(emscripten chromium fonts-roboto-unhinted)
+  packages+=(emscripten chromium fonts-roboto-unhinted fonttools)
   command -v npm >/dev/null || packages+=(npm)
 fi
 

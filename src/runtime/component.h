@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "runtime/geometry.h"
 #include "runtime/image.h"
@@ -92,6 +93,9 @@ class Component {
   std::optional<Rect> touch_area_;
   std::array<int, kAlarmCount> alarms_{};
   bool destroyed_ = false;
+  // The runtime's type queries, answered once per query type (a slot each): a
+  // dynamic_cast is costly in WebAssembly, and the kit asks every frame.
+  mutable std::vector<const void*> query_memo_;
   uint64_t serial_ = 0;
 };
 

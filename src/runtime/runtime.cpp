@@ -86,6 +86,7 @@ void Runtime::handle_input() {
       pointer_down_ = false;
       released_anywhere_ = true;
     }
+    if (e.kind == PointerEvent::Kind::Cancel) pointer_down_ = false;
     if (grabbed()) {
       // The touch is the grab's to its end, also if the grab goes before the finger lifts.
       if (e.kind == PointerEvent::Kind::Press) touch_spent_ = true;

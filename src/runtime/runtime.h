@@ -20,7 +20,8 @@
 namespace qv {
 
 struct PointerEvent {
-  enum class Kind { Press, Release, Move } kind = Kind::Press;
+  // Cancel: the system took the pointer over (an edge swipe); the press ends, no release.
+  enum class Kind { Press, Release, Move, Cancel } kind = Kind::Press;
   double x = 0, y = 0;
 };
 
@@ -58,18 +59,18 @@ class Runtime {
   template <class T>
   int count() const {
     int n = 0;
-    for (const auto& c : live_) if (!c->destroyed_ && dynamic_cast<const T*>(c.get())) ++n;
+    for (const auto& c : live_) if (!c->destroyed_ && as<T>(c.get())) ++n;
     return n;
   }
   template <class T>
   std::vector<T*> all() const {
     std::vector<T*> out;
-    for (const auto& c : live_) if (!c->destroyed_) if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (const auto& c : live_) if (!c->destroyed_) if (T* t = as<T>(c.get())) out.push_back(t);
     return out;
   }
   template <class T>
   T* first() const {
-    for (const auto& c : live_) if (!c->destroyed_) if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    for (const auto& c : live_) if (!c->destroyed_) if (T* t = as<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
@@ -130,6 +131,21 @@ class Runtime {
   Component* hit_test(double x, double y, unsigned kind) const;
 
  private:
+  // dynamic_cast<T*>(c), remembered in the component: its type never changes.
+  template <class T>
+  static T* as(Component* c) {
+    static const size_t slot = next_query_slot();
+    std::vector<const void*>& memo = c->query_memo_;
+    if (memo.size() <= slot) memo.resize(slot + 1, &kUnasked);
+    if (memo[slot] == &kUnasked) memo[slot] = dynamic_cast<T*>(c);
+    return static_cast<T*>(const_cast<void*>(memo[slot]));
+  }
+  static size_t next_query_slot() {
+    static size_t next = 0;
+    return next++;
+  }
+  static inline const char kUnasked = 0;
+
   void adopt(std::unique_ptr<Component> c);
   void handle_input();
   void apply_screen_change();

@@ -22,6 +22,7 @@ class Probe : public Component {
   void on_draw(Canvas&) override { log("draw"); }
   void on_press() override { log("press"); }
   void on_release() override { log("release"); }
+  void on_held() override { log("held"); }
   void on_key_down(Key) override { log("key"); }
   void on_alarm(int i) override { log("alarm" + std::to_string(i)); }
   void on_app_end() override { log("end"); }
@@ -156,6 +157,23 @@ TEST_F(RuntimeTest, PointerGoesOnlyToComponentsThatTakeThatKind) {
   EXPECT_EQ(log[0], "presses:press");
   EXPECT_EQ(log[1], "releases:release");
   EXPECT_EQ(log[2], "releases:update");
+}
+
+TEST_F(RuntimeTest, CancelledPressEndsWithoutARelease) {
+  rt.register_screen("s", [](Runtime& r) { r.create<Probe>(0, 0, "p", kPointerPress | kPointerRelease | kPointerHeld); });
+  rt.goto_screen("s");
+  log.clear();
+  rt.queue_pointer({PointerEvent::Kind::Press, 1, 1});
+  rt.run_frame();
+  EXPECT_TRUE(rt.pointer_down());
+  rt.queue_pointer({PointerEvent::Kind::Cancel, 1, 1});
+  rt.run_frame();
+  EXPECT_FALSE(rt.pointer_down());
+  EXPECT_FALSE(rt.released_anywhere());
+  for (const auto& l : log) EXPECT_NE(l, "p:release");
+  const auto held = std::count(log.begin(), log.end(), "p:held");
+  rt.run_frame();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "p:held"), held);  // not held after the cancel
 }
 
 }  // namespace

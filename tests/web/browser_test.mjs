@@ -6,7 +6,7 @@
 //
 // Screenshots go to build/web/screenshots/. The last line reads "N passed, N failed"; the
 // exit code is 1 when anything failed.
-import { spawn } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -17,6 +17,12 @@ const shots = path.join(root, "build/web/screenshots");
 const chromiumPath = process.env.QV_CHROMIUM || "/usr/bin/chromium";
 const kSizeLimit = 1536 * 1024;
 const kFirstFrameLimitMs = 500;
+// A phone at pixel ratio 3 renders at 1.625: its first clock frame comes within this.
+const kPhoneFirstFrameLimitMs = 400;
+const kPhone = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+// Bytes on the wire (headers and compressed bodies, as the server counts them).
+const kFirstVisitLimit = 500 * 1024;
+const kRevisitLimit = 10 * 1024;
 // Logical offsets of the seven mode buttons from the clock component (control bar layout).
 const kBar = { alert: 291, seconds: 391, date: 491, hourFormat: 591, stopwatch: 691, timer: 791, analog: 891 };
 
@@ -31,9 +37,20 @@ function info(text) {
   console.log(`     ${text}`);
 }
 
-async function startServer() {
-  const server = spawn(process.execPath, [path.join(root, "scripts/serve_web.mjs"), "--port", "0", "--host", "127.0.0.1"], {
+// The server, optionally on another folder; `sent` collects its "sent STATUS BYTES PATH" lines.
+async function startServer(dir = dist) {
+  const server = spawn(process.execPath, [path.join(root, "scripts/serve_web.mjs"), "--port", "0", "--host", "127.0.0.1", "--dir", dir, "--log"], {
     stdio: ["ignore", "pipe", "inherit"],
+  });
+  const sent = [];
+  let rest = "";
+  server.stdout.on("data", (chunk) => {
+    const lines = (rest + chunk).split("\n");
+    rest = lines.pop();
+    for (const line of lines) {
+      const m = /^sent (\d+) (\d+) (\S+)/.exec(line);
+      if (m) sent.push({ status: +m[1], bytes: +m[2], path: m[3] });
+    }
   });
   const url = await new Promise((resolve, reject) => {
     let seen = "";
@@ -48,7 +65,23 @@ async function startServer() {
     });
     server.on("exit", (code) => reject(new Error(`the server exited with ${code}`)));
   });
-  return { server, url };
+  return { server, url, sent };
+}
+const bytesSince = (sent, from) => sent.slice(from).reduce((n, r) => n + r.bytes, 0);
+
+// Makes the page hidden or visible as far as the page's scripts can tell, and says so.
+async function setVisibility(page, v) {
+  await page.evaluate((value) => {
+    Object.defineProperty(document, "visibilityState", { value, configurable: true });
+    Object.defineProperty(document, "hidden", { value: value === "hidden", configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, v);
+}
+
+// The wall clock's second, as the clock should show it, against the shown one: never behind
+// by more than a frame's lateness, never more than 100 ms ahead.
+function secondRight(shown, wallMs) {
+  return [-50, 0, 100].some((d) => new Date(wallMs + d).getSeconds() === shown);
 }
 
 // Waits for the app's first presented frame and returns its test API's view of the page.
@@ -172,27 +205,45 @@ async function main() {
     const wasmType = (await fetch(url + "quorvane.wasm", { method: "HEAD" })).headers.get("content-type");
     check("the server gives wasm as application/wasm", wasmType === "application/wasm", wasmType);
 
-    // --- time to the first frame: the best of up to five fresh loads (a busy machine
-    // slows one load, not five) ---
-    let best = null;
-    let hasClock = false;
-    let loads = 0;
-    for (let attempt = 0; attempt < 5 && !(best && best.ms < kFirstFrameLimitMs); attempt++, loads++) {
-      const { context, page } = await newPage();
-      await openApp(page, url);
-      await page.waitForTimeout(100);
-      const t = await page.evaluate(() => ({ ...window.quorvane.timings }));
-      hasClock = hasClock || t.firstClockFrame !== undefined;
-      const ms = t.firstClockFrame ?? t.firstFrame;
-      if (best === null || ms < best.ms) best = { ms, t };
-      await context.close();
+    // --- served compressed, with validators ---
+    {
+      const r = await fetch(url + "quorvane.wasm", { headers: { "Accept-Encoding": "br, gzip" } });
+      const etag = r.headers.get("etag");
+      await r.arrayBuffer();
+      check("the wasm goes brotli-compressed with an ETag and Last-Modified",
+        r.headers.get("content-encoding") === "br" && !!etag && !!r.headers.get("last-modified"),
+        `${r.headers.get("content-encoding")}, ${etag}`);
+      const again = await fetch(url + "quorvane.wasm", { headers: { "Accept-Encoding": "br, gzip", "If-None-Match": etag } });
+      check("an unchanged file revalidates as 304", again.status === 304, `${again.status}`);
+      const plain = await fetch(url + "quorvane.js", { headers: { "Accept-Encoding": "gzip" } });
+      check("a browser without brotli gets gzip", plain.headers.get("content-encoding") === "gzip", plain.headers.get("content-encoding"));
     }
-    const what = hasClock ? "first drawn clock frame" : "first drawn frame";
-    info(`navigation to main() ${best.t.mainStarted.toFixed(0)} ms` +
-      (best.t.artBuilt !== undefined ? `, art built ${best.t.artBuilt.toFixed(0)} ms` : "") +
-      `, app ready ${best.t.appReady.toFixed(0)} ms, first frame ${best.t.firstFrame.toFixed(0)} ms` +
-      (best.t.firstClockFrame !== undefined ? `, first clock frame ${best.t.firstClockFrame.toFixed(0)} ms` : ""));
-    check(`navigation to the ${what} under ${kFirstFrameLimitMs} ms`, best.ms < kFirstFrameLimitMs, `${best.ms.toFixed(0)} ms, best of ${loads}`);
+
+    // --- time to the first frame: the best of up to five fresh loads (a busy machine
+    // slows one load, not five), on a desktop window and on a phone at pixel ratio 3 ---
+    let hasClock = false;
+    const firstFrame = async (options, limitMs, label) => {
+      let best = null;
+      let loads = 0;
+      for (let attempt = 0; attempt < 5 && !(best && best.ms < limitMs); attempt++, loads++) {
+        const { context, page } = await newPage(options);
+        await openApp(page, url);
+        await page.waitForTimeout(100);
+        const t = await page.evaluate(() => ({ ...window.quorvane.timings }));
+        hasClock = hasClock || t.firstClockFrame !== undefined;
+        const ms = t.firstClockFrame ?? t.firstFrame;
+        if (best === null || ms < best.ms) best = { ms, t };
+        await context.close();
+      }
+      const what = hasClock ? "first drawn clock frame" : "first drawn frame";
+      info(`${label}: navigation to main() ${best.t.mainStarted.toFixed(0)} ms` +
+        (best.t.artBuilt !== undefined ? `, art built ${best.t.artBuilt.toFixed(0)} ms` : "") +
+        `, app ready ${best.t.appReady.toFixed(0)} ms, first frame ${best.t.firstFrame.toFixed(0)} ms` +
+        (best.t.firstClockFrame !== undefined ? `, first clock frame ${best.t.firstClockFrame.toFixed(0)} ms` : ""));
+      check(`${label}: navigation to the ${what} under ${limitMs} ms`, best.ms < limitMs, `${best.ms.toFixed(0)} ms, best of ${loads}`);
+    };
+    await firstFrame({}, kFirstFrameLimitMs, "1280 x 720 at pixel ratio 1");
+    await firstFrame(kPhone, kPhoneFirstFrameLimitMs, "phone at pixel ratio 3");
     check("the first screen draws a MasterClock", hasClock);
 
     // --- the main page ---
@@ -225,13 +276,14 @@ async function main() {
     await page.waitForTimeout(200);
     await checkCanvasMatches(page, "the page's canvas matches the app's framebuffer");
 
-    // Frames follow the fixed step: about 60 a second, never more than are due.
+    // Frames follow the fixed step: about 60 a second, never more than are due. A still page
+    // runs them in pairs and a wake may be late, so a few may be owed when counting starts.
     const f0 = await page.evaluate(() => ({ n: window.quorvane.state().framesRun, t: performance.now() }));
     await page.waitForTimeout(1000);
     const f1 = await page.evaluate(() => ({ n: window.quorvane.state().framesRun, t: performance.now() }));
     const due = ((f1.t - f0.t) * 60) / 1000;
     const ran = f1.n - f0.n;
-    check("frames are paced at 60 a second", ran <= due + 2 && ran >= due * 0.75, `${ran} frames in ${(f1.t - f0.t).toFixed(0)} ms, ${due.toFixed(1)} due`);
+    check("frames are paced at 60 a second", ran <= due + 3 && ran >= due * 0.75, `${ran} frames in ${(f1.t - f0.t).toFixed(0)} ms, ${due.toFixed(1)} due`);
 
     // A MasterClock that never sets the current second has read no calendar.
     const mc = clockOf(s);
@@ -240,6 +292,10 @@ async function main() {
       digits ? `cF_hh:cF_mm ${digits.hh}:${digits.mm}, page ${digits.page}, at ${digits.at.toFixed(0)} ms` : "no MasterClock");
     s = (await waitForState(page, barShown)) || (await state(page));
     check("the control bar is shown on opening", barShown(s));
+    // The first screen's art comes first; the rest follows once the picture stands still.
+    const artDone = await waitForState(page, (st) => st.artComplete, 3000);
+    check("the rest of the art is built within 3 s of the first frame", !!artDone,
+      artDone ? `at ${(await page.evaluate(() => window.quorvane.timings.artComplete)).toFixed(0)} ms` : "");
     await screenshot(page, "main_room");
 
     // --- tap on the clock face: hide, then show ---
@@ -316,7 +372,7 @@ async function main() {
 
     // --- a phone: landscape at pixel ratio 3, touch, and the portrait notice ---
     {
-      const { context: ctx, page: p } = await newPage({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+      const { context: ctx, page: p } = await newPage(kPhone);
       await openApp(p, url);
       const st = await state(p);
       const pt = await p.evaluate(() => ({ ...window.quorvane.timings }));
@@ -334,6 +390,14 @@ async function main() {
       if (check("a point of the phone's clock face takes a touch", !!face)) {
         const at = await p.evaluate(([x, y]) => window.quorvane.toPage(x, y), [face.x, face.y]);
         const before = st.fields.button_react;
+        // A touch the system takes over (an edge swipe) is cancelled: it must not act as a tap.
+        const cdp = await ctx.newCDPSession(p);
+        await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: at.x, y: at.y }] });
+        await p.waitForTimeout(100);
+        await cdp.send("Input.dispatchTouchEvent", { type: "touchCancel", touchPoints: [] });
+        await p.waitForTimeout(300);
+        const cancelled = await state(p);
+        check("a cancelled touch is no tap", cancelled.fields.button_react === before, `button_react ${before} -> ${cancelled.fields.button_react}`);
         await p.touchscreen.tap(at.x, at.y);
         const after = await waitForState(p, (x) => x.fields.button_react !== before);
         check("a touch on the clock face reaches the app", !!after);
@@ -468,6 +532,253 @@ async function main() {
         await screenshot(p, "closed");
       }
       await ctx.close();
+    }
+
+    // --- the screen stays awake after any number of hides and returns ---
+    {
+      const { context: ctx, page: p } = await newPage();
+      // A wake lock as browsers keep one: granted only to a visible page, released (with a
+      // "release" event) when the page hides.
+      await ctx.addInitScript(() => {
+        const held = new Set();
+        const request = (type) => {
+          if (document.visibilityState !== "visible") return Promise.reject(new DOMException("not visible", "NotAllowedError"));
+          const lock = new EventTarget();
+          lock.type = type;
+          lock.released = false;
+          lock.release = () => {
+            if (!lock.released) {
+              lock.released = true;
+              held.delete(lock);
+              lock.dispatchEvent(new Event("release"));
+            }
+            return Promise.resolve();
+          };
+          held.add(lock);
+          return Promise.resolve(lock);
+        };
+        Object.defineProperty(navigator, "wakeLock", { value: { request }, configurable: true });
+        document.addEventListener("visibilitychange", () => {
+          if (document.visibilityState === "hidden") for (const lock of [...held]) lock.release();
+        });
+        window.__wakeLocksHeld = () => held.size;
+      });
+      await openApp(p, url);
+      await p.waitForTimeout(100);
+      const counts = [await p.evaluate(() => window.__wakeLocksHeld())];
+      for (let i = 0; i < 3; i++) {
+        await setVisibility(p, "hidden");
+        await p.waitForTimeout(50);
+        counts.push(await p.evaluate(() => window.__wakeLocksHeld()));
+        await setVisibility(p, "visible");
+        await p.waitForTimeout(100);
+        counts.push(await p.evaluate(() => window.__wakeLocksHeld()));
+      }
+      check("the wake lock is held on load and after each of 3 hides and returns, none while hidden",
+        counts.join() === "1,0,1,0,1,0,1", counts.join(" "));
+      // A screen switch asks again; it must not pile up locks.
+      const now = (await waitForState(p, barShown, 2000)) || (await state(p));
+      const b = barButton(now, kBar.seconds);
+      if (b) {
+        await tapLogical(p, b.left + b.w / 2, b.top + b.h / 2);
+        await waitForState(p, (st) => st.screen === "room_sec");
+        await p.waitForTimeout(100);
+      }
+      const afterSwitch = await p.evaluate(() => window.__wakeLocksHeld());
+      check("a screen switch keeps exactly one wake lock", !!b && afterSwitch === 1, `${afterSwitch}`);
+      await ctx.close();
+    }
+
+    // --- throttled animation frames (an occluded window) still show the right second ---
+    {
+      const { context: ctx, page: p } = await newPage();
+      // Once told, every animation frame waits a second, as for a window under another.
+      await ctx.addInitScript(() => {
+        const raf = window.requestAnimationFrame.bind(window);
+        window.__throttle = false;
+        window.__throttled = [];
+        window.requestAnimationFrame = (cb) => {
+          if (!window.__throttle) return raf(cb);
+          return setTimeout(() => {
+            cb(performance.now());
+            const st = window.quorvane.state();
+            window.__throttled.push({ at: Date.now(), ss: st.fields.cF_ss, screen: st.screen });
+          }, 1000);
+        };
+      });
+      await openApp(p, url);
+      const now = (await waitForState(p, barShown, 2000)) || (await state(p));
+      const b = barButton(now, kBar.seconds);
+      if (b) await tapLogical(p, b.left + b.w / 2, b.top + b.h / 2);
+      const there = await waitForState(p, (st) => st.screen === "room_sec");
+      if (check("the seconds clock opens for the throttled-frames case", !!there)) {
+        await p.waitForTimeout(1500);
+        await p.evaluate(() => { window.__throttle = true; });
+        const samples = [];
+        for (let i = 0; i < 24; i++) {
+          await p.waitForTimeout(250);
+          samples.push(await p.evaluate(() => ({ at: Date.now(), ss: window.quorvane.state().fields.cF_ss })));
+        }
+        const frames = await p.evaluate(() => window.__throttled);
+        const wrong = [...frames, ...samples].filter((f) => !secondRight(f.ss, f.at));
+        check("with frames throttled to 1 Hz every frame that runs shows the right second",
+          frames.length >= 4 && wrong.length === 0,
+          `${frames.length} throttled frames, ${samples.length} samples, ${wrong.length} wrong` +
+            (wrong.length ? `: shown ${wrong[0].ss} at ${new Date(wrong[0].at).toISOString().slice(17, 23)}` : ""));
+      }
+      await ctx.close();
+    }
+
+    // --- idle cost of the main clock on a phone at pixel ratio 3 ---
+    {
+      const { context: ctx, page: p } = await newPage(kPhone);
+      await ctx.addInitScript(() => {
+        window.__rafCalls = 0;
+        const raf = window.requestAnimationFrame.bind(window);
+        window.requestAnimationFrame = (cb) => raf((t) => { window.__rafCalls++; cb(t); });
+      });
+      await openApp(p, url);
+      await p.waitForTimeout(1500);
+      const cdp = await ctx.newCDPSession(p);
+      await cdp.send("Performance.enable");
+      const bcdp = await browser.newBrowserCDPSession();
+      const metrics = async () => Object.fromEntries((await cdp.send("Performance.getMetrics")).metrics.map((m) => [m.name, m.value]));
+      const processes = async () => (await bcdp.send("SystemInfo.getProcessInfo")).processInfo;
+      const counters = () => p.evaluate(() => {
+        const st = window.quorvane.state();
+        return { raf: window.__rafCalls, wakes: st.wakes, idle: st.idleWakes, presented: st.framesPresented, still: st.stillWakes, stillMs: st.stillWakeMs };
+      });
+      // Windows of 10 s, the best of up to three: a busy machine slows one, not three.
+      const cpuOf = (list, type) => list.filter((x) => x.type === type).reduce((n, x) => n + x.cpuTime, 0);
+      let best = null;
+      for (let w = 0; w < 3 && !(best && best.main <= 1 && best.renderer <= 3); w++) {
+        const m0 = await metrics(), p0 = await processes(), c0 = await counters(), t0 = Date.now();
+        await p.waitForTimeout(10000);
+        const m1 = await metrics(), p1 = await processes(), c1 = await counters(), t1 = Date.now();
+        const span = (t1 - t0) / 1000;
+        const pct = (v) => (100 * v) / span;
+        const r = {
+          span,
+          main: pct(m1.TaskDuration - m0.TaskDuration),
+          // Every renderer of the browser (this page's and any spare one): an upper bound.
+          renderer: pct(cpuOf(p1, "renderer") - cpuOf(p0, "renderer")),
+          gpu: pct(cpuOf(p1, "GPU") - cpuOf(p0, "GPU")),
+          wakes: c1.wakes - c0.wakes, idle: c1.idle - c0.idle, presented: c1.presented - c0.presented, raf: c1.raf - c0.raf,
+          stillUs: (1000 * (c1.stillMs - c0.stillMs)) / Math.max(1, c1.still - c0.still),
+        };
+        info(`idle main clock at pixel ratio 3 over ${r.span.toFixed(1)} s: main thread ${r.main.toFixed(2)} %, renderers ${r.renderer.toFixed(2)} %, GPU ${r.gpu.toFixed(2)} %; ` +
+          `${r.wakes} wakes (${r.idle} with no frame due), ${r.raf} animation frames, ${r.presented} frames presented, a wake that draws nothing ${r.stillUs.toFixed(0)} us`);
+        if (!best || r.main + r.renderer < best.main + best.renderer) best = r;
+      }
+      check("an idle main clock costs at most 1 % of a core on the main thread", best.main <= 1, `${best.main.toFixed(2)} %`);
+      check("an idle main clock costs at most 3 % of a core in the renderer", best.renderer <= 3, `${best.renderer.toFixed(2)} %`);
+      check("no wake without a frame due, and animation frames only around drawn frames",
+        best.idle <= best.wakes / 100 && best.raf <= 2 * best.presented + 2,
+        `${best.idle} idle wakes of ${best.wakes}, ${best.raf} animation frames for ${best.presented} presented`);
+      await bcdp.detach();
+      await ctx.close();
+    }
+
+    // --- a failed download says so in the user's language and offers a retry ---
+    {
+      // Without the service worker, so that the routes below see every request.
+      const ctx = await browser.newContext({ ...kPhone, locale: "de-DE", serviceWorkers: "block" });
+      const p = await ctx.newPage();
+      p.setDefaultTimeout(15000);
+      await p.route("**/quorvane.data", (r) => r.fulfill({ status: 404, body: "not found" }));
+      await p.goto(url);
+      const failed = await p.waitForSelector("#failed:not([hidden])", { timeout: 10000 }).catch(() => null);
+      const shown = failed && (await p.evaluate(() => {
+        const el = document.getElementById("failed");
+        return { text: el.querySelector("p").textContent, button: el.querySelector("button").textContent, loading: !document.getElementById("loading").hidden };
+      }));
+      check("a 404 on the data package says so in German, with a retry button",
+        !!shown && /Quorvane/.test(shown.text) && /Verbindung/.test(shown.text) && shown.button === "Erneut versuchen" && !shown.loading,
+        shown ? `"${shown.text}" [${shown.button}]` : "no message");
+      await screenshot(p, "load_failed_de");
+      await p.unroute("**/quorvane.data");
+      if (failed) {
+        await p.click("#failed button");
+        const started = await p.waitForFunction(() => window.quorvane && window.quorvane.timings.firstClockFrame !== undefined, null, { timeout: 10000 }).catch(() => null);
+        check("the retry button starts the app once the file is there", !!started);
+      }
+      await ctx.close();
+    }
+    for (const [what, file, how] of [["a reset on the data package", "quorvane.data", "connectionreset"], ["a missing wasm", "quorvane.wasm", 404]]) {
+      const ctx = await browser.newContext({ ...kPhone, locale: "en-GB", serviceWorkers: "block" });
+      const p = await ctx.newPage();
+      await p.route(`**/${file}`, (r) => (how === 404 ? r.fulfill({ status: 404, body: "" }) : r.abort(how)));
+      await p.goto(url);
+      const failed = await p.waitForSelector("#failed:not([hidden])", { timeout: 10000 }).catch(() => null);
+      const text = failed ? await p.evaluate(() => document.getElementById("failed").textContent) : "";
+      check(`${what} says so, with a retry button`, /could not load/.test(text) && /Try again/.test(text) && !/ASSERTIONS/.test(text), text.trim());
+      if (file === "quorvane.wasm") await screenshot(p, "load_failed_en");
+      await ctx.close();
+    }
+
+    // --- installed: a revisit costs a few bytes, a start works offline, a new build takes over ---
+    {
+      // A copy of the build, so that the test can make a "new build" of it.
+      const copy = fs.mkdtempSync(path.join(root, "build/web/dist-copy-"));
+      for (const f of fs.readdirSync(dist)) fs.copyFileSync(path.join(dist, f), path.join(copy, f));
+      const own = await startServer(copy);
+      try {
+        const { context: ctx, page: p } = await newPage(kPhone);
+        const from = own.sent.length;
+        await p.goto(own.url);
+        await p.waitForFunction(() => window.quorvane && window.quorvane.timings.firstClockFrame !== undefined);
+        const active = await p.evaluate(() => Promise.race([
+          navigator.serviceWorker.ready.then((r) => !!r.active),
+          new Promise((r) => setTimeout(() => r(false), 10000)),
+        ]));
+        check("a service worker holds the app after the first visit", active);
+        await p.waitForTimeout(300);
+        const first = bytesSince(own.sent, from);
+        info(`first visit: ${first} bytes in ${own.sent.length - from} responses (the service worker's included)`);
+        check(`a first visit transfers at most ${kFirstVisitLimit / 1024} KB`, first <= kFirstVisitLimit, `${(first / 1024).toFixed(1)} KB`);
+
+        const again = own.sent.length;
+        await p.reload();
+        await p.waitForFunction(() => window.quorvane && window.quorvane.timings.firstClockFrame !== undefined);
+        await p.waitForTimeout(500);
+        const revisit = bytesSince(own.sent, again);
+        info(`revisit: ${revisit} bytes in ${own.sent.length - again} responses (${own.sent.slice(again).map((r) => `${r.path} ${r.status}`).join(", ")})`);
+        check(`a revisit transfers at most ${kRevisitLimit / 1024} KB`, revisit <= kRevisitLimit, `${(revisit / 1024).toFixed(1)} KB`);
+
+        await ctx.setOffline(true);
+        await p.reload();
+        const offline = await p.waitForFunction(() => window.quorvane && window.quorvane.timings.firstClockFrame !== undefined, null, { timeout: 10000 }).catch(() => null);
+        check("with the network off the app starts and draws its clock", !!offline);
+        await ctx.setOffline(false);
+
+        // A new build on the server: the open page finds it and, once out of sight, reloads on it.
+        fs.writeFileSync(path.join(copy, "index.html"),
+          fs.readFileSync(path.join(copy, "index.html"), "utf8").replace("<head>", '<head>\n<meta name="qv-test-build" content="next">'));
+        execFileSync(process.execPath, [path.join(root, "src/app/web/finish_dist.mjs"), copy]);
+        await p.reload();
+        await p.waitForFunction(() => window.quorvane && window.quorvane.timings.firstClockFrame !== undefined);
+        const oldPage = await p.evaluate(() => !document.querySelector('meta[name="qv-test-build"]'));
+        const waiting = await p.evaluate(async () => {
+          const reg = await navigator.serviceWorker.getRegistration();
+          for (let i = 0; i < 100 && !(reg && reg.waiting); i++) await new Promise((r) => setTimeout(r, 100));
+          return !!(reg && reg.waiting);
+        });
+        check("the old build's page starts from the cache while the new build installs", oldPage && waiting, `old page ${oldPage}, new build waiting ${waiting}`);
+        const reloaded = p.waitForEvent("load", { timeout: 10000 }).catch(() => null);
+        await setVisibility(p, "hidden");
+        await reloaded;
+        await p.waitForFunction(() => window.quorvane && window.quorvane.timings.firstClockFrame !== undefined).catch(() => null);
+        const after = await p.evaluate(async () => ({
+          next: !!document.querySelector('meta[name="qv-test-build"]'),
+          caches: (await caches.keys()).filter((k) => k.startsWith("quorvane-")).length,
+        }));
+        check("once hidden, the page reloads on the new build and only its cache is left", after.next && after.caches === 1,
+          `new build ${after.next}, ${after.caches} caches`);
+        await ctx.close();
+      } finally {
+        own.server.kill();
+        fs.rmSync(copy, { recursive: true, force: true });
+      }
     }
 
     check("no errors in the page", pageErrors.length === 0, pageErrors.slice(0, 3).join(" | "));

@@ -34,6 +34,10 @@ class FramePacer {
 
   // Time stamp at which the next frame falls due; meaningless before the first call.
   double next_due_ms() const { return due_ms(k_); }
+  // Frames of the current schedule taken so far, and when frame k of it fell due: a caller
+  // that runs several due frames at once can give each the moment it stands for.
+  uint64_t frames_taken() const { return k_; }
+  double due_ms_of(uint64_t k) const { return due_ms(k); }
   // How long to wait from `now_ms` until the next frame is due (0 when one is due now or
   // the schedule has not started).
   double wait_ms(double now_ms) const;

@@ -85,6 +85,7 @@ void LocalRewardedVideoService::attach(Runtime& rt) {
     if (!s) return;
     const bool on_skip = skip_button().contains(e.x, e.y);
     if (e.kind == PointerEvent::Kind::Press) s->skip_pressed = on_skip;
+    if (e.kind == PointerEvent::Kind::Cancel) s->skip_pressed = false;
     if (e.kind == PointerEvent::Kind::Release) {
       if (s->skip_pressed && on_skip) s->finish(true);
       s->skip_pressed = false;

@@ -7,7 +7,8 @@
 #include <string>
 
 extern "C" {
-void qv_js_local_time(int32_t* out9);
+// The local time `ago_ms` before now.
+void qv_js_local_time(int32_t* out9, double ago_ms);
 double qv_js_epoch_ms();
 char* qv_js_storage_get(const char* key);
 int qv_js_storage_set(const char* key, const char* value);

@@ -28,6 +28,28 @@ mergeInto(LibraryManager.library, {
       if (p) stringToUTF8(s, p, n);
       return p;
     },
+    // Asks for the screen wake lock while one is wanted, the page is visible and none is
+    // held or on its way. The browser releases a lock when the page hides (or for its own
+    // reasons): the release listener forgets it, so the next return or screen asks again.
+    takeWakeLock: function () {
+      if (!QV.wantWakeLock || QV.wakeLock || QV.wakeLockAsked || !navigator.wakeLock) return;
+      if (document.visibilityState !== "visible") return;
+      QV.wakeLockAsked = true;
+      navigator.wakeLock.request("screen").then(function (lock) {
+        QV.wakeLockAsked = false;
+        if (lock.released) return;
+        if (!QV.wantWakeLock) {
+          lock.release().catch(function () {});
+          return;
+        }
+        QV.wakeLock = lock;
+        lock.addEventListener("release", function () {
+          if (QV.wakeLock === lock) QV.wakeLock = null;
+        });
+      }).catch(function () {
+        QV.wakeLockAsked = false;
+      });
+    },
     // With the pointer's and keys' own gesture the browser lets sound start.
     unlockAudio: function () {
       var Ctx = window.AudioContext || window.webkitAudioContext;
@@ -55,8 +77,8 @@ mergeInto(LibraryManager.library, {
   },
 
   qv_js_local_time__deps: ["$QV"],
-  qv_js_local_time: function (out) {
-    var d = new Date();
+  qv_js_local_time: function (out, agoMs) {
+    var d = agoMs > 0 ? new Date(Date.now() - agoMs) : new Date();
     var o = out >> 2;
     HEAP32[o] = d.getFullYear();
     HEAP32[o + 1] = d.getMonth() + 1;
@@ -159,17 +181,13 @@ mergeInto(LibraryManager.library, {
   qv_js_wake_lock__deps: ["$QV"],
   qv_js_wake_lock: function (keepOn) {
     if (!navigator.wakeLock) return 0;
+    QV.wantWakeLock = !!keepOn;
     if (keepOn) {
-      QV.wantWakeLock = true;
-      if (QV.wakeLock) return 1;
-      navigator.wakeLock.request("screen").then(function (lock) {
-        QV.wakeLock = lock;
-        lock.addEventListener("release", function () { QV.wakeLock = null; });
-      }).catch(function () {});
-    } else {
-      QV.wantWakeLock = false;
-      if (QV.wakeLock) QV.wakeLock.release().catch(function () {});
+      QV.takeWakeLock();
+    } else if (QV.wakeLock) {
+      var lock = QV.wakeLock;
       QV.wakeLock = null;
+      lock.release().catch(function () {});
     }
     return 1;
   },
@@ -329,7 +347,13 @@ mergeInto(LibraryManager.library, {
       call("qv_web_pointer")(1, e.clientX, e.clientY);
     };
     c.addEventListener("pointerup", up);
-    c.addEventListener("pointercancel", up);
+    // The system took the touch over (an edge swipe, a scroll): the press ends, nothing
+    // under the finger is released on.
+    c.addEventListener("pointercancel", function (e) {
+      if (e.pointerId !== active) return;
+      active = null;
+      call("qv_web_pointer")(3, e.clientX, e.clientY);
+    });
     c.addEventListener("contextmenu", function (e) { e.preventDefault(); });
 
     var send = function (k, down) {
@@ -361,9 +385,7 @@ mergeInto(LibraryManager.library, {
       QV.hidden = document.visibilityState === "hidden";
       call("qv_web_visibility")(QV.hidden ? 1 : 0);
       // The browser drops a wake lock with the page; it is asked for again on return.
-      if (!QV.hidden && QV.wantWakeLock && !QV.wakeLock && navigator.wakeLock) {
-        navigator.wakeLock.request("screen").then(function (lock) { QV.wakeLock = lock; }).catch(function () {});
-      }
+      if (!QV.hidden) QV.takeWakeLock();
     });
     var resize = function () { call("qv_web_resize")(window.innerWidth, window.innerHeight); };
     window.addEventListener("resize", resize);

@@ -41,8 +41,25 @@ if(EMSCRIPTEN)
     message(FATAL_ERROR "The web build packages Roboto or DejaVu fonts: install fonts-roboto-unhinted or fonts-dejavu-core")
   endif()
   file(REMOVE_RECURSE ${QV_WEB_ASSETS})
-  configure_file(${QV_WEB_TEXT_FONT} ${QV_WEB_ASSETS}/fonts/text.ttf COPYONLY)
-  configure_file(${QV_WEB_DIGIT_FONT} ${QV_WEB_ASSETS}/fonts/digits.ttf COPYONLY)
+  # Both faces draw only the app's own texts, which are Latin (the exit question is the
+  # page's, in HTML): a subset keeps 99 % of the package off the wire. Kerning stays.
+  find_program(QV_PYFTSUBSET pyftsubset)
+  if(NOT QV_PYFTSUBSET)
+    message(FATAL_ERROR "The web build subsets its fonts with pyftsubset: install fonttools")
+  endif()
+  set(QV_WEB_FONT_UNICODES "U+0020-007E,U+00A0-00FF,U+2013-2014,U+2018-201D,U+2022,U+2026,U+2212")
+  file(MAKE_DIRECTORY ${QV_WEB_ASSETS}/fonts)
+  foreach(pair "${QV_WEB_TEXT_FONT}=text" "${QV_WEB_DIGIT_FONT}=digits")
+    string(REGEX REPLACE "=.*$" "" src "${pair}")
+    string(REGEX REPLACE "^.*=" "" name "${pair}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${src})
+    execute_process(COMMAND ${QV_PYFTSUBSET} ${src} --unicodes=${QV_WEB_FONT_UNICODES} --name-IDs=1,2
+                            --output-file=${QV_WEB_ASSETS}/fonts/${name}.ttf
+                    RESULT_VARIABLE rc ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "pyftsubset failed on ${src}: ${err}")
+    endif()
+  endforeach()
   set(QV_WEB_ASSET_FILES ${QV_WEB_ASSETS}/fonts/text.ttf ${QV_WEB_ASSETS}/fonts/digits.ttf)
   file(GLOB QV_WEB_LANG_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/lang/*)
   file(MAKE_DIRECTORY ${QV_WEB_ASSETS}/lang)
@@ -83,6 +100,17 @@ if(EMSCRIPTEN)
     -sFILESYSTEM=1
     --js-library ${QV_WEB_DIR}/library_quorvane.js
     "SHELL:--preload-file ${QV_WEB_ASSETS}@/assets")
+
+  # The finished dist: the service worker named after this build's files, and gzip and
+  # brotli copies beside each text and wasm file for servers that send them as they are.
+  set(QV_WEB_DIST_FILES ${QV_WEB_DIST}/index.html ${QV_WEB_DIST}/manifest.webmanifest ${QV_WEB_DIST}/icon.svg
+      ${QV_WEB_DIST}/quorvane.js ${QV_WEB_DIST}/quorvane.wasm ${QV_WEB_DIST}/quorvane.data)
+  add_custom_command(OUTPUT ${QV_WEB_DIST}/sw.js
+    COMMAND node ${QV_WEB_DIR}/finish_dist.mjs ${QV_WEB_DIST}
+    DEPENDS quorvane_web ${QV_WEB_DIST_FILES} ${QV_WEB_DIR}/finish_dist.mjs ${QV_WEB_DIR}/shell/sw.js
+    COMMENT "Service worker and compressed copies in dist"
+    VERBATIM)
+  add_custom_target(quorvane_web_dist ALL DEPENDS ${QV_WEB_DIST}/sw.js)
 
   # The frame benchmark under Node, on the headless host's fakes and the real file system.
   add_executable(quorvane_bench_web EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tests/web/frame_bench.cpp)

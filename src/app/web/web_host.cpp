@@ -1,5 +1,8 @@
 #include "app/web/web_host.h"
 
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -50,15 +53,32 @@ WebHost::~WebHost() {
   app_.reset();
 }
 
-bool WebHost::on_animation_frame(double now_ms) {
-  if (ended_) return false;
-  if (hidden_) return true;
+bool WebHost::on_wake(double now_ms) {
+  if (ended_ || hidden_) return false;
+  ++wakes_;
+  const uint64_t restarts = pacer_.restarts();
   const int due = pacer_.take_due(now_ms);
-  run_frames(due);
-  present();
-  if (due > 0) offer_downloads();
-  if (frames_presented_ > 0 && images_.pending()) images_.build_pending();
-  return !ended_;
+  if (due == 0) ++idle_wakes_;
+  run_frames(due, now_ms, pacer_.restarts() != restarts);
+  // The rest of the art, a group per wake while the picture stands still, so no motion
+  // stutters (a screen that needs a group first builds it on use).
+  if (frames_presented_ > 0 && images_.pending() && pending_.empty() && due > 0) {
+    images_.build_pending();
+    if (!images_.pending()) qv_js_mark("artComplete");
+  }
+  // The download folder is looked at only when something may have been written there.
+  const int pictures = platform_.pictures.written() + platform_.pictures.failed();
+  if (platform_.files.take_download_asked() || pictures != pictures_seen_) {
+    pictures_seen_ = pictures;
+    offer_downloads();
+  }
+  const bool drew = present();
+  // What a wake that draws nothing costs, for the test API.
+  if (!drew && due > 0) {
+    still_wake_ms_ += emscripten_get_now() - now_ms;
+    ++still_wakes_;
+  }
+  return drew;
 }
 
 void WebHost::answer_question(bool yes) {
@@ -66,18 +86,26 @@ void WebHost::answer_question(bool yes) {
   if (auto answered = platform_.system.take_answered()) runtime_->post([answered, yes] { answered(yes); });
 }
 
-void WebHost::run_frames(int n) {
+void WebHost::run_frames(int n, double now_ms, bool restarted) {
+  const uint64_t first = pacer_.frames_taken() - static_cast<uint64_t>(n);
   for (int i = 0; i < n && !ended_; ++i) {
+    // Each frame reads the calendar at the moment it stands for: its due time, or after a
+    // restart one of the last slots before now (the app's catch-up covers the rest).
+    const double late = now_ms < 0   ? 0
+                        : restarted  ? (n - 1 - i) * 1000.0 / kFps
+                                     : now_ms - pacer_.due_ms_of(first + static_cast<uint64_t>(i));
+    platform_.calendar.lateness_ms = std::max(0.0, late);
     runtime_->run_frame();
     ++frames_run_;
     platform_.pictures.frame_tick(kPictureQuietFrames);
     for (const PixelBox& b : canvas_->dirty_rects()) pending_.push_back(b);
     if (platform_.system.ended) finish();
   }
+  platform_.calendar.lateness_ms = 0;
 }
 
-void WebHost::present() {
-  if (pending_.empty()) return;
+bool WebHost::present() {
+  if (pending_.empty()) return false;
   // Many small rectangles cost more in calls than one that covers them.
   if (pending_.size() > 16) {
     PixelBox all;
@@ -89,7 +117,7 @@ void WebHost::present() {
   rects.reserve(pending_.size() * 4);
   for (const PixelBox& b : pending_) rects.insert(rects.end(), {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
   pending_.clear();
-  if (rects.empty()) return;
+  if (rects.empty()) return false;
   qv_js_present(canvas_->pixels().pixels.data(), w, h, rects.data(), static_cast<int>(rects.size() / 4));
   ++frames_presented_;
   if (!marked_first_) {
@@ -105,6 +133,7 @@ void WebHost::present() {
       }
     }
   }
+  return true;
 }
 
 void WebHost::finish() {
@@ -121,6 +150,7 @@ void WebHost::on_pointer(int kind, double css_x, double css_y) {
   if (ended_) return;
   const PointerEvent::Kind k = kind == 0   ? PointerEvent::Kind::Press
                                : kind == 1 ? PointerEvent::Kind::Release
+                               : kind == 3 ? PointerEvent::Kind::Cancel
                                            : PointerEvent::Kind::Move;
   PointerEvent e{k, box_.logical_x(css_x), box_.logical_y(css_y)};
   // The house interstitial, while up, takes the pointer before the app.
@@ -170,8 +200,13 @@ std::string WebHost::state_json() const {
   j.key("pixelWidth").number(canvas_->pixel_width());
   j.key("pixelHeight").number(canvas_->pixel_height());
   j.key("art").boolean(art_built_);
+  j.key("artComplete").boolean(!images_.pending());
   j.key("fps").number(kFps);
   j.key("pacerRestarts").number(static_cast<double>(pacer_.restarts()));
+  j.key("wakes").number(static_cast<double>(wakes_));
+  j.key("idleWakes").number(static_cast<double>(idle_wakes_));
+  j.key("stillWakes").number(static_cast<double>(still_wakes_));
+  j.key("stillWakeMs").number(still_wake_ms_);
   j.key("language").string(platform_.system.language());
   j.key("region").string(platform_.system.region());
   j.key("box").begin_object();

@@ -3,9 +3,11 @@
 // key and visibility events into the runtime's, and presents the canvas's dirty
 // rectangles on the page's <canvas>.
 //
-// Implements: drift-free fixed-step frames (frame k at t0 + k / F on the animation-frame
-// clock, a burst of at most 4 after a long pause), no frames while the tab is hidden (going
+// Implements: drift-free fixed-step frames (frame k at t0 + k / F on performance.now(),
+// every due frame after a gap of up to 2 s), no frames while the tab is hidden (going
 // hidden is the phone's Home key, delivered at once), letterboxing, the test API's reads.
+// main.cpp's loop wakes it on a timer while the picture stands still and on animation
+// frames while it moves.
 // Lacks: resizing the canvas itself (the render scale is fixed at load, see viewport.h).
 #pragma once
 #include <cstdint>
@@ -36,9 +38,15 @@ class WebHost {
   WebHost(const WebHost&) = delete;
   WebHost& operator=(const WebHost&) = delete;
 
-  // One animation-frame callback. False once the app has ended (the loop then stops).
-  bool on_animation_frame(double now_ms);
-  // kind 0 press, 1 release, 2 move; viewport CSS pixels.
+  // One wake of the frame loop at `now_ms` (performance.now()): runs the frames due and
+  // presents what they drew. True when the page's canvas changed.
+  bool on_wake(double now_ms);
+  // How long from `now_ms` until the next frame is due.
+  double wait_ms(double now_ms) const { return pacer_.wait_ms(now_ms); }
+  bool hidden() const { return hidden_; }
+  // Wakes so far that found no frame due.
+  int idle_wakes() const { return static_cast<int>(idle_wakes_); }
+  // kind 0 press, 1 release, 2 move, 3 cancel; viewport CSS pixels.
   void on_pointer(int kind, double css_x, double css_y);
   // True when the app takes the key (the page then keeps it from the browser).
   bool on_key(const std::string& dom_key, bool down);
@@ -63,8 +71,10 @@ class WebHost {
   bool ended() const { return ended_; }
 
  private:
-  void run_frames(int n);
-  void present();
+  // Runs `n` frames. With `now_ms` they are the last `n` the pacer took at that time.
+  void run_frames(int n, double now_ms = -1, bool restarted = false);
+  // True when something reached the page's canvas.
+  bool present();
   void finish();
 
   BrowserPlatform platform_;
@@ -73,8 +83,11 @@ class WebHost {
   ImageLibrary images_;
   std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<App> app_;
-  // A burst of at most 4 frames after a long pause.
-  FramePacer pacer_{kFps, 4};
+  // The browser throttles animation frames to about one a second in an occluded window:
+  // every frame due since the last wake runs, so the counted clock keeps step with the
+  // wall. Only past 2 s (a stall, a modal dialog) does the schedule restart from now and
+  // the app's catch-up take over.
+  FramePacer pacer_{kFps, static_cast<int>(2 * kFps)};
   Letterbox box_;  // in CSS pixels of the viewport
   bool hidden_ = false;
   bool ended_ = false;
@@ -83,6 +96,11 @@ class WebHost {
   bool marked_clock_ = false;
   uint64_t frames_run_ = 0;
   uint64_t frames_presented_ = 0;
+  int pictures_seen_ = 0;  // pictures written or failed when the download folder was last offered
+  uint64_t wakes_ = 0;
+  uint64_t idle_wakes_ = 0;  // wakes with no frame due
+  uint64_t still_wakes_ = 0;  // wakes that ran frames and drew nothing
+  double still_wake_ms_ = 0;
   // Dirty rectangles of every frame since the last present (a callback may run several).
   std::vector<PixelBox> pending_;
 };

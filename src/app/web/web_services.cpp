@@ -20,7 +20,7 @@ namespace qv::web {
 
 LocalTime BrowserCalendar::now() const {
   int32_t f[9];
-  qv_js_local_time(f);
+  qv_js_local_time(f, lateness_ms);
   LocalTime t;
   t.year = f[0];
   t.month = f[1];
@@ -35,7 +35,7 @@ LocalTime BrowserCalendar::now() const {
 }
 
 int64_t BrowserCalendar::elapsed_ms() const {
-  const double ms = qv_js_epoch_ms();
+  const double ms = qv_js_epoch_ms() - lateness_ms;
   const int64_t now = std::isfinite(ms) ? static_cast<int64_t>(std::floor(ms)) : last_elapsed_;
   if (now > last_elapsed_) last_elapsed_ = now;
   return last_elapsed_;
@@ -72,6 +72,7 @@ bool LocalStorageFiles::exists(const std::string& name) const { return read(name
 std::string LocalStorageFiles::path_of(const std::string& name) const {
   if (!valid_file_name(name)) return {};
   ::mkdir(kDownloadDir, 0755);
+  download_asked_ = true;
   return std::string(kDownloadDir) + "/" + name;
 }
 

@@ -38,6 +38,10 @@ class BrowserCalendar : public Calendar {
   LocalTime now() const override;
   int64_t elapsed_ms() const override;
 
+  // How late the running frame is: it reads the time it stands for, so frames run together
+  // after a gap see the moments they were due at and the counted clock keeps step.
+  double lateness_ms = 0;
+
  private:
   // The browser's clock may step back by a hair (a clock adjustment under timeOrigin):
   // elapsed time never does.
@@ -52,11 +56,19 @@ class LocalStorageFiles : public FileStore {
   bool exists(const std::string& name) const override;
   // A path in the download folder: whatever is written there is offered as a download.
   std::string path_of(const std::string& name) const override;
+  // True once after a path of the download folder was handed out: only then is the folder
+  // worth looking at (the look costs more than a whole idle frame).
+  bool take_download_asked() {
+    const bool asked = download_asked_;
+    download_asked_ = false;
+    return asked;
+  }
 
  private:
   // A failed write is logged to the console once per file per run.
   bool fail(const std::string& name, const std::string& reason);
   std::set<std::string> failures_logged_;
+  mutable bool download_asked_ = false;
 };
 
 // Hands every file of the download folder to the browser as a download, then deletes it.
