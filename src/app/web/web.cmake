@@ -103,8 +103,9 @@ if(EMSCRIPTEN)
 
   # The finished dist: the service worker named after this build's files, and gzip and
   # brotli copies beside each text and wasm file for servers that send them as they are.
-  set(QV_WEB_DIST_FILES ${QV_WEB_DIST}/index.html ${QV_WEB_DIST}/manifest.webmanifest ${QV_WEB_DIST}/icon.svg
-      ${QV_WEB_DIST}/quorvane.js ${QV_WEB_DIST}/quorvane.wasm ${QV_WEB_DIST}/quorvane.data)
+  # The .wasm and .data come out of the same link as the .js, which no rule names as their
+  # maker: the dependency on quorvane_web stands for them.
+  set(QV_WEB_DIST_FILES ${QV_WEB_DIST}/index.html ${QV_WEB_DIST}/manifest.webmanifest ${QV_WEB_DIST}/icon.svg)
   add_custom_command(OUTPUT ${QV_WEB_DIST}/sw.js
     COMMAND node ${QV_WEB_DIR}/finish_dist.mjs ${QV_WEB_DIST}
     DEPENDS quorvane_web ${QV_WEB_DIST_FILES} ${QV_WEB_DIR}/finish_dist.mjs ${QV_WEB_DIR}/shell/sw.js

@@ -48,6 +48,61 @@ uint32_t shade_premultiplied(uint32_t w, const ShaderProgram* shader, const floa
   return uint32_t{q.r} | uint32_t{q.g} << 8 | uint32_t{q.b} << 16 | uint32_t{q.a} << 24;
 }
 
+// The light varies where the art does not: each texel of a stretch of one shaded texel
+// `out` is lit by its own grey. The light's texels are grey and opaque, so multiplying
+// lane by lane keeps alpha (a * 255 / 255 is a); each colour is rounded as div255 rounds.
+void light_stretch_narrow(Rgba* o, const Rgba* l, size_t len, uint32_t out) {
+  const uint32_t r = out & 255, g = (out >> 8) & 255, b = (out >> 16) & 255, a = out >> 24;
+  const simd::U32x4 four = {out, out, out, out};
+  const simd::U16x16 art = __builtin_convertvector((simd::U8x16)four, simd::U16x16);
+  size_t k = 0;
+  for (; k + 4 <= len; k += 4) {
+    simd::U16x16 v = art * __builtin_convertvector(simd::load<simd::U8x16>(l + k), simd::U16x16) + 128;
+    v = (v + (v >> 8)) >> 8;
+    simd::store(o + k, __builtin_convertvector(v, simd::U8x16));
+  }
+  for (; k < len; ++k) {
+    const uint32_t v = l[k].r;
+    o[k] = {static_cast<uint8_t>(div255(r * v)), static_cast<uint8_t>(div255(g * v)),
+            static_cast<uint8_t>(div255(b * v)), static_cast<uint8_t>(a)};
+  }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#define QV_WIDE_LIGHT 1
+// The same eight texels at a time, red and blue side by side in a 32-bit lane (neither
+// outgrows its 16 bits: 255 * 255 + 255 < 65536). Built for machines with wider vectors
+// and picked at run time: this loop is most of the cost of a colour changing every frame.
+__attribute__((target("avx2"))) void light_stretch_wide(Rgba* o, const Rgba* l, size_t len, uint32_t out) {
+  if (len < 8) return light_stretch_narrow(o, l, len, out);
+  typedef uint32_t U32x8 __attribute__((vector_size(32)));
+  const U32x8 rb0 = U32x8{} + (out & 0x00ff00ffu), g0 = U32x8{} + ((out >> 8) & 255u);
+  const uint32_t a = out & 0xff000000u;
+  for (size_t k = 0;; k += 8) {
+    // The last eight overlap the eight before: they depend on the light and `out` alone.
+    const size_t at = k + 8 <= len ? k : len - 8;
+    U32x8 lv;
+    std::memcpy(&lv, l + at, sizeof lv);
+    lv &= 255u;
+    U32x8 rb = rb0 * lv + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    U32x8 g = g0 * lv + 0x80u;
+    g = (g + (g >> 8)) & 0xff00u;
+    const U32x8 px = rb | g | a;
+    std::memcpy(static_cast<void*>(o + at), &px, sizeof px);
+    if (at + 8 >= len) break;
+  }
+}
+#endif
+
+void light_stretch(Rgba* o, const Rgba* l, size_t len, uint32_t out) {
+#ifdef QV_WIDE_LIGHT
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide) return light_stretch_wide(o, l, len, out);
+#endif
+  light_stretch_narrow(o, l, len, out);
+}
+
 }  // namespace
 
 size_t TextureCache::budget_for_scale(double s) {
@@ -261,6 +316,18 @@ const Texture* TextureCache::reshaded(const ImageSet& set, int frame_index, cons
     light = scaled(entry(set, frame_index, nullptr, {}, Layer::Light), ax, ay, u0, v0, u1, v1);
     if (light == nullptr || light->px.size() != plain->px.size()) return nullptr;
   }
+  Scaled* plain_copy = nullptr;
+  for (Scaled& k : base.scaled)
+    if (&k.tex == plain) plain_copy = &k;
+  if (plain_copy == nullptr) return nullptr;
+  if (plain_copy->stretches.empty() && !plain->px.empty()) {
+    const size_t n = plain->px.size();
+    for (size_t i = 0; i < n;) {
+      const uint32_t w = word(&plain->px[i]);
+      plain_copy->stretches.emplace_back(uint32_t(i), w);
+      i += 1 + simd::run_of(plain->px.data() + i + 1, w, n - i - 1);
+    }
+  }
 
   // The colour before this one is of no further use; its pixels' memory serves the new one
   // (fresh memory of this size would be fresh pages from the system, every frame).
@@ -301,8 +368,11 @@ const Texture* TextureCache::reshaded(const ImageSet& set, int frame_index, cons
   // Stretches of one texel (most of a card) are shaded once and filled.
   const size_t n = plain->px.size();
   bool same_alpha = true;
-  for (size_t i = 0; i < n;) {
-    const uint32_t w = word(&plain->px[i]);
+  const auto& stretches = plain_copy->stretches;
+  for (size_t s = 0; s < stretches.size(); ++s) {
+    const size_t i = stretches[s].first;
+    const uint32_t w = stretches[s].second;
+    const size_t len = (s + 1 < stretches.size() ? stretches[s + 1].first : n) - i;
     uint32_t out = 0;
     if (w >> 24 != 0) {
       const size_t slot = (w * 2654435761u) >> 20;
@@ -310,31 +380,8 @@ const Texture* TextureCache::reshaded(const ImageSet& set, int frame_index, cons
       out = memo.out[slot];
     }
     same_alpha = same_alpha && (out >> 24) == (w >> 24);
-    const size_t len = 1 + simd::run_of(plain->px.data() + i + 1, w, n - i - 1);
-    if (light == nullptr) {
-      simd::fill_words(c.tex.px.data() + i, out, len);
-    } else {
-      // The light varies where the art does not: each texel of the stretch is lit on its own.
-      // The light's texels are grey and opaque, so multiplying lane by lane keeps alpha
-      // (a * 255 / 255 is a): four texels at a time, exactly as the plain loop below.
-      const uint32_t r = out & 255, g = (out >> 8) & 255, b = (out >> 16) & 255, a = out & 0xff000000u;
-      const Rgba* l = light->px.data() + i;
-      Rgba* o = c.tex.px.data() + i;
-      size_t k = 0;
-      const simd::U32x4 four = {out, out, out, out};
-      const simd::U16x16 art = __builtin_convertvector((simd::U8x16)four, simd::U16x16);
-      for (; k + 4 <= len; k += 4) {
-        simd::U16x16 v = art * __builtin_convertvector(simd::load<simd::U8x16>(l + k), simd::U16x16) + 128;
-        v = (v + (v >> 8)) >> 8;
-        simd::store(o + k, __builtin_convertvector(v, simd::U8x16));
-      }
-      for (; k < len; ++k) {
-        const uint32_t v = l[k].r;
-        o[k] = {static_cast<uint8_t>(div255(r * v)), static_cast<uint8_t>(div255(g * v)),
-                static_cast<uint8_t>(div255(b * v)), static_cast<uint8_t>(a >> 24)};
-      }
-    }
-    i += len;
+    if (light == nullptr) simd::fill_words(c.tex.px.data() + i, out, len);
+    else light_stretch(c.tex.px.data() + i, light->px.data() + i, len, out);
   }
   // Runs depend on alpha alone.
   if (same_alpha && plain->has_runs()) {

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "runtime/canvas.h"
@@ -53,6 +54,9 @@ struct TextureCache {
     uint64_t seen = 0;  // frame of the last draw
     bool transition = false;  // in the pool of transition frames
     Texture tex;        // pixels [p0, p1) of both axes
+    // The stretches of one texel (start, texel) of an unlit copy, found the first time it
+    // is shaded in a new colour: each later colour walks these instead of the texels.
+    std::vector<std::pair<uint32_t, uint32_t>> stretches;
   };
   // What an entry holds of its frame: the art as drawn (shaded and lit), the art without
   // its light map, or the light map itself as grey texels (for shading a scaled copy).
