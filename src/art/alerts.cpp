@@ -31,37 +31,9 @@ constexpr Paint kNavyPanel = rgb(40, 46, 64);
 constexpr Paint kCardLine = rgb(31, 35, 42, 0.12f);
 constexpr Paint kLabelCard = rgb(234, 236, 240);
 
-// --- text through the digit face, sized by the height of a capital ---
-
-double units_for(const GlyphFace& face, double cap_height) {
-  const Box h = face.measure("H");
-  return h.y0 < 0 ? cap_height / -h.y0 : 0;
-}
-
-double text_width(const GlyphFace& face, const std::string& t, double cap_height) {
-  const Box b = face.measure(t);
-  return (b.x1 - b.x0) * units_for(face, cap_height);
-}
-
-void text(Surface& s, const GlyphFace& face, const std::string& t, double left, double baseline, double cap,
-          Paint p) {
-  const double u = units_for(face, cap);
-  face.draw(s, t, u, left - face.measure(t).x0 * u, baseline, p);
-}
-
-void text_centred(Surface& s, const GlyphFace& face, const std::string& t, double cx, double baseline, double cap,
-                  Paint p) {
-  text(s, face, t, cx - text_width(face, t, cap) / 2, baseline, cap, p);
-}
-
-void round_rect(Icon& ic, double x0, double y0, double x1, double y1, double r, Paint p, Op op = Op::Over) {
-  ic.fill({x0 - 1, y0 - 1, x1 + 1, y1 + 1},
-          [=](double x, double y) { return sd_round_rect(x, y, x0, y0, x1, y1, {r, r, r, r}); }, p, op);
-}
-
 void card(Icon& ic, double x0, double y0, double x1, double y1, double r, Paint fill = kCard) {
-  round_rect(ic, x0, y0 + 2, x1, y1 + 2, r, kShadow);
-  round_rect(ic, x0, y0, x1, y1, r, fill);
+  ic.round_rect(x0, y0 + 2, x1, y1 + 2, r, kShadow);
+  ic.round_rect(x0, y0, x1, y1, r, fill);
 }
 
 // --- small icons, drawn around a centre at scale k ---
@@ -98,7 +70,7 @@ void padlock(Icon& ic, double cx, double cy, double k, Paint body, Paint hole) {
   ic.arc(cx, cy - 3 * k, 4.2 * k, 270, 450, body, 1.5 * k);
   ic.line(cx - 4.2 * k, cy - 3 * k, cx - 4.2 * k, cy, body, 1.5 * k);
   ic.line(cx + 4.2 * k, cy - 3 * k, cx + 4.2 * k, cy, body, 1.5 * k);
-  round_rect(ic, cx - 6.5 * k, cy - 0.5 * k, cx + 6.5 * k, cy + 8.5 * k, 1.6 * k, body);
+  ic.round_rect(cx - 6.5 * k, cy - 0.5 * k, cx + 6.5 * k, cy + 8.5 * k, 1.6 * k, body);
   ic.disc(cx, cy + 3.6 * k, 1.4 * k, hole);
 }
 
@@ -144,7 +116,7 @@ void hour_card(Surface& s, const GlyphFace& face, const std::string& digits, Pai
   card(ic, 1, 1, w - 1, h - 2, 7, kLabelCard);
   ic.fill({1, h / 2 - 0.6, w - 1, h / 2 + 0.6}, [=](double x, double y) { return sd_rect(x, y, 1, h / 2 - 0.5, w - 1, h / 2 + 0.5); },
           kCardLine);
-  text_centred(s, face, digits, w / 2, h / 2 + 11, 22, ink);
+  draw_cap_text_centred(s, face, digits, w / 2, h / 2 + 11, 22, ink);
 }
 
 void build_hour_labels(ImageLibrary& lib, double scale, const GlyphFace& face) {
@@ -170,15 +142,15 @@ void build_schedule_switch(ImageLibrary& lib, double scale, const GlyphFace& fac
   for (int f = 0; f < 2; ++f) {
     Surface s(set->frames[static_cast<size_t>(f)], scale);
     Icon ic(s);
-    round_rect(ic, 0, 0, w, h, r, kDisc);
+    ic.round_rect(0, 0, w, h, r, kDisc);
     // The chosen half is a pale pill with dark ink; the other stays dark with pale ink.
     const double x0 = f == 0 ? 4 : w / 2, x1 = f == 0 ? w / 2 : w - 4;
-    round_rect(ic, x0, 4, x1, h - 4, r - 4, kPale);
+    ic.round_rect(x0, 4, x1, h - 4, r - 4, kPale);
     const Paint left = f == 0 ? kInk : kPale, right = f == 1 ? kInk : kPale;
     bell(ic, 30, h / 2 - 1, 1.0, left);
-    text(s, face, "CHIME", 48, h / 2 + 7, 14, left);
+    draw_cap_text(s, face, "CHIME", 48, h / 2 + 7, 14, left);
     phone_buzz(ic, w / 2 + 26, h / 2, 1.0, right);
-    text(s, face, "VIBRATE", w / 2 + 44, h / 2 + 7, 14, right);
+    draw_cap_text(s, face, "VIBRATE", w / 2 + 44, h / 2 + 7, 14, right);
   }
   lib.put(kScheduleSwitch, set);
 }
@@ -271,11 +243,11 @@ void build_effect_card(ImageLibrary& lib, double scale, const GlyphFace& face) {
     Icon ic(s);
     card(ic, 0, 0, w, h - 3, 14);
     if (f == 0) {
-      text_centred(s, face, "FREE", w / 2, 27, 10.5, kMuted);
+      draw_cap_text_centred(s, face, "FREE", w / 2, 27, 10.5, kMuted);
     } else {
-      const double tw = text_width(face, "10 GOLD", 10.5), x0 = w / 2 - (tw + 18) / 2;
+      const double tw = cap_text_width(face, "10 GOLD", 10.5), x0 = w / 2 - (tw + 18) / 2;
       coin(ic, x0 + 6, 22, 6.5);
-      text(s, face, "10 GOLD", x0 + 18, 27, 10.5, kAmberDeep);
+      draw_cap_text(s, face, "10 GOLD", x0 + 18, 27, 10.5, kAmberDeep);
     }
   }
   lib.put(kEffectCard, set);
@@ -286,9 +258,9 @@ void build_gold_notice(ImageLibrary& lib, double scale, const GlyphFace& face) {
   auto set = make_set("gold_notice", w, h, kGoldNoticeOriginX, h / 2, scale, 1);
   Surface s(set->frames[0], scale);
   Icon ic(s);
-  round_rect(ic, 0, 0, w, h, h / 2, kNavy);
+  ic.round_rect(0, 0, w, h, h / 2, kNavy);
   coin(ic, 17, h / 2, 8);
-  text(s, face, "NEEDS 10 GOLD", 29, h / 2 + 5, 10, kAmber);
+  draw_cap_text(s, face, "NEEDS 10 GOLD", 29, h / 2 + 5, 10, kAmber);
   lib.put(kGoldNotice, set);
 }
 
@@ -299,8 +271,8 @@ void build_backdrop(ImageLibrary& lib, double scale) {
   auto set = make_set("overlay_backdrop", w, h, kBackdropOriginX, kBackdropOriginY, scale, 1);
   Surface s(set->frames[0], scale);
   Icon ic(s);
-  round_rect(ic, 0, 6, w, h, 26, rgb(0, 0, 0, 0.18f));
-  round_rect(ic, 0, 0, w, h - 4, 26, kNavy);
+  ic.round_rect(0, 6, w, h, 26, rgb(0, 0, 0, 0.18f));
+  ic.round_rect(0, 0, w, h - 4, 26, kNavy);
   lib.put(kOverlayBackdrop, set);
 }
 
@@ -310,18 +282,18 @@ void build_panel(ImageLibrary& lib, double scale, const GlyphFace& face, ImageSe
   auto set = make_set(name, w, h, ox, oy, scale, 1);
   Surface s(set->frames[0], scale);
   Icon ic(s);
-  round_rect(ic, 0, 0, w, h, 20, kNavyPanel);
+  ic.round_rect(0, 0, w, h, 20, kNavyPanel);
   const char* title = hourly ? "HOURLY ALERT" : "TIMER";
-  const double tw = text_width(face, title, 16);
+  const double tw = cap_text_width(face, title, 16);
   const double x0 = w / 2 - (tw + 34) / 2;
   ic.disc(x0 + 12, 40, 15, kAmber);
   if (hourly) bell(ic, x0 + 12, 39.5, 0.85, kInk);
   else hourglass(ic, x0 + 12, 40, 0.85, kInk);
-  text(s, face, title, x0 + 34, 48, 16, kPale);
+  draw_cap_text(s, face, title, x0 + 34, 48, 16, kPale);
   // "Now" and "new", under the two big play buttons, with an arrow between them.
   const double now_x = 150, new_x = 370, row_y = 170;
-  text_centred(s, face, "NOW", now_x, row_y + 76, 12, rgb(242, 244, 247, 0.6f));
-  text_centred(s, face, "NEW", new_x, row_y + 76, 12, kAmber);
+  draw_cap_text_centred(s, face, "NOW", now_x, row_y + 76, 12, rgb(242, 244, 247, 0.6f));
+  draw_cap_text_centred(s, face, "NEW", new_x, row_y + 76, 12, kAmber);
   const Paint arrow = rgb(242, 244, 247, 0.45f);
   ic.line(w / 2 - 22, row_y, w / 2 + 20, row_y, arrow, 2.0);
   ic.polyline({{w / 2 + 10, row_y - 9}, {w / 2 + 21, row_y}, {w / 2 + 10, row_y + 9}}, arrow, 2.0);
@@ -334,20 +306,20 @@ void build_apply(ImageLibrary& lib, double scale, const GlyphFace& face) {
   for (int f = 0; f < 2; ++f) {
     Surface s(set->frames[static_cast<size_t>(f)], scale);
     Icon ic(s);
-    round_rect(ic, 0, 0, w, h, h / 2, kAmber);
+    ic.round_rect(0, 0, w, h, h / 2, kAmber);
     const char* label = f == 0 ? "SET FOR THE HOURLY ALERT" : "SET FOR THE TIMER";
-    const double tw = text_width(face, label, 15);
+    const double tw = cap_text_width(face, label, 15);
     const double total = 26 + 12 + tw + 16 + 40;
     double x = w / 2 - total / 2;
     ic.disc(x + 13, h / 2, 15, kInk);
     if (f == 0) bell(ic, x + 13, h / 2 - 0.5, 0.8, kAmber);
     else hourglass(ic, x + 13, h / 2, 0.8, kAmber);
     x += 26 + 12;
-    text(s, face, label, x, h / 2 + 7.5, 15, kInk);
+    draw_cap_text(s, face, label, x, h / 2 + 7.5, 15, kInk);
     x += tw + 16;
-    round_rect(ic, x, h / 2 - 12, x + 40, h / 2 + 12, 12, rgb(31, 35, 42, 0.14f));
+    ic.round_rect(x, h / 2 - 12, x + 40, h / 2 + 12, 12, rgb(31, 35, 42, 0.14f));
     coin(ic, x + 11, h / 2, 6.5);
-    text(s, face, "1", x + 23, h / 2 + 5, 10.5, kInk);
+    draw_cap_text(s, face, "1", x + 23, h / 2 + 5, 10.5, kInk);
   }
   lib.put(kApply, set);
 }
@@ -369,7 +341,7 @@ void build_stop(ImageLibrary& lib, double scale) {
   Surface s(set->frames[0], scale);
   Icon ic(s);
   ic.disc(c, c, c - 5, kDiscSolid);
-  round_rect(ic, c - 9, c - 9, c + 9, c + 9, 3, kPale);
+  ic.round_rect(c - 9, c - 9, c + 9, c + 9, 3, kPale);
   lib.put(kStopVibration, set);
 }
 
@@ -378,7 +350,7 @@ void build_number_badge(ImageLibrary& lib, double scale) {
   auto set = make_set("number_badge", w, h, w / 2, h / 2, scale, 1);
   Surface s(set->frames[0], scale);
   Icon ic(s);
-  round_rect(ic, 0, 0, w, h, h / 2, kAmber);
+  ic.round_rect(0, 0, w, h, h / 2, kAmber);
   lib.put(kNumberBadge, set);
 }
 
@@ -388,7 +360,7 @@ void build_sound_card(ImageLibrary& lib, double scale, const GlyphFace& face) {
   Surface s(set->frames[0], scale);
   Icon ic(s);
   card(ic, 0, 0, w, h - 3, 20);
-  text_centred(s, face, "FREE", w / 2, 34, 11, kMuted);
+  draw_cap_text_centred(s, face, "FREE", w / 2, 34, 11, kMuted);
   lib.put(kSoundCard, set);
 }
 

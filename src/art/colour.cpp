@@ -23,22 +23,6 @@ constexpr Paint kGoldDeep = rgb(176, 118, 16);
 constexpr Paint kLocked = rgb(222, 225, 230);
 constexpr Paint kLockedText = rgb(96, 102, 114);
 
-double units_for(const GlyphFace& face, double cap_height) {
-  const Box h = face.measure("H");
-  return h.y0 < 0 ? cap_height / -h.y0 : 0;
-}
-
-double text_width(const GlyphFace& face, const std::string& t, double cap_height) {
-  const Box b = face.measure(t);
-  return (b.x1 - b.x0) * units_for(face, cap_height);
-}
-
-void text_at(Surface& s, const GlyphFace& face, const std::string& t, double left, double baseline, double cap_height,
-             Paint p) {
-  const double u = units_for(face, cap_height);
-  face.draw(s, t, u, left - face.measure(t).x0 * u, baseline, p);
-}
-
 void pill(Icon& ic, double x0, double y0, double x1, double y1, Paint p) {
   const double r = (y1 - y0) / 2;
   ic.round_rect(x0, y0, x1, y1, r, p);
@@ -125,21 +109,21 @@ void build_apply(ImageLibrary& lib, double scale, const GlyphFace& face, ImageSe
       const double cap = 15;
       // The price stands at the right: a coin and "1".
       const double price_w = 40;
-      const double tw = text_width(face, t, cap);
+      const double tw = cap_text_width(face, t, cap);
       const double left = x0 + (x1 - x0 - price_w - tw) / 2;
-      text_at(s, face, t, left, cy + cap / 2, cap, kInkText);
+      draw_cap_text(s, face, t, left, cy + cap / 2, cap, kInkText);
       small_coin(ic, x1 - 46, cy, 10);
-      text_at(s, face, "1", x1 - 31, cy + cap / 2, cap, kInkText);
+      draw_cap_text(s, face, "1", x1 - 31, cy + cap / 2, cap, kInkText);
     } else {
       pill(ic, x0, y0, x1, y1, kLocked);
       // What it would apply, and the gold it is waiting for.
       const std::string top = label, bottom = needs[f];
       const double cap = 13, small = 10;
-      const double tw = std::max(text_width(face, top, cap), text_width(face, bottom, small));
+      const double tw = std::max(cap_text_width(face, top, cap), cap_text_width(face, bottom, small));
       const double left = x0 + (x1 - x0 - tw + 28) / 2;
       lock_icon(ic, left - 20, cy - 2.5, kLockedText);
-      text_at(s, face, top, left, cy - 2, cap, kLockedText);
-      text_at(s, face, bottom, left, cy + 14, small, rgb(96, 102, 114, 0.8f));
+      draw_cap_text(s, face, top, left, cy - 2, cap, kLockedText);
+      draw_cap_text(s, face, bottom, left, cy + 14, small, rgb(96, 102, 114, 0.8f));
     }
   }
   lib.put(id, set);
@@ -158,8 +142,8 @@ void build_page_switch(ImageLibrary& lib, double scale, const GlyphFace& face) {
     pill(ic, f * half + 4, 4, f * half + half - 4, h - 4, kPale);
     for (int k = 0; k < 2; ++k) {
       const double cap = 13;
-      const double tw = text_width(face, labels[k], cap);
-      text_at(s, face, labels[k], k * half + (half - tw) / 2, h / 2 + cap / 2, cap, k == f ? kInkText : kPale);
+      const double tw = cap_text_width(face, labels[k], cap);
+      draw_cap_text(s, face, labels[k], k * half + (half - tw) / 2, h / 2 + cap / 2, cap, k == f ? kInkText : kPale);
     }
   }
   lib.put(kColourPageSwitch, set);

@@ -104,4 +104,25 @@ void GlyphFace::draw_centred(Surface& s, const std::string& text, double cx, dou
   draw(s, text, units, cx - (m.x0 + m.x1) * 0.5 * units, cy - (m.y0 + m.y1) * 0.5 * units, paint, op);
 }
 
+double cap_units(const GlyphFace& face, double cap_height) {
+  const Box h = face.measure("H");
+  return h.y0 < 0 ? cap_height / -h.y0 : 0;
+}
+
+double cap_text_width(const GlyphFace& face, const std::string& text, double cap_height) {
+  const Box b = face.measure(text);
+  return (b.x1 - b.x0) * cap_units(face, cap_height);
+}
+
+void draw_cap_text(Surface& s, const GlyphFace& face, const std::string& text, double left, double baseline,
+                   double cap_height, Paint paint) {
+  const double u = cap_units(face, cap_height);
+  face.draw(s, text, u, left - face.measure(text).x0 * u, baseline, paint);
+}
+
+void draw_cap_text_centred(Surface& s, const GlyphFace& face, const std::string& text, double cx, double baseline,
+                           double cap_height, Paint paint) {
+  draw_cap_text(s, face, text, cx - cap_text_width(face, text, cap_height) / 2, baseline, cap_height, paint);
+}
+
 }  // namespace qv::art

@@ -49,4 +49,15 @@ class GlyphFace {
   mutable std::map<std::tuple<int, float, float, float>, Mask> cache_;
 };
 
+// Text laid out by the height of a capital "H" in logical units, the way the menu, settings
+// and colour art size their labels.
+double cap_units(const GlyphFace& face, double cap_height);
+double cap_text_width(const GlyphFace& face, const std::string& text, double cap_height);
+// The ink's left edge at `left`, the pen on `baseline`.
+void draw_cap_text(Surface& s, const GlyphFace& face, const std::string& text, double left, double baseline,
+                   double cap_height, Paint paint);
+// The ink centred on `cx`, the pen on `baseline`.
+void draw_cap_text_centred(Surface& s, const GlyphFace& face, const std::string& text, double cx, double baseline,
+                           double cap_height, Paint paint);
+
 }  // namespace qv::art

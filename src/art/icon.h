@@ -56,9 +56,9 @@ class Icon {
     fill({b.x0 - round - 1, b.y0 - round - 1, b.x1 + round + 1, b.y1 + round + 1},
          [v, round](double x, double y) { return sd_polygon(x, y, v.data(), static_cast<int>(v.size())) - round; }, p);
   }
-  void round_rect(double x0, double y0, double x1, double y1, double r, Paint p = kIconPaint) {
+  void round_rect(double x0, double y0, double x1, double y1, double r, Paint p = kIconPaint, Op op = Op::Over) {
     fill({x0 - 1, y0 - 1, x1 + 1, y1 + 1}, [=](double x, double y) { return sd_round_rect(x, y, x0, y0, x1, y1, {r, r, r, r}); },
-         p);
+         p, op);
   }
   void round_rect_outline(double x0, double y0, double x1, double y1, double r, Paint p = kIconPaint, double hw = kIconStroke) {
     fill({x0 - hw - 1, y0 - hw - 1, x1 + hw + 1, y1 + hw + 1},

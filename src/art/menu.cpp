@@ -30,34 +30,6 @@ constexpr Paint kGoldDeep = rgb(190, 128, 18);
 constexpr Paint kCardTop = rgb(255, 246, 224);
 constexpr Paint kCardBottom = rgb(253, 234, 192);
 
-// --- text through the digit face, sized by the height of a capital ---
-
-double units_for(const GlyphFace& face, double cap_height) {
-  const Box h = face.measure("H");
-  return h.y0 < 0 ? cap_height / -h.y0 : 0;
-}
-
-double text_width(const GlyphFace& face, const std::string& text, double cap_height) {
-  const Box b = face.measure(text);
-  return (b.x1 - b.x0) * units_for(face, cap_height);
-}
-
-void text(Surface& s, const GlyphFace& face, const std::string& t, double left, double baseline, double cap_height,
-          Paint p) {
-  const double u = units_for(face, cap_height);
-  face.draw(s, t, u, left - face.measure(t).x0 * u, baseline, p);
-}
-
-void text_centred(Surface& s, const GlyphFace& face, const std::string& t, double cx, double baseline,
-                  double cap_height, Paint p) {
-  text(s, face, t, cx - text_width(face, t, cap_height) / 2, baseline, cap_height, p);
-}
-
-void round_rect(Icon& ic, double x0, double y0, double x1, double y1, double r, Paint p, Op op = Op::Over) {
-  ic.fill({x0 - 1, y0 - 1, x1 + 1, y1 + 1},
-          [=](double x, double y) { return sd_round_rect(x, y, x0, y0, x1, y1, {r, r, r, r}); }, p, op);
-}
-
 void star(Icon& ic, double cx, double cy, double r, Paint p) {
   Pt pts[10];
   for (int i = 0; i < 10; ++i) {
@@ -203,14 +175,14 @@ void build_entry(ImageLibrary& lib, double scale, const GlyphFace& face, ImageSe
     Surface s(set->frames[f], scale);
     Icon ic(s);
     const double x0 = 16, y0 = 5, x1 = kMenuPanelWidth - 16, y1 = kMenuEntryHeight - 5;
-    round_rect(ic, x0, y0 + 1.5, x1, y1 + 1.5, 16, rgb(31, 35, 42, 0.06f));
-    round_rect(ic, x0, y0, x1, y1, 16, f == 1 ? kRowPressed : kRow);
+    ic.round_rect(x0, y0 + 1.5, x1, y1 + 1.5, 16, rgb(31, 35, 42, 0.06f));
+    ic.round_rect(x0, y0, x1, y1, 16, f == 1 ? kRowPressed : kRow);
     const double cy = kMenuEntryHeight / 2, dx = 62;
     ic.disc(dx, cy, 27, kDiscSolid);
     if (f == 1) ic.ring(dx, cy, 25, kAmber, 1.6);
     icon(ic, dx, cy);
-    text(s, face, label, 108, cy - 1, 19, kInkText);
-    text(s, face, hint, 108, cy + 21, 11.5, kMuted);
+    draw_cap_text(s, face, label, 108, cy - 1, 19, kInkText);
+    draw_cap_text(s, face, hint, 108, cy + 21, 11.5, kMuted);
     ic.polyline({{x1 - 34, cy - 9}, {x1 - 25, cy}, {x1 - 34, cy + 9}}, f == 1 ? kAmber : rgb(31, 35, 42, 0.35f), 2.0);
   }
   lib.put(id, set);
@@ -223,20 +195,20 @@ void build_gold_card(ImageLibrary& lib, double scale, const GlyphFace& face) {
   Surface s(set->frames[1], scale);
   Icon ic(s);
   const double x0 = 16, y0 = 14, x1 = kMenuPanelWidth - 16, y1 = kGoldCardHeight - 4;
-  round_rect(ic, x0, y0 + 2, x1, y1 + 2, 22, rgb(120, 80, 10, 0.10f));
+  ic.round_rect(x0, y0 + 2, x1, y1 + 2, 22, rgb(120, 80, 10, 0.10f));
   s.fill_with({x0, y0, x1, y1}, [=](double x, double y) { return sd_round_rect(x, y, x0, y0, x1, y1, {22, 22, 22, 22}); },
               [=](double, double y) { return mix(kCardTop, kCardBottom, static_cast<float>((y - y0) / (y1 - y0))); });
   coin(s, 58, 52, 17);
-  text(s, face, "GOLD", 86, 63, 24, kInkText);
-  text(s, face, "+1 for every video you watch to the end.", 170, 46, 12, kMuted);
-  text(s, face, "Colours and vibration effects cost 1 each.", 170, 68, 12, kMuted);
+  draw_cap_text(s, face, "GOLD", 86, 63, 24, kInkText);
+  draw_cap_text(s, face, "+1 for every video you watch to the end.", 170, 46, 12, kMuted);
+  draw_cap_text(s, face, "Colours and vibration effects cost 1 each.", 170, 68, 12, kMuted);
   // Seen once the review pill has gone.
-  text_centred(s, face, "THANKS FOR YOUR REVIEW", kMenuPanelWidth / 2, 133, 11, rgb(150, 110, 40));
+  draw_cap_text_centred(s, face, "THANKS FOR YOUR REVIEW", kMenuPanelWidth / 2, 133, 11, rgb(150, 110, 40));
   // The wallet: coin and balance sit in it.
   // Its right end mirrors the card's left margin, and leaves the figures right of the coin
   // centred on x 480.
   const double wx0 = 306, wy0 = 188, wx1 = kMenuPanelWidth - 40, wy1 = 260;
-  round_rect(ic, wx0, wy0, wx1, wy1, 36, rgb(255, 255, 255, 0.92f));
+  ic.round_rect(wx0, wy0, wx1, wy1, 36, rgb(255, 255, 255, 0.92f));
   ic.fill({wx0 - 2, wy0 - 2, wx1 + 2, wy1 + 2},
           [=](double x, double y) { return std::abs(sd_round_rect(x, y, wx0, wy0, wx1, wy1, {36, 36, 36, 36})) - 0.6; },
           rgb(190, 128, 18, 0.35f));
@@ -252,7 +224,7 @@ void build_coin(ImageLibrary& lib, double scale) {
 
 // Tabular figures, one cell each, so a balance is laid out by counting its characters.
 void build_balance_digits(ImageLibrary& lib, double scale, const GlyphFace& face) {
-  const double u = units_for(face, kBalanceDigitsCap);
+  const double u = cap_units(face, kBalanceDigitsCap);
   // Two zeros' ink less one zero's: the advance of a figure.
   const double cell = face.ok() ? (face.measure("00").x1 - face.measure("0").x1) * u : kBalanceDigitsCap * 0.6;
   auto set = make_set("balance_digits", cell, kBalanceDigitsHeight, 0, 0, scale, 11);
@@ -270,12 +242,12 @@ void build_gold_button(ImageLibrary& lib, double scale, const GlyphFace& face) {
   Surface s(set->frames[1], scale);
   Icon ic(s);
   const double h = kGoldButtonHeight, r = h / 2;
-  round_rect(ic, 0, 2, kGoldButtonWidth, h, r, rgb(20, 22, 28, 0.18f));
-  round_rect(ic, 0, 0, kGoldButtonWidth, h - 2, r, kDiscSolid);
+  ic.round_rect(0, 2, kGoldButtonWidth, h, r, rgb(20, 22, 28, 0.18f));
+  ic.round_rect(0, 0, kGoldButtonWidth, h - 2, r, kDiscSolid);
   ic.disc(r, r - 1, r - 9, kAmber);
   play_triangle(ic, r + 2, r - 1, 9, kDiscSolid);
-  text(s, face, "WATCH A VIDEO", 2 * r + 2, r + 7, 15, kPale);
-  text(s, face, "+1", kGoldButtonWidth - 44, r + 7, 15, kAmber);
+  draw_cap_text(s, face, "WATCH A VIDEO", 2 * r + 2, r + 7, 15, kPale);
+  draw_cap_text(s, face, "+1", kGoldButtonWidth - 44, r + 7, 15, kAmber);
   lib.put(kGoldButton, set);
 }
 
@@ -284,11 +256,11 @@ void build_review(ImageLibrary& lib, double scale, const GlyphFace& face) {
   Surface s(set->frames[1], scale);
   Icon ic(s);
   const double h = kReviewHeight, r = h / 2;
-  round_rect(ic, 0, 2, kReviewWidth, h, r, rgb(120, 80, 10, 0.18f));
-  round_rect(ic, 0, 0, kReviewWidth, h - 2, r, kAmber);
+  ic.round_rect(0, 2, kReviewWidth, h, r, rgb(120, 80, 10, 0.18f));
+  ic.round_rect(0, 0, kReviewWidth, h - 2, r, kAmber);
   star(ic, 28, r - 1, 11, kDiscSolid);
-  text(s, face, "REVIEW", 46, r + 6, 13, kDiscSolid);
-  text(s, face, "+10", kReviewWidth - 48, r + 6, 13, kDiscSolid);
+  draw_cap_text(s, face, "REVIEW", 46, r + 6, 13, kDiscSolid);
+  draw_cap_text(s, face, "+10", kReviewWidth - 48, r + 6, 13, kDiscSolid);
   lib.put(kReviewLink, set);
 }
 
@@ -297,24 +269,24 @@ void build_edition_ad(ImageLibrary& lib, double scale, const GlyphFace& face) {
   Surface s(set->frames[1], scale);
   Icon ic(s);
   const double w = kEditionAdWidth, h = kEditionAdHeight;
-  round_rect(ic, 0, 4, w, h, 24, rgb(0, 0, 0, 0.35f));
-  round_rect(ic, 0, 0, w, h - 4, 24, rgb(28, 34, 48));
-  round_rect(ic, 4, 4, w - 4, (h - 4) / 2, 20, rgb(36, 44, 62));
+  ic.round_rect(0, 4, w, h, 24, rgb(0, 0, 0, 0.35f));
+  ic.round_rect(0, 0, w, h - 4, 24, rgb(28, 34, 48));
+  ic.round_rect(4, 4, w - 4, (h - 4) / 2, 20, rgb(36, 44, 62));
   // Two small flip cards reading 12 34.
   const char* digits[4] = {"1", "2", "3", "4"};
   for (int i = 0; i < 4; ++i) {
     const double cx0 = 28 + i * 34 + (i >= 2 ? 14 : 0), cy0 = 40;
-    round_rect(ic, cx0, cy0, cx0 + 30, cy0 + 22, 4, rgb(246, 245, 240));
-    round_rect(ic, cx0, cy0 + 22, cx0 + 30, cy0 + 44, 4, rgb(228, 227, 220));
+    ic.round_rect(cx0, cy0, cx0 + 30, cy0 + 22, 4, rgb(246, 245, 240));
+    ic.round_rect(cx0, cy0 + 22, cx0 + 30, cy0 + 44, 4, rgb(228, 227, 220));
     ic.fill({cx0, cy0 + 21, cx0 + 30, cy0 + 23}, [](double, double) { return -1.0; }, rgb(28, 34, 48));
-    text_centred(s, face, digits[i], cx0 + 15, cy0 + 33, 22, kInkText);
+    draw_cap_text_centred(s, face, digits[i], cx0 + 15, cy0 + 33, 22, kInkText);
   }
-  text(s, face, "QUORVANE PRO", 190, 60, 20, rgb(255, 255, 255));
-  text(s, face, "No adverts. Every colour.", 190, 86, 12, kGoldLight);
-  text(s, face, "The same split-flap clock, without the ads.", 28, 130, 11.5, rgb(170, 178, 196));
-  round_rect(ic, w - 150, h - 66, w - 24, h - 24, 21, kAmber);
-  text_centred(s, face, "GET IT", w - 87, h - 38, 14, kDiscSolid);
-  text(s, face, "AD", w - 40, 28, 9, rgb(150, 158, 176));
+  draw_cap_text(s, face, "QUORVANE PRO", 190, 60, 20, rgb(255, 255, 255));
+  draw_cap_text(s, face, "No adverts. Every colour.", 190, 86, 12, kGoldLight);
+  draw_cap_text(s, face, "The same split-flap clock, without the ads.", 28, 130, 11.5, rgb(170, 178, 196));
+  ic.round_rect(w - 150, h - 66, w - 24, h - 24, 21, kAmber);
+  draw_cap_text_centred(s, face, "GET IT", w - 87, h - 38, 14, kDiscSolid);
+  draw_cap_text(s, face, "AD", w - 40, 28, 9, rgb(150, 158, 176));
   lib.put(kEditionAd, set);
 }
 
