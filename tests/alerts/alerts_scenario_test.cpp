@@ -22,6 +22,7 @@
 #include "core/base64.h"
 #include "core/ini.h"
 #include "support/json.h"
+#include "support/scenario.h"
 
 namespace qv {
 namespace {
@@ -29,30 +30,14 @@ namespace {
 using qvtest::Json;
 namespace fs = std::filesystem;
 
-struct TempDir {
-  fs::path path;
-  explicit TempDir(const std::string& name)
-      : path(fs::temp_directory_path() / ("qv_alerts_" + name + "_" + std::to_string(::getpid()))) {
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
+struct TempDir : qvtest::TempDir {
+  explicit TempDir(const std::string& name) : qvtest::TempDir("alerts_" + name) {}
 };
 
 HostOptions options_for(const fs::path& data, const char* time) {
   CommandLine cl;
   EXPECT_EQ(parse_command_line({"--time", time, "--data", data.string(), "--fps", "60"}, cl), "");
-  cl.host.load_art = [](ImageLibrary& images, double scale) {
-    static const ImageLibrary built = [scale] {
-      ImageLibrary lib;
-      art::build_all(lib, scale);
-      return lib;
-    }();
-    images = built;
-  };
+  cl.host.load_art = qvtest::load_built_art;
   return cl.host;
 }
 

@@ -25,6 +25,7 @@
 #include "core/screen_ids.h"
 #include "display/flip_digit.h"
 #include "screens/settings_menu.h"
+#include "support/scenario.h"
 
 namespace qv {
 namespace {
@@ -33,17 +34,8 @@ namespace fs = std::filesystem;
 
 constexpr Rgba kInk{200, 30, 30, 255}, kCard{20, 20, 20, 255}, kBackground{0, 40, 80, 255};
 
-struct TempDir {
-  fs::path path;
-  explicit TempDir(const std::string& name)
-      : path(fs::temp_directory_path() / ("qv_colour_" + name + "_" + std::to_string(::getpid()))) {
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
+struct TempDir : qvtest::TempDir {
+  explicit TempDir(const std::string& name) : qvtest::TempDir("colour_" + name) {}
 };
 
 HostOptions options_for(const std::optional<fs::path>& data) {
@@ -51,14 +43,7 @@ HostOptions options_for(const std::optional<fs::path>& data) {
   std::vector<std::string> args = {"--time", "2026-12-22 09:41:27"};
   if (data) args.insert(args.end(), {"--data", data->string()});
   EXPECT_EQ(parse_command_line(args, cl), "");
-  cl.host.load_art = [](ImageLibrary& images, double scale) {
-    static const ImageLibrary built = [scale] {
-      ImageLibrary lib;
-      art::build_all(lib, scale);
-      return lib;
-    }();
-    images = built;
-  };
+  cl.host.load_art = qvtest::load_built_art;
   return cl.host;
 }
 

@@ -22,6 +22,7 @@
 #include "core/base64.h"
 #include "core/ini.h"
 #include "support/json.h"
+#include "support/scenario.h"
 
 namespace qv {
 namespace {
@@ -31,31 +32,14 @@ namespace fs = std::filesystem;
 
 constexpr const char* kStartTime = "2026-05-04 09:15:00";
 
-struct TempDir {
-  fs::path path;
-  explicit TempDir(const std::string& name)
-      : path(fs::temp_directory_path() / ("qv_gold_" + name + "_" + std::to_string(::getpid()))) {
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
+struct TempDir : qvtest::TempDir {
+  explicit TempDir(const std::string& name) : qvtest::TempDir("gold_" + name) {}
 };
 
 HostOptions options_for(const fs::path& data) {
   CommandLine cl;
   EXPECT_EQ(parse_command_line({"--time", kStartTime, "--data", data.string()}, cl), "");
-  // The art as the driver binary draws it (built once: every scenario draws the same).
-  cl.host.load_art = [](ImageLibrary& images, double scale) {
-    static const ImageLibrary built = [scale] {
-      ImageLibrary lib;
-      art::build_all(lib, scale);
-      return lib;
-    }();
-    images = built;
-  };
+  cl.host.load_art = qvtest::load_built_art;
   return cl.host;
 }
 
