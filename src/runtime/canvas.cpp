@@ -51,7 +51,33 @@ int ShaderProgram::offset_of(const std::string& param) const {
   return -1;
 }
 
+namespace {
+
+// The plain fields of two commands hold the same bits. Compared a word at a time without
+// a branch, which the compiler turns into vector compares: most frames repeat most of
+// their list, so this is the diff's common case.
+bool same_plain_bits(const DrawCommand& a, const DrawCommand& b) {
+  const auto* pa = reinterpret_cast<const unsigned char*>(&a.src);
+  const auto* pb = reinterpret_cast<const unsigned char*>(&b.src);
+  const size_t n = static_cast<size_t>(reinterpret_cast<const unsigned char*>(&a.align) + sizeof a.align - pa);
+  uint64_t diff = 0;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t wa, wb;
+    std::memcpy(&wa, pa + i, 8);
+    std::memcpy(&wb, pb + i, 8);
+    diff |= wa ^ wb;
+  }
+  for (; i < n; ++i) diff |= pa[i] ^ pb[i];
+  return diff == 0;
+}
+
+}  // namespace
+
+// Fields of the same bits draw the same (so a NaN drawn twice alike counts as unchanged);
+// fields that differ in bits may still be equal (0 and -0), which the field compare decides.
 bool DrawCommand::operator==(const DrawCommand& o) const {
+  if (same_plain_bits(*this, o)) return text == o.text;
   return kind == o.kind && image == o.image && frame == o.frame && src == o.src && x == o.x && y == o.y &&
          xscale == o.xscale && yscale == o.yscale && rotation == o.rotation && y1 == o.y1 && w0 == o.w0 &&
          w1 == o.w1 && tint == o.tint &&
