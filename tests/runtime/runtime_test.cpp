@@ -62,6 +62,65 @@ TEST_F(RuntimeTest, FramePhasesRunInOrderAndDrawFollowsDepth) {
   EXPECT_EQ(log, (std::vector<std::string>{"front:press", "back:update", "front:update", "back:draw", "front:draw"}));
 }
 
+// The draw order is kept between frames: a depth changed, a component created or one
+// destroyed each put it right in the very next frame.
+TEST_F(RuntimeTest, DrawOrderFollowsDepthChangesFrameByFrame) {
+  Probe* a = nullptr;
+  Probe* b = nullptr;
+  rt.register_screen("s", [&](Runtime& r) {
+    a = r.create<Probe>(0, 0, "a");
+    b = r.create<Probe>(0, 0, "b");
+  });
+  rt.goto_screen("s");
+  auto draws = [&] {
+    log.clear();
+    rt.run_frame();
+    std::vector<std::string> out;
+    for (const std::string& e : log)
+      if (e.ends_with(":draw")) out.push_back(e.substr(0, e.size() - 5));
+    return out;
+  };
+  using L = std::vector<std::string>;
+  EXPECT_EQ(draws(), (L{"a", "b"}));  // ties: creation order
+  EXPECT_EQ(draws(), (L{"a", "b"}));
+  b->depth = 1;
+  EXPECT_EQ(draws(), (L{"b", "a"}));
+  EXPECT_EQ(draws(), (L{"b", "a"}));
+  Probe* c = rt.create<Probe>(0, 0, "c");
+  c->depth = 2;
+  EXPECT_EQ(draws(), (L{"c", "b", "a"}));
+  rt.destroy(b);
+  EXPECT_EQ(draws(), (L{"c", "a"}));
+  a->depth = 3;
+  EXPECT_EQ(draws(), (L{"a", "c"}));
+}
+
+// Sets found once are handed out again from a table by number: a set put anew, a library
+// cleared or one taken over answer as the map does.
+TEST(ImageLibraryTest, FoundSetsFollowEveryChange) {
+  ImageLibrary lib;
+  auto one = std::make_shared<ImageSet>(), two = std::make_shared<ImageSet>();
+  lib.put(5, one);
+  EXPECT_EQ(lib.get(5), one.get());
+  EXPECT_EQ(lib.get(5), one.get());
+  lib.put(5, two);
+  EXPECT_EQ(lib.get(5), two.get());
+  EXPECT_EQ(lib.get(6), nullptr);
+  lib.put_pending({6}, [&](ImageLibrary& l) { l.put(6, one); });
+  EXPECT_EQ(lib.get(6), one.get());
+  lib.put(100000, one);
+  EXPECT_EQ(lib.get(100000), one.get());
+  EXPECT_EQ(lib.get(-1), nullptr);
+  ImageLibrary other;
+  other.put(5, one);
+  lib.take(other);
+  EXPECT_EQ(lib.get(5), one.get());
+  EXPECT_EQ(other.get(5), nullptr);
+  lib.clear();
+  EXPECT_EQ(lib.get(5), nullptr);
+  EXPECT_EQ(lib.get(6), nullptr);
+}
+
 TEST_F(RuntimeTest, CreatedInUpdateIsDrawnSameFrameDestroyedIsGoneAtOnce) {
   struct Spawner : Probe {
     Spawner() : Probe("spawner") {}
