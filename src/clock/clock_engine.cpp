@@ -314,13 +314,15 @@ void clock_update(App& app, double& intertime, double x, double y, bool with_bar
   const double fps = app.fps();
   const double per_frame = 100 / fps;
 
+  // The one calendar read of the frame, for the suspension measure's steps too.
+  const ClockReading now = read_clock(app);
+
   // 1-3
   st.sound_ontime = kChimeSoundId;
-  ltime_step(app);
+  ltime_step(app, now.local);
   if (near(st.timer_countstart, 0)) st.timer_ss = st.timer_plus_hh + st.timer_plus_mm + st.timer_plus_ss;
 
-  // 4: the one calendar read of the frame.
-  const ClockReading now = read_clock(app);
+  // 4
   st.jigum = now.second_of_year;
   if (!book.started) {
     start_at(app, now, per_frame);
@@ -401,7 +403,7 @@ void clock_update(App& app, double& intertime, double x, double y, bool with_bar
   evaluate({st.timer_homtam, st.timer_home_plus, st.timer_check_home_plus, 1.1}, fps);
 
   // 13-15
-  ltime_step(app);
+  ltime_step(app, now.local);
   if (with_bar) control_bar_step(app, intertime, x, y);
   st.stop_countstart = truthy(st.stop_buttona) ? per_frame : 0;
   st.timer_countstart = truthy(st.timer_buttona) ? per_frame : 0;
