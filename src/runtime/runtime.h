@@ -77,6 +77,8 @@ class Runtime {
   void destroy_all() { for (T* c : all<T>()) destroy(c); }
   // Every live component in creation order.
   std::vector<Component*> components() const;
+  // How many components were ever created: unchanged, no component has come since.
+  uint64_t created_count() const { return next_serial_ - 1; }
 
   // --- screens ---
   void register_screen(const std::string& id, ScreenBuilder build);
