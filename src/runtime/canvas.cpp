@@ -53,23 +53,25 @@ int ShaderProgram::offset_of(const std::string& param) const {
 
 namespace {
 
-// The plain fields of two commands hold the same bits. Compared a word at a time without
-// a branch, which the compiler turns into vector compares: most frames repeat most of
-// their list, so this is the diff's common case.
+// The plain fields of two commands hold the same bits. Compared 16 bytes at a time without
+// a branch (the last block overlapping the one before), as vector compares on every
+// target: most frames repeat most of their list, so this is the diff's common case.
 bool same_plain_bits(const DrawCommand& a, const DrawCommand& b) {
+  using Block = uint64_t __attribute__((vector_size(16)));
   const auto* pa = reinterpret_cast<const unsigned char*>(&a.src);
   const auto* pb = reinterpret_cast<const unsigned char*>(&b.src);
   const size_t n = static_cast<size_t>(reinterpret_cast<const unsigned char*>(&a.align) + sizeof a.align - pa);
-  uint64_t diff = 0;
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t wa, wb;
-    std::memcpy(&wa, pa + i, 8);
-    std::memcpy(&wb, pb + i, 8);
+  static_assert(sizeof(Rect) >= 16, "the block is longer than one vector");
+  Block diff{};
+  auto take = [&](size_t at) {
+    Block wa, wb;
+    std::memcpy(&wa, pa + at, sizeof wa);
+    std::memcpy(&wb, pb + at, sizeof wb);
     diff |= wa ^ wb;
-  }
-  for (; i < n; ++i) diff |= pa[i] ^ pb[i];
-  return diff == 0;
+  };
+  for (size_t i = 0; i + 16 <= n; i += 16) take(i);
+  take(n - 16);
+  return (diff[0] | diff[1]) == 0;
 }
 
 }  // namespace

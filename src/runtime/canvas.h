@@ -82,6 +82,9 @@ struct DrawCommand {
   TextAlign align = TextAlign::Left;
   std::string text;
 
+  // Each field from its initialiser alone: a list of commands is recorded every frame, and
+  // zeroing each whole command first would write it twice.
+  DrawCommand() noexcept {}
   bool operator==(const DrawCommand& o) const;
   // Logical bounds the command may touch (conservative).
   Rect bounds() const;
