@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Proves that a stock Debian 12 passes the README's test command, the way a new user meets it:
-#   1. an empty Debian 12 root, made with `mmdebstrap --variant=apt bookworm`;
+#   1. an empty Debian 12 root, made with `mmdebstrap --variant=apt bookworm` (with Debian's
+#      ca-certificates, see below);
 #   2. this repository cloned into it (what is committed on the current branch);
 #   3. /proc, /sys and /dev bound in, and this machine's /etc/ssl/certs bound read-only, so
 #      that the package registries are trusted as they are here;
@@ -63,7 +64,9 @@ bind() {  # bind SOURCE TARGET [ro]
 
 prepare() {
   echo "== empty Debian 12 root in $root"
-  "${sudo_cmd[@]}" mmdebstrap --variant=apt bookworm "$root" || return
+  # Debian's certificate package comes in with the root, before the read-only bind: its
+  # set-up writes /etc/ssl/certs, which the bind would refuse (npm depends on it).
+  "${sudo_cmd[@]}" mmdebstrap --variant=apt --include=ca-certificates bookworm "$root" || return
   echo "== clone of $(git rev-parse --short HEAD) ($(git rev-parse --abbrev-ref HEAD))"
   "${sudo_cmd[@]}" git clone --quiet --no-hardlinks "$repo" "$root/quorvane" || return
   "${sudo_cmd[@]}" git -C "$root/quorvane" checkout --quiet "$(git rev-parse HEAD)" || return
