@@ -67,7 +67,10 @@ double elapsed_seconds(int64_t ms) { return static_cast<double>(ms) / 1000.0; }
 double label_of(const LocalTime& t) { return second_of_year_of(t.year, t.month, t.day, t.hour, t.minute, t.second); }
 double utc_of(const LocalTime& t) { return static_cast<double>(utc_ms_of(t)) / 1000.0; }
 // The UTC second at which the second of the year of `t` would be 0, in t's offset.
-double zero_of(const LocalTime& t) { return static_cast<double>((utc_ms_of(t) - t.millisecond) / 1000) - label_of(t); }
+// Its UTC second less its second of the year: 1 January's midnight in t's offset.
+double zero_of(const LocalTime& t) {
+  return static_cast<double>(days_from_civil(t.year, 1, 1) * 86400 - t.utc_offset_seconds);
+}
 // The instant the count stands for, UTC seconds.
 double count_instant(const App& app) { return clock_book(app).count_zero + app.state.new_ss + app.state.s / 100; }
 
