@@ -176,6 +176,7 @@ bool Runtime::run_frame() {
   // handler sets for another index then runs its full count from the next frame, as any
   // alarm set outside this phase does.
   collect(alarm_pass_);
+  const uint64_t created_before_alarms = created_count();
   for (Component* c : alarm_pass_) {
     std::array<bool, Component::kAlarmCount> due{};
     for (int i = 0; i < Component::kAlarmCount; ++i) {
@@ -187,8 +188,11 @@ bool Runtime::run_frame() {
   }
 
   // Components created during the update phase take part from the draw on.
-  collect(update_pass_);
-  for (Component* c : update_pass_) {
+  // Without creations since, the alarm pass's list is this one too (the destroyed are
+  // skipped either way).
+  std::vector<Component*>& update_pass = created_count() == created_before_alarms ? alarm_pass_ : update_pass_;
+  if (&update_pass == &update_pass_) collect(update_pass_);
+  for (Component* c : update_pass) {
     if (c->destroyed_) continue;
     c->on_update();
     if (c->destroyed_) continue;

@@ -178,6 +178,40 @@ TEST_F(RuntimeTest, KeysAlarmsAndAppEndReachEveryComponent) {
   EXPECT_EQ(log, (std::vector<std::string>{"p:end", "other:end"}));
 }
 
+// An alarm's handler that creates a component or destroys one: the new one updates in that
+// very frame, the destroyed one no more.
+class Spawner : public Probe {
+ public:
+  Spawner(Runtime& rt, Probe* victim) : Probe("spawner"), rt_(rt), victim_(victim) {}
+  void on_alarm(int i) override {
+    Probe::on_alarm(i);
+    if (i == 0) rt_.create<Probe>(0, 0, "spawned");
+    if (i == 1) rt_.destroy(victim_);
+  }
+
+ private:
+  Runtime& rt_;
+  Probe* victim_;
+};
+
+TEST_F(RuntimeTest, WhatAnAlarmCreatesUpdatesInItsFrameAndWhatItDestroysDoesNot) {
+  rt.register_screen("s", [](Runtime& r) {
+    Probe* victim = r.create<Probe>(0, 0, "victim");
+    Spawner* s = r.create<Spawner>(0, 0, r, victim);
+    s->set_alarm(0, 1);
+    s->set_alarm(1, 2);
+  });
+  rt.goto_screen("s");
+  log.clear();
+  rt.run_frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"spawner:alarm0", "spawned:create", "victim:update", "spawner:update",
+                                           "spawned:update", "victim:draw", "spawner:draw", "spawned:draw"}));
+  log.clear();
+  rt.run_frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"spawner:alarm1", "spawner:update", "spawned:update", "spawner:draw",
+                                           "spawned:draw"}));
+}
+
 // Alarm 0's handler sets alarm 1 to 3: it fires 3 frames later, not 2, although alarm 1
 // is counted after alarm 0 in the same frame.
 class Chain : public Probe {
