@@ -350,11 +350,31 @@ bool Canvas::finish_frame() {
 void Canvas::rasterise(const PixelBox& box) {
   const PixelBox clip = intersected(box, {0, 0, framebuffer_.width, framebuffer_.height});
   if (clip.empty()) return;
+  // Draws with nothing drawn before them under them, within this box: their translucent
+  // texels fall on the background alone.
+  over_background_.assign(current_.size(), 0);
+  PixelBox below{};
+  for (size_t i = 0; i < current_.size(); ++i) {
+    const PixelBox part = intersected(current_bounds_[i], clip);
+    if (part.empty()) continue;
+    bool alone = true;
+    if (!intersected(part, below).empty())
+      for (size_t j = 0; j < i && alone; ++j) alone = intersected(current_bounds_[j], part).empty();
+    over_background_[i] = alone;
+    below = united(below, part);
+  }
   fill_background(clip);
   for (size_t i = 0; i < current_.size(); ++i) {
     const PixelBox part = intersected(current_bounds_[i], clip);
-    if (!part.empty()) paint(current_[i], part);
+    if (!part.empty()) paint(current_[i], part, over_background_[i] != 0);
   }
+}
+
+// A mostly translucent texture over the plain background is copied from a copy composited
+// over that background: the same pixels as blending it there, at the cost of a copy.
+const Texture& Canvas::blit_source(const BlitPlan& plan, bool over_background) const {
+  if (over_background && worth_flattening(*plan.tex)) return flattened(*plan.tex, rgba_from_bgr24(background_));
+  return *plan.tex;
 }
 
 // Cards are opaque over most of their area and copied there as they are: filling the
@@ -369,7 +389,7 @@ void Canvas::fill_background(const PixelBox& clip) {
     const PixelBox part = intersected(current_bounds_[i], clip);
     BlitPlan plan;
     if (part.empty() || !plan_blit(cmd, plan) || !plan.tex->has_runs()) continue;
-    const Texture& t = *plan.tex;
+    const Texture& t = blit_source(plan, over_background_[i] != 0);
     const PixelBox dst =
         intersected({plan.dx + plan.src.x0, plan.dy + plan.src.y0, plan.dx + plan.src.x1, plan.dy + plan.src.y1}, part);
     for (int y = dst.y0; y < dst.y1; ++y) {
@@ -394,10 +414,28 @@ void Canvas::fill_background(const PixelBox& clip) {
     for (int r = rows; r > 0; --r) next[size_t(r)] = next[size_t(r) - 1];
     next[0] = 0;
   }
-  // Gaps are copied from a row of background: the C library's copy is the widest store
-  // this machine has, which the portable baseline's own loops are not.
-  bg_row_.assign(size_t(clip.x1 - clip.x0), rgba_from_bgr24(background_));
-  const Rgba* const pattern = bg_row_.data();
+  // Gaps are copied from a stretch of background by the C library, whose copy is the
+  // widest store this machine has (the portable baseline's own loops are not), and whose
+  // long copies write whole cache lines without reading them first. So gaps that meet
+  // across the end of a row (a box the width of the framebuffer) are joined into one.
+  const Rgba bg = rgba_from_bgr24(background_);
+  const size_t longest = std::min<size_t>(size_t(clip.x1 - clip.x0) * size_t(rows), kBackgroundStretch);
+  if (bg_row_.size() < longest || (!bg_row_.empty() && !(bg_row_[0] == bg))) bg_row_.assign(std::max(longest, bg_row_.size()), bg);
+  const bool bytes_alike = bg.r == bg.g && bg.g == bg.b && bg.b == bg.a;
+  Rgba* pending = nullptr;
+  size_t pending_n = 0;
+  auto flush = [&] {
+    if (bytes_alike) {
+      std::memset(static_cast<void*>(pending), bg.r, pending_n * sizeof(Rgba));
+    } else {
+      for (size_t done = 0; done < pending_n;) {
+        const size_t k = std::min(pending_n - done, bg_row_.size());
+        std::memcpy(static_cast<void*>(pending + done), bg_row_.data(), k * sizeof(Rgba));
+        done += k;
+      }
+    }
+    pending_n = 0;
+  };
   Rgba* const first = framebuffer_.pixels.data() + size_t(clip.y0) * framebuffer_.width + clip.x0;
   auto by_start = [](const Span& p, const Span& q) { return p.x0 < q.x0; };
   for (int r = 0; r < rows; ++r) {
@@ -407,7 +445,11 @@ void Canvas::fill_background(const PixelBox& clip) {
     if (!std::is_sorted(b, e, by_start)) std::sort(b, e, by_start);
     int x = clip.x0;
     auto gap = [&](int to) {
-      if (to > x) std::memcpy(static_cast<void*>(row + (x - clip.x0)), pattern, size_t(to - x) * sizeof(Rgba));
+      if (to <= x) return;
+      Rgba* const at = row + (x - clip.x0);
+      if (pending_n > 0 && pending + pending_n != at) flush();
+      if (pending_n == 0) pending = at;
+      pending_n += size_t(to - x);
     };
     for (const Span* sp = b; sp != e; ++sp) {
       gap(sp->x0);
@@ -415,14 +457,15 @@ void Canvas::fill_background(const PixelBox& clip) {
     }
     gap(clip.x1);
   }
+  if (pending_n > 0) flush();
 }
 
-void Canvas::paint(const DrawCommand& cmd, const PixelBox& clip) {
+void Canvas::paint(const DrawCommand& cmd, const PixelBox& clip, bool over_background) {
   const double s = render_scale_;
   switch (cmd.kind) {
     case DrawCommand::Kind::Image:
     case DrawCommand::Kind::ImagePart:
-      paint_image(cmd, clip);
+      paint_image(cmd, clip, over_background);
       break;
     case DrawCommand::Kind::ImagePlate:
       paint_plate(cmd, clip);
@@ -454,7 +497,7 @@ void Canvas::paint(const DrawCommand& cmd, const PixelBox& clip) {
   }
 }
 
-void Canvas::paint_image(const DrawCommand& cmd, const PixelBox& clip) {
+void Canvas::paint_image(const DrawCommand& cmd, const PixelBox& clip, bool over_background) {
   if (!drawable_frame(cmd)) return;
   const Modulation mod = modulation(cmd.tint, cmd.alpha);
   if (mod.a == 0) return;
@@ -463,7 +506,7 @@ void Canvas::paint_image(const DrawCommand& cmd, const PixelBox& clip) {
   if (!m.finite() || u1 <= u0 || v1 <= v0) return;
   BlitPlan plan;
   if (plan_blit(cmd, plan)) {
-    blit(framebuffer_, clip, *plan.tex, plan.src, plan.dx, plan.dy, mod);
+    blit(framebuffer_, clip, blit_source(plan, over_background && mod.identity()), plan.src, plan.dx, plan.dy, mod);
     return;
   }
   if (paint_scaled(cmd, clip)) return;

@@ -1,6 +1,9 @@
 #include "runtime/raster/texture.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "runtime/raster/blend.h"
 
 namespace qv::raster {
 
@@ -16,6 +19,9 @@ constexpr int kMinSkip = 8;
 void build_runs(Texture& t) {
   t.row_runs.assign(1, 0);
   t.runs.clear();
+  t.flat.reset();
+  t.blended = 0;
+  for (const Rgba& p : t.px) t.blended += p.a != 0 && p.a != 255;
   for (int y = 0; y < t.h; ++y) {
     const Rgba* row = t.px.data() + size_t(y) * t.w;
     const size_t first = t.runs.size();
@@ -45,6 +51,29 @@ void build_runs(Texture& t) {
     }
     t.row_runs.push_back(static_cast<uint32_t>(t.runs.size()));
   }
+}
+
+bool worth_flattening(const Texture& t) {
+  const long long area = (long long)t.w * t.h;
+  return t.has_runs() && area > 0 && area <= (1 << 18) && (long long)t.blended * 8 >= area;
+}
+
+const Texture& flattened(const Texture& t, Rgba under) {
+  if (t.flat != nullptr && t.flat_under == under) return *t.flat;
+  auto out = std::make_shared<Texture>();
+  out->w = t.w, out->h = t.h;
+  out->px.resize(t.px.size());
+  uint32_t u;
+  std::memcpy(&u, &under, sizeof u);
+  for (size_t i = 0; i < t.px.size(); ++i) {
+    Rgba& d = out->px[i];
+    std::memcpy(static_cast<void*>(&d), &u, sizeof u);
+    put_word<false>(d, word(&t.px[i]), Modulation{});
+  }
+  build_runs(*out);
+  t.flat = std::move(out);
+  t.flat_under = under;
+  return *t.flat;
 }
 
 Texture halve(const Texture& t) {
