@@ -471,7 +471,9 @@ TEST(CanvasImage, TranslucentArtOverTheBackgroundBlendsAsOverAnythingElse) {
     frame(exact, [&](Canvas& cv) { draw(cv, true); });
     ASSERT_EQ(c.pixels().pixels, exact.pixels().pixels);
     // Where the art is clear, what lies under it shows.
-    if (k.card_under) EXPECT_EQ(c.pixel(k.x + 48.5, k.y + 6.5), kBlue);
+    if (k.card_under) {
+      EXPECT_EQ(c.pixel(k.x + 48.5, k.y + 6.5), kBlue);
+    }
   }
 }
 
