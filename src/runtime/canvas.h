@@ -209,13 +209,9 @@ class Canvas {
   std::vector<std::pair<std::string, std::shared_ptr<Font>>> fonts_;
   std::unique_ptr<raster::TextureCache> textures_;
   std::vector<PixelBox> dirty_;
-  // Opaque spans per row of the box being rasterised (fill_background's scratch).
-  struct Span {
-    int x0, x1;
-  };
-  std::vector<uint32_t> span_rows_;
-  std::vector<Span> spans_;
-  std::vector<std::pair<int, Span>> span_list_;
+  // What the blits of the box being rasterised surely cover, and those boxes across the
+  // rows fill_background is at (its scratch).
+  std::vector<PixelBox> covered_, active_;
   std::vector<Rgba> bg_row_;  // background, what gaps are copied from
   // Background pixels one copy call writes at most.
   static constexpr size_t kBackgroundStretch = 16384;

@@ -19,6 +19,7 @@ constexpr int kMinSkip = 8;
 void build_runs(Texture& t) {
   t.row_runs.assign(1, 0);
   t.runs.clear();
+  t.cover.clear();
   t.flat.reset();
   t.blended = 0;
   for (const Rgba& p : t.px) t.blended += p.a != 0 && p.a != 255;
@@ -50,6 +51,14 @@ void build_runs(Texture& t) {
       x = end;
     }
     t.row_runs.push_back(static_cast<uint32_t>(t.runs.size()));
+    const Run* widest = nullptr;
+    for (size_t k = first; k < t.runs.size(); ++k)
+      if (t.runs[k].opaque && (widest == nullptr || t.runs[k].x1 - t.runs[k].x0 > widest->x1 - widest->x0))
+        widest = &t.runs[k];
+    if (widest == nullptr) continue;
+    Texture::Cover* last = t.cover.empty() ? nullptr : &t.cover.back();
+    if (last != nullptr && last->y1 == y && last->x0 == widest->x0 && last->x1 == widest->x1) last->y1 = y + 1;
+    else t.cover.push_back({y, y + 1, widest->x0, widest->x1});
   }
 }
 

@@ -23,6 +23,12 @@ struct Texture {
   std::vector<Rgba> px;
   std::vector<uint32_t> row_runs;
   std::vector<Run> runs;
+  // Rows [y0, y1) whose longest opaque run is the same [x0, x1), top to bottom: what a
+  // plain blit surely covers, in a few boxes (a card's straight sides make one).
+  struct Cover {
+    int y0, y1, x0, x1;
+  };
+  std::vector<Cover> cover;
   int blended = 0;  // texels neither clear nor opaque, counted with the runs
   // The texels composited over one opaque colour, made on demand for draws with nothing
   // but that colour under them (see flattened). Derived from the texels like the runs,
