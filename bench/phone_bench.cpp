@@ -41,8 +41,16 @@ struct PhoneApp {
   App app{rt, platform.services()};
 
   // At 10:20:30 on a weekday; the control bar is left to hide on its own unless `bar`.
-  PhoneApp(const char* screen_id, double scale, bool bar = false) : canvas(scale) {
-    art::build_all(images, canvas.render_scale());
+  // All the art is built, unless `as_frontend`: then what a frontend holds, the first
+  // screen's and what it draws ahead within its budget.
+  PhoneApp(const char* screen_id, double scale, bool bar = false, bool as_frontend = false) : canvas(scale) {
+    if (as_frontend) {
+      art::build_first(images, canvas.render_scale(), art::default_digit_font(), true);
+      while (images.bytes() < art::kArtAheadBudget && images.build_pending()) {
+      }
+    } else {
+      art::build_all(images, canvas.render_scale());
+    }
     const int64_t days = days_from_civil(2024, 3, 13);
     platform.calendar.set_utc_us((days * 86400 + 10 * 3600 + 20 * 60 + 30) * int64_t{1000000});
     if (bar) {
@@ -149,16 +157,18 @@ void BM_PhoneFullFrameWithBar(benchmark::State& s) { full_frames(s, true); }
 BENCHMARK(BM_PhoneFullFrameWithBar)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 // Start-up: the art and the first frame of the first screen, as a frontend does it (the
-// first screen's art only; the rest is built after that frame is shown).
+// first screen's art only; the rest is built after that frame is shown), its art drawn on
+// one thread (the web) or split over several (parallel: the desktop).
 void BM_PhoneStartUp(benchmark::State& state) {
   const double scale = double(state.range(0));
+  const bool parallel = state.range(1) != 0;
   for (auto _ : state) {
     FakePlatform platform;
     Canvas canvas(scale);
     ImageLibrary images;
     Runtime rt(canvas, images, kFps);
     App app(rt, platform.services());
-    art::build_first(images, canvas.render_scale());
+    art::build_first(images, canvas.render_scale(), art::default_digit_font(), parallel);
     register_screens(app);
     rt.goto_screen(screen::kMainRoom);
     benchmark::DoNotOptimize(rt.run_frame());
@@ -168,7 +178,10 @@ void BM_PhoneStartUp(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_PhoneStartUp)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhoneStartUp)
+    ->ArgsProduct({{1, 2, 3}, {0, 1}})
+    ->ArgNames({"scale", "parallel"})
+    ->Unit(benchmark::kMillisecond);
 
 double resident_mib() {
   long total = 0, resident = 0;
@@ -180,11 +193,12 @@ double resident_mib() {
 }
 
 // Memory at phone density: room_sec for ten minutes of frames (every seconds transition,
-// ten minute flips), then the main clock for another ten. rss_mib is the whole process at
-// the end; growth_mib what the second five minutes of each screen added over the first.
+// ten minute flips), then the main clock for another ten, with the art a frontend holds.
+// rss_mib is the whole process at the end; growth_mib what the second five minutes of each
+// screen added over the first.
 void BM_PhoneMemory(benchmark::State& state) {
   for (auto _ : state) {
-    PhoneApp b(screen::kRoomSec, double(state.range(0)));
+    PhoneApp b(screen::kRoomSec, double(state.range(0)), false, true);
     double growth = 0;
     for (const char* id : {screen::kRoomSec, screen::kMainRoom}) {
       b.rt.goto_screen(id);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -76,25 +78,34 @@ void build_all(ImageLibrary& lib, double render_scale, const std::string& digit_
 void build_first(ImageLibrary& lib, double render_scale, const std::string& digit_font_path, bool parallel) {
   const double scale = clamped_scale(render_scale);
   const std::shared_ptr<GlyphFace> face = load_face(digit_font_path);
-  // The first screen's sets: the cards, and beside them the mode bar, the menu button, the
-  // banner and the gold items (blank on a clock screen, but drawn from its first frame).
-  // On two threads the cards take as long as the rest; a face's glyph cache is not shared
-  // between threads, so the second has a face of its own.
-  auto controls = [scale](ImageLibrary& l, const GlyphFace& f) {
-    build_buttons(l, scale);
-    build_menu_control(l, scale);
-    build_banner(l, scale, f);
-    build_gold_items(l, scale, f);
+  // The first screen's sets: the cards, the mode bar, the menu button and the banner. The
+  // gold items wait with the menu's art: a clock screen's gold button draws nothing while
+  // the menu is closed. The cards are the bulk, in parts that share nothing; in parallel
+  // each part has a thread, a library and a face of its own (a face's glyph cache is not
+  // shared between threads), and the libraries are merged when all are done.
+  using Job = std::function<void(ImageLibrary&, const GlyphFace&)>;
+  const Job jobs[] = {
+      [scale](ImageLibrary& l, const GlyphFace& f) { build_cards(l, scale, f, CardPart::Tens); },
+      [scale](ImageLibrary& l, const GlyphFace& f) { build_cards(l, scale, f, CardPart::Ones); },
+      [scale](ImageLibrary& l, const GlyphFace& f) { build_cards(l, scale, f, CardPart::Weekdays); },
+      [scale](ImageLibrary& l, const GlyphFace& f) {
+        build_cards(l, scale, f, CardPart::Fittings);
+        build_buttons(l, scale);
+        build_menu_control(l, scale);
+        build_banner(l, scale, f);
+      },
   };
   if (parallel) {
-    ImageLibrary side;
-    std::thread helper([&] { controls(side, *load_face(digit_font_path)); });
-    build_cards(lib, scale, *face);
-    helper.join();
-    lib.take(side);
+    constexpr size_t kJobs = std::size(jobs);
+    ImageLibrary sides[kJobs];
+    std::vector<std::thread> helpers;
+    for (size_t i = 1; i < kJobs; ++i)
+      helpers.emplace_back([&, i] { jobs[i](sides[i], *load_face(digit_font_path)); });
+    jobs[0](sides[0], *face);
+    for (std::thread& helper : helpers) helper.join();
+    for (ImageLibrary& side : sides) lib.take(side);
   } else {
-    build_cards(lib, scale, *face);
-    controls(lib, *face);
+    for (const Job& job : jobs) job(lib, *face);
   }
   // The face is shared by the pending builders and lives as long as the last of them.
   auto pending = [&](std::vector<ImageSetId> ids, void (*build)(ImageLibrary&, double, const GlyphFace&)) {
@@ -105,8 +116,11 @@ void build_first(ImageLibrary& lib, double render_scale, const std::string& digi
     for (ImageSetId id = first; id <= last; ++id) ids.push_back(id);
     return ids;
   };
-  pending({kAnalogThemed, kDial, kHourHand, kMinuteHand, kSecondHand, kCentreCap}, build_analog);
+  // In the order a frontend draws them ahead: the menu that every clock screen opens with
+  // one tap, then the analog face and the other screens.
   pending({kBackButton, kMenuPanel, kMenuShade, kEntryChime, kEntryColour, kEntryVibration, kEntryBeep}, build_menu);
+  pending({kGoldButton, kReviewLink, kCoin, kGoldInfo, kEditionAd, kBalanceDigits}, build_gold_items);
+  pending({kAnalogThemed, kDial, kHourHand, kMinuteHand, kSecondHand, kCentreCap}, build_analog);
   pending({kHueSquare, kPickerCursor, kApplyNumber, kApplyFlip, kApplyBackground, kColourPageSwitch}, build_colour);
   pending(range(kHourCheck, kGoldChip), build_alerts);
   pending(range(kStopStart, kLapCountChip), [](ImageLibrary& l, double s, const GlyphFace&) { build_stopwatch_controls(l, s); });

@@ -1,5 +1,6 @@
 // Every image set of the clock screens, drawn in code at any render scale.
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "art/geometry.h"
@@ -19,9 +20,17 @@ std::string default_digit_font();
 void build_all(ImageLibrary& lib, double render_scale, const std::string& digit_font_path = default_digit_font());
 
 // The same sets, but only what a clock screen draws is built now (cards, mode bar, menu
-// button, house banner, gold items); the art of the other screens is left pending in the
-// library, built on first use or by ImageLibrary::build_pending(). `parallel` builds the
-// cards on a second thread beside the rest (for frontends that have threads).
+// button, house banner); the art of the other screens and the menu's (gold items included)
+// is left pending in the library, built on first use or by ImageLibrary::build_pending().
+// `parallel` splits the work over four threads (for frontends that have threads); the sets
+// come out byte for byte as from one.
+// How much art a frontend holds when it draws pending art ahead of need (in idle turns
+// once the first frame shows): past it the rest is drawn when first shown. All the art
+// fits at render scale 2 and below (127 MiB at 2); at 3 (286 MiB in all) the first
+// screen's (105) and the menu's (46) do, which with the texture cache's copies keeps a
+// desktop within about 360 MiB.
+inline constexpr size_t kArtAheadBudget = 136u << 20;
+
 void build_first(ImageLibrary& lib, double render_scale, const std::string& digit_font_path = default_digit_font(),
                  bool parallel = false);
 

@@ -13,6 +13,11 @@ std::shared_ptr<ImageSet> make_set(const std::string& name, double w, double h, 
                                    double scale, int frames);
 
 void build_cards(ImageLibrary& lib, double scale, const GlyphFace& face);
+// The cards in parts that share nothing, so that each may be drawn on a thread of its own:
+// the tens digits, the ones digits, the weekdays, and the hinge pins with the 12-hour badge.
+enum class CardPart { Tens, Ones, Weekdays, Fittings };
+inline constexpr CardPart kCardParts[] = {CardPart::Tens, CardPart::Ones, CardPart::Weekdays, CardPart::Fittings};
+void build_cards(ImageLibrary& lib, double scale, const GlyphFace& face, CardPart part);
 void build_analog(ImageLibrary& lib, double scale, const GlyphFace& face);
 void build_buttons(ImageLibrary& lib, double scale);
 // The menu's button in the mode bar; build_menu draws the menu's panel, shade, entries and

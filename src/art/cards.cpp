@@ -6,6 +6,7 @@
 // whatever colour the shading puts there: on any theme the card is shades of its colour.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,7 @@ void build_pins(ImageLibrary& lib, double scale) {
     else
       s.fill({0, 0, w, h}, [&](double x, double y) { return sd_round_rect(x, y, 0, 0, w + 4, h, {2.5, 0, 0, 2.5}); },
              kWhite);
-    set->light.assign(1, std::vector<uint8_t>(set->frames[0].pixels.size(), light_byte(0.7)));
+    set->light.assign(1, std::make_shared<const std::vector<uint8_t>>(set->frames[0].pixels.size(), light_byte(0.7)));
     lib.put(side == 0 ? kHingePinLeft : kHingePinRight, set);
   }
 }
@@ -135,31 +136,31 @@ void build_badges(ImageLibrary& lib, double scale, const GlyphFace& face) {
   lib.put(kBadgeAm, outline);
 }
 
-}  // namespace
-
-void build_cards(ImageLibrary& lib, double scale, const GlyphFace& face) {
+void build_digit_cards(ImageLibrary& lib, double scale, const GlyphFace& face, int place) {
   const double w = kDigitCardWidth, h = kDigitCardHeight;
   std::string digits[10];
   for (int d = 0; d < 10; ++d) digits[d] = std::string(1, static_cast<char>('0' + d));
   const TextFit digit_fit = fit_texts(face, digits, 10, "0", kDigitGlyphHeight, 0.84 * w, h / 2);
 
   // Cards of a kind share everything but the glyph: paint the blank once and copy it.
-  for (int place = 0; place < 2; ++place) {
-    const Rounded rounded = place == 0 ? Rounded::Left : Rounded::Right;
-    auto blank = make_set("", w, h, 0, 0, scale, 1);
-    Surface bs(blank->frames[0], scale);
-    paint_card(bs, w, h, rounded);
-    const std::vector<uint8_t> light = card_light(blank->frames[0], scale, w, h, rounded);
-    for (int d = 0; d < 10; ++d) {
-      auto set = make_set((place == 0 ? "digit_tens_" : "digit_ones_") + digits[d], w, h, 0, 0, scale, 0);
-      set->frames.push_back(blank->frames[0]);
-      set->light.push_back(light);
-      Surface s(set->frames[0], scale);
-      draw_text_centred_x(s, face, digits[d], digit_fit, w / 2, kInk);
-      lib.put((place == 0 ? kTensDigit0 : kOnesDigit0) + d, set);
-    }
+  const Rounded rounded = place == 0 ? Rounded::Left : Rounded::Right;
+  auto blank = make_set("", w, h, 0, 0, scale, 1);
+  Surface bs(blank->frames[0], scale);
+  paint_card(bs, w, h, rounded);
+  const ImageSet::LightMap light =
+      std::make_shared<const std::vector<uint8_t>>(card_light(blank->frames[0], scale, w, h, rounded));
+  for (int d = 0; d < 10; ++d) {
+    auto set = make_set((place == 0 ? "digit_tens_" : "digit_ones_") + digits[d], w, h, 0, 0, scale, 0);
+    set->frames.push_back(blank->frames[0]);
+    set->light.push_back(light);
+    Surface s(set->frames[0], scale);
+    draw_text_centred_x(s, face, digits[d], digit_fit, w / 2, kInk);
+    lib.put((place == 0 ? kTensDigit0 : kOnesDigit0) + d, set);
   }
+}
 
+void build_weekday_cards(ImageLibrary& lib, double scale, const GlyphFace& face) {
+  const double h = kDigitCardHeight;
   // Monday..Saturday, then Sunday, as the weekday table numbers them.
   const std::string names[7] = {"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"};
   const double ww = kWeekdayCardWidth;
@@ -167,7 +168,8 @@ void build_cards(ImageLibrary& lib, double scale, const GlyphFace& face) {
   auto blank = make_set("", ww, h, 0, 0, scale, 1);
   Surface bs(blank->frames[0], scale);
   paint_card(bs, ww, h, Rounded::Both);
-  const std::vector<uint8_t> light = card_light(blank->frames[0], scale, ww, h, Rounded::Both);
+  const ImageSet::LightMap light =
+      std::make_shared<const std::vector<uint8_t>>(card_light(blank->frames[0], scale, ww, h, Rounded::Both));
   for (int i = 0; i < 7; ++i) {
     auto set = make_set("weekday_" + names[i], ww, h, 0, 0, scale, 0);
     set->frames.push_back(blank->frames[0]);
@@ -176,9 +178,30 @@ void build_cards(ImageLibrary& lib, double scale, const GlyphFace& face) {
     draw_text_centred_x(s, face, names[i], day_fit, ww / 2, kInk);
     lib.put(i < 6 ? kWeekdayMonday + i : kWeekdaySunday, set);
   }
+}
 
-  build_pins(lib, scale);
-  build_badges(lib, scale, face);
+}  // namespace
+
+void build_cards(ImageLibrary& lib, double scale, const GlyphFace& face, CardPart part) {
+  switch (part) {
+    case CardPart::Tens:
+      build_digit_cards(lib, scale, face, 0);
+      break;
+    case CardPart::Ones:
+      build_digit_cards(lib, scale, face, 1);
+      break;
+    case CardPart::Weekdays:
+      build_weekday_cards(lib, scale, face);
+      break;
+    case CardPart::Fittings:
+      build_pins(lib, scale);
+      build_badges(lib, scale, face);
+      break;
+  }
+}
+
+void build_cards(ImageLibrary& lib, double scale, const GlyphFace& face) {
+  for (CardPart part : kCardParts) build_cards(lib, scale, face, part);
 }
 
 }  // namespace qv::art

@@ -25,6 +25,8 @@ GoldButton::GoldButton(App& app) : app_(app) {
   image = art::kGoldButton;
   depth = menu_depth::kItem;
   pointer_events = kPointerPress;
+  // Its art is built with the menu's; a press on a clock screen must not wait for it.
+  set_touch_area({-art::kGoldButtonWidth / 2, -art::kGoldButtonHeight / 2, art::kGoldButtonWidth, art::kGoldButtonHeight});
 }
 
 void GoldButton::on_update() {

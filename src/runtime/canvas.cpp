@@ -378,18 +378,39 @@ bool Canvas::finish_frame() {
 void Canvas::rasterise(const PixelBox& box) {
   const PixelBox clip = intersected(box, {0, 0, framebuffer_.width, framebuffer_.height});
   if (clip.empty()) return;
+  // Draws with nothing drawn before them under them, within this box: their translucent
+  // texels fall on the background alone.
+  over_background_.assign(current_.size(), 0);
+  PixelBox below{};
+  for (size_t i = 0; i < current_.size(); ++i) {
+    const PixelBox part = intersected(current_bounds_[i], clip);
+    if (part.empty()) continue;
+    bool alone = true;
+    if (!intersected(part, below).empty())
+      for (size_t j = 0; j < i && alone; ++j) alone = intersected(current_bounds_[j], part).empty();
+    over_background_[i] = alone;
+    below = united(below, part);
+  }
   fill_background(clip);
   for (size_t i = 0; i < current_.size(); ++i) {
     const PixelBox part = intersected(current_bounds_[i], clip);
-    if (!part.empty()) paint(current_[i], part);
+    if (!part.empty()) paint(current_[i], part, over_background_[i] != 0);
   }
 }
 
+// A mostly translucent texture over the plain background is copied from a copy composited
+// over that background: the same pixels as blending it there, at the cost of a copy.
+const Texture& Canvas::blit_source(const BlitPlan& plan, bool over_background) const {
+  if (over_background && worth_flattening(*plan.tex)) return flattened(*plan.tex, rgba_from_bgr24(background_));
+  return *plan.tex;
+}
+
 // Cards are opaque over most of their area and copied there as they are: filling the
-// background under them first would write those pixels twice.
+// background under them first would write those pixels twice. What each blit surely
+// covers comes as a few boxes, swept top to bottom: between two of their edges the
+// covered stretches of a row are the same on every row.
 void Canvas::fill_background(const PixelBox& clip) {
-  const int rows = clip.y1 - clip.y0;
-  span_list_.clear();
+  covered_.clear();
   for (size_t i = 0; i < current_.size(); ++i) {
     const DrawCommand& cmd = current_[i];
     if (cmd.kind != DrawCommand::Kind::Image && cmd.kind != DrawCommand::Kind::ImagePart) continue;
@@ -397,60 +418,73 @@ void Canvas::fill_background(const PixelBox& clip) {
     const PixelBox part = intersected(current_bounds_[i], clip);
     BlitPlan plan;
     if (part.empty() || !plan_blit(cmd, plan) || !plan.tex->has_runs()) continue;
-    const Texture& t = *plan.tex;
+    const Texture& t = blit_source(plan, over_background_[i] != 0);
     const PixelBox dst =
         intersected({plan.dx + plan.src.x0, plan.dy + plan.src.y0, plan.dx + plan.src.x1, plan.dy + plan.src.y1}, part);
-    for (int y = dst.y0; y < dst.y1; ++y) {
-      const Run* r = t.runs.data() + t.row_runs[size_t(y - plan.dy)];
-      const Run* end = t.runs.data() + t.row_runs[size_t(y - plan.dy) + 1];
-      for (; r != end; ++r) {
-        if (!r->opaque) continue;
-        const int x0 = std::max(r->x0 + plan.dx, dst.x0), x1 = std::min(r->x1 + plan.dx, dst.x1);
-        if (x0 < x1) span_list_.push_back({y - clip.y0, Span{x0, x1}});
+    for (const Texture::Cover& c : t.cover) {
+      const PixelBox b = intersected({plan.dx + c.x0, plan.dy + c.y0, plan.dx + c.x1, plan.dy + c.y1}, dst);
+      if (!b.empty()) covered_.push_back(b);
+    }
+  }
+  std::sort(covered_.begin(), covered_.end(), [](const PixelBox& p, const PixelBox& q) { return p.y0 < q.y0; });
+
+  // Gaps are copied from a stretch of background by the C library, whose copy is the
+  // widest store this machine has (the portable baseline's own loops are not), and whose
+  // long copies write whole cache lines without reading them first. So gaps that meet
+  // across the end of a row (a box the width of the framebuffer) are joined into one.
+  const Rgba bg = rgba_from_bgr24(background_);
+  const size_t longest = std::min<size_t>(size_t(clip.x1 - clip.x0) * size_t(clip.y1 - clip.y0), kBackgroundStretch);
+  if (bg_row_.size() < longest || (!bg_row_.empty() && !(bg_row_[0] == bg))) bg_row_.assign(std::max(longest, bg_row_.size()), bg);
+  const bool bytes_alike = bg.r == bg.g && bg.g == bg.b && bg.b == bg.a;
+  Rgba* pending = nullptr;
+  size_t pending_n = 0;
+  auto flush = [&] {
+    if (bytes_alike) {
+      std::memset(static_cast<void*>(pending), bg.r, pending_n * sizeof(Rgba));
+    } else {
+      for (size_t done = 0; done < pending_n;) {
+        const size_t k = std::min(pending_n - done, bg_row_.size());
+        std::memcpy(static_cast<void*>(pending + done), bg_row_.data(), k * sizeof(Rgba));
+        done += k;
       }
     }
-  }
-  // Spans bucketed by row, each row's sorted by start.
-  span_rows_.assign(size_t(rows) + 1, 0);
-  for (const auto& [row, sp] : span_list_) ++span_rows_[size_t(row) + 1];
-  for (int r = 0; r < rows; ++r) span_rows_[size_t(r) + 1] += span_rows_[size_t(r)];
-  spans_.resize(span_list_.size());
-  {
-    std::vector<uint32_t>& next = span_rows_;
-    for (const auto& [row, sp] : span_list_) spans_[next[size_t(row)]++] = sp;
-    // `next` now holds each row's end: shift back to starts.
-    for (int r = rows; r > 0; --r) next[size_t(r)] = next[size_t(r) - 1];
-    next[0] = 0;
-  }
-  // Gaps are copied from a row of background: the C library's copy is the widest store
-  // this machine has, which the portable baseline's own loops are not.
-  bg_row_.assign(size_t(clip.x1 - clip.x0), rgba_from_bgr24(background_));
-  const Rgba* const pattern = bg_row_.data();
-  Rgba* const first = framebuffer_.pixels.data() + size_t(clip.y0) * framebuffer_.width + clip.x0;
-  auto by_start = [](const Span& p, const Span& q) { return p.x0 < q.x0; };
-  for (int r = 0; r < rows; ++r) {
-    Rgba* const row = first + size_t(r) * framebuffer_.width;
-    Span* const b = spans_.data() + span_rows_[size_t(r)];
-    Span* const e = spans_.data() + span_rows_[size_t(r) + 1];
-    if (!std::is_sorted(b, e, by_start)) std::sort(b, e, by_start);
-    int x = clip.x0;
-    auto gap = [&](int to) {
-      if (to > x) std::memcpy(static_cast<void*>(row + (x - clip.x0)), pattern, size_t(to - x) * sizeof(Rgba));
-    };
-    for (const Span* sp = b; sp != e; ++sp) {
-      gap(sp->x0);
-      x = std::max(x, sp->x1);
+    pending_n = 0;
+  };
+  active_.clear();
+  size_t next = 0;
+  for (int y = clip.y0; y < clip.y1;) {
+    active_.erase(std::remove_if(active_.begin(), active_.end(), [y](const PixelBox& b) { return b.y1 <= y; }),
+                  active_.end());
+    while (next < covered_.size() && covered_[next].y0 <= y) active_.push_back(covered_[next++]);
+    int until = next < covered_.size() ? covered_[next].y0 : clip.y1;
+    for (const PixelBox& b : active_) until = std::min(until, b.y1);
+    std::sort(active_.begin(), active_.end(), [](const PixelBox& p, const PixelBox& q) { return p.x0 < q.x0; });
+    for (; y < until; ++y) {
+      Rgba* const row = framebuffer_.pixels.data() + size_t(y) * framebuffer_.width;
+      int x = clip.x0;
+      auto gap = [&](int to) {
+        if (to <= x) return;
+        Rgba* const at = row + x;
+        if (pending_n > 0 && pending + pending_n != at) flush();
+        if (pending_n == 0) pending = at;
+        pending_n += size_t(to - x);
+      };
+      for (const PixelBox& b : active_) {
+        gap(b.x0);
+        x = std::max(x, b.x1);
+      }
+      gap(clip.x1);
     }
-    gap(clip.x1);
   }
+  if (pending_n > 0) flush();
 }
 
-void Canvas::paint(const DrawCommand& cmd, const PixelBox& clip) {
+void Canvas::paint(const DrawCommand& cmd, const PixelBox& clip, bool over_background) {
   const double s = render_scale_;
   switch (cmd.kind) {
     case DrawCommand::Kind::Image:
     case DrawCommand::Kind::ImagePart:
-      paint_image(cmd, clip);
+      paint_image(cmd, clip, over_background);
       break;
     case DrawCommand::Kind::ImagePlate:
       paint_plate(cmd, clip);
@@ -482,7 +516,7 @@ void Canvas::paint(const DrawCommand& cmd, const PixelBox& clip) {
   }
 }
 
-void Canvas::paint_image(const DrawCommand& cmd, const PixelBox& clip) {
+void Canvas::paint_image(const DrawCommand& cmd, const PixelBox& clip, bool over_background) {
   if (!drawable_frame(cmd)) return;
   const Modulation mod = modulation(cmd.tint, cmd.alpha);
   if (mod.a == 0) return;
@@ -491,7 +525,7 @@ void Canvas::paint_image(const DrawCommand& cmd, const PixelBox& clip) {
   if (!m.finite() || u1 <= u0 || v1 <= v0) return;
   BlitPlan plan;
   if (plan_blit(cmd, plan)) {
-    blit(framebuffer_, clip, *plan.tex, plan.src, plan.dx, plan.dy, mod);
+    blit(framebuffer_, clip, blit_source(plan, over_background && mod.identity()), plan.src, plan.dx, plan.dy, mod);
     return;
   }
   if (paint_scaled(cmd, clip)) return;

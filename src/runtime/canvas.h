@@ -186,9 +186,12 @@ class Canvas {
   void fill_background(const PixelBox& clip);
   // False when the command is not drawn as a blit (turned, tinted, or resampled directly).
   bool plan_blit(const DrawCommand& cmd, BlitPlan& plan);
-  // `clip` lies within the framebuffer.
-  void paint(const DrawCommand& cmd, const PixelBox& clip);
-  void paint_image(const DrawCommand& cmd, const PixelBox& clip);
+  // What a blit copies: the planned texture, or its copy over the background.
+  const raster::Texture& blit_source(const BlitPlan& plan, bool over_background) const;
+  // `clip` lies within the framebuffer; `over_background`: nothing drawn earlier lies
+  // under the command within it.
+  void paint(const DrawCommand& cmd, const PixelBox& clip, bool over_background);
+  void paint_image(const DrawCommand& cmd, const PixelBox& clip, bool over_background);
   bool paint_scaled(const DrawCommand& cmd, const PixelBox& clip);
   void paint_plate(const DrawCommand& cmd, const PixelBox& clip);
   void paint_text(const DrawCommand& cmd, const PixelBox& clip);
@@ -213,14 +216,13 @@ class Canvas {
   std::vector<std::pair<std::string, std::shared_ptr<Font>>> fonts_;
   std::unique_ptr<raster::TextureCache> textures_;
   std::vector<PixelBox> dirty_;
-  // Opaque spans per row of the box being rasterised (fill_background's scratch).
-  struct Span {
-    int x0, x1;
-  };
-  std::vector<uint32_t> span_rows_;
-  std::vector<Span> spans_;
-  std::vector<std::pair<int, Span>> span_list_;
-  std::vector<Rgba> bg_row_;
+  // What the blits of the box being rasterised surely cover, and those boxes across the
+  // rows fill_background is at (its scratch).
+  std::vector<PixelBox> covered_, active_;
+  std::vector<Rgba> bg_row_;  // background, what gaps are copied from
+  // Background pixels one copy call writes at most.
+  static constexpr size_t kBackgroundStretch = 16384;
+  std::vector<uint8_t> over_background_;  // per command of the box being rasterised
   bool force_full_ = true;
   bool drop_textures_ = false;
   uint64_t rasterised_frames_ = 0;

@@ -1,10 +1,12 @@
 // Bitmaps and numbered image sets. Frames are stored at the canvas's render scale: a frame
 // of logical size w x h holds (w * scale) x (h * scale) pixels.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,12 +33,15 @@ struct ImageSet {
   std::vector<Bitmap> frames;
   // Optional light of each frame, one byte per pixel (255: as drawn). It darkens a texel
   // after any shader has recoloured it, so shading painted into the art (a card's hinge
-  // shadow, say) is a shade of whatever colour the shader puts there. Empty: fully lit.
-  std::vector<std::vector<uint8_t>> light;
+  // shadow, say) is a shade of whatever colour the shader puts there. Frames lit alike (the
+  // cards of a kind) share one map. Empty: fully lit.
+  using LightMap = std::shared_ptr<const std::vector<uint8_t>>;
+  std::vector<LightMap> light;
   int frame_count() const { return static_cast<int>(frames.size()); }
   const uint8_t* light_of(int frame) const {
     const size_t f = static_cast<size_t>(frame);
-    return f < light.size() && light[f].size() == frames[f].pixels.size() ? light[f].data() : nullptr;
+    return f < light.size() && light[f] != nullptr && light[f]->size() == frames[f].pixels.size() ? light[f]->data()
+                                                                                                  : nullptr;
   }
 };
 
@@ -47,8 +52,8 @@ using ImageSetId = int;
 //
 // Art the first screen does not draw may be registered as a pending group: a builder and
 // the ids it puts. The group is built when one of its sets is first asked for, or earlier
-// by build_pending() (a frontend calls it in the frames after the first one is shown).
-// Either way the sets come out the same; only the moment of the work moves.
+// by build_pending() (a frontend calls it in the frames after the first one is shown),
+// which builds the groups in the order they were registered. Either way the sets come out the same; only the moment of the work moves.
 class ImageLibrary {
  public:
   using Builder = std::function<void(ImageLibrary&)>;
@@ -58,7 +63,7 @@ class ImageLibrary {
     sets_[id] = std::move(set);
   }
   void put_pending(std::vector<ImageSetId> ids, Builder build) {
-    auto group = std::make_shared<Group>(Group{ids, std::move(build)});
+    auto group = std::make_shared<Group>(Group{ids, std::move(build), next_order_++});
     for (ImageSetId id : ids) pending_[id] = group;
   }
   const ImageSet* get(ImageSetId id) const {
@@ -75,13 +80,29 @@ class ImageLibrary {
     return it->second.get();
   }
   bool has(ImageSetId id) const { return sets_.count(id) != 0 || pending_.count(id) != 0; }
-  // Builds one pending group; false when there was none.
+  // Builds the earliest registered pending group; false when there was none.
   bool build_pending() {
     if (pending_.empty()) return false;
-    build(pending_.begin()->second);
+    auto first = pending_.begin();
+    for (auto it = pending_.begin(); it != pending_.end(); ++it)
+      if (it->second->order < first->second->order) first = it;
+    build(first->second);
     return true;
   }
   bool pending() const { return !pending_.empty(); }
+  // Bytes of pixels and light maps held by the built sets (a shared map counted once).
+  size_t bytes() const {
+    size_t n = 0;
+    std::set<const void*> maps;
+    for (const auto& [id, set] : sets_) {
+      for (const Bitmap& f : set->frames) n += f.pixels.size() * sizeof(Rgba);
+      for (const ImageSet::LightMap& l : set->light)
+        if (l != nullptr && maps.insert(l.get()).second) n += l->size();
+    }
+    return n;
+  }
+  // Whether the set is registered but not built yet.
+  bool is_pending(ImageSetId id) const { return pending_.count(id) != 0; }
   // Moves every set and pending group of `other` into this library.
   void take(ImageLibrary& other) {
     found_.clear();
@@ -99,6 +120,7 @@ class ImageLibrary {
   struct Group {
     std::vector<ImageSetId> ids;
     Builder build;
+    uint64_t order = 0;
   };
   // Asking for a set is a const query; building a pending group on the way is not a
   // change anyone can see, so the maps are mutable.
@@ -120,6 +142,7 @@ class ImageLibrary {
   mutable std::vector<const ImageSet*> found_;
   mutable std::map<ImageSetId, std::shared_ptr<const ImageSet>> sets_;
   mutable std::map<ImageSetId, std::shared_ptr<Group>> pending_;
+  uint64_t next_order_ = 0;
 };
 
 }  // namespace qv

@@ -9,7 +9,15 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include "core/app.h"
+#include "headless/fake_services.h"
+#include "rewards/gold_items.h"
+#include "runtime/canvas.h"
+#include "runtime/runtime.h"
+#include "screens/catalogue.h"
 
 namespace qv::art {
 namespace {
@@ -136,30 +144,70 @@ TEST_F(ArtTest, EverySetHasItsSizeOriginAndFramesAtScalesOneAndTwo) {
 
 // The first screen's art is built at once and the rest left pending: a pending group's id
 // list must be exactly what its builder puts (a missing id would draw nothing, an extra
-// one would be built twice), and its sets must come out as the eager build draws them.
-TEST_F(ArtTest, PendingArtComesOutAsTheEagerBuildAndOnlyWhenAskedFor) {
-  ImageLibrary lazy;
-  build_first(lazy, 1.0);
-  ASSERT_TRUE(lazy.pending());
-  for (ImageSetId first_screen : {kTensDigit0, kOnesDigit0 + 9, kButtonAnalog, kMenuButton, kHouseBanner})
-    EXPECT_TRUE(lazy.has(first_screen));
-  // Ids are small numbers: every one the eager build has, the lazy library has, and no other.
-  constexpr ImageSetId kIds = 1000;
-  for (ImageSetId id = 0; id < kIds; ++id) EXPECT_EQ(lazy.has(id), lib1_->has(id)) << "set " << id;
-  // Asking for one set of a group builds that group alone.
-  ASSERT_NE(lazy.get(kDial), nullptr);
-  EXPECT_TRUE(lazy.pending());
-  while (lazy.build_pending()) {
+// one would be built twice), and its sets must come out as the eager build draws them,
+// byte for byte also when the first screen's share is drawn on several threads.
+TEST_F(ArtTest, PendingAndParallelArtComesOutAsTheEagerBuildAndOnlyWhenAskedFor) {
+  for (const bool parallel : {false, true}) {
+    SCOPED_TRACE(parallel ? "parallel" : "serial");
+    ImageLibrary lazy;
+    build_first(lazy, 1.0, default_digit_font(), parallel);
+    ASSERT_TRUE(lazy.pending());
+    for (ImageSetId first_screen : {kTensDigit0, kOnesDigit0 + 9, kWeekdaySunday, kBadgeAm, kHingePinRight,
+                                    kButtonAnalog, kMenuButton, kHouseBanner})
+      EXPECT_FALSE(lazy.is_pending(first_screen)) << "set " << first_screen;
+    // Ids are small numbers: every one the eager build has, the lazy library has, and no other.
+    constexpr ImageSetId kIds = 1000;
+    for (ImageSetId id = 0; id < kIds; ++id) EXPECT_EQ(lazy.has(id), lib1_->has(id)) << "set " << id;
+    // Asking for one set of a group builds that group alone.
+    ASSERT_NE(lazy.get(kDial), nullptr);
+    EXPECT_FALSE(lazy.is_pending(kHourHand));
+    EXPECT_TRUE(lazy.pending());
+    while (lazy.build_pending()) {
+    }
+    for (ImageSetId id = 0; id < kIds; ++id) {
+      if (!lib1_->has(id)) continue;
+      SCOPED_TRACE("set " + std::to_string(id));
+      const ImageSet* a = lazy.get(id);
+      const ImageSet* b = lib1_->get(id);
+      ASSERT_NE(a, nullptr);
+      EXPECT_EQ(a->name, b->name);
+      EXPECT_EQ(std::make_tuple(a->width, a->height, a->origin_x, a->origin_y, a->render_scale),
+                std::make_tuple(b->width, b->height, b->origin_x, b->origin_y, b->render_scale));
+      ASSERT_EQ(a->frame_count(), b->frame_count());
+      for (int f = 0; f < a->frame_count(); ++f) EXPECT_EQ(a->frames[size_t(f)].pixels, b->frames[size_t(f)].pixels);
+      ASSERT_EQ(a->light.size(), b->light.size());
+      for (int f = 0; f < int(a->light.size()); ++f) {
+        ASSERT_EQ(a->light_of(f) == nullptr, b->light_of(f) == nullptr);
+        if (a->light_of(f) != nullptr) {
+          EXPECT_EQ(*a->light[size_t(f)], *b->light[size_t(f)]);
+        }
+      }
+    }
   }
-  for (ImageSetId id = 0; id < kIds; ++id) {
-    if (!lib1_->has(id)) continue;
-    SCOPED_TRACE("set " + std::to_string(id));
-    const ImageSet* a = lazy.get(id);
-    const ImageSet* b = lib1_->get(id);
-    ASSERT_NE(a, nullptr);
-    ASSERT_EQ(a->frame_count(), b->frame_count());
-    for (int f = 0; f < a->frame_count(); ++f) EXPECT_EQ(a->frames[size_t(f)].pixels, b->frames[size_t(f)].pixels);
-  }
+}
+
+// What build_first leaves pending costs no start-up time only if the first screen never
+// asks for it: its first frames (and a press on it) must draw from the built art alone.
+TEST_F(ArtTest, TheFirstScreenDrawsOnlyTheArtBuiltFirst) {
+  FakePlatform platform;
+  Canvas canvas(1.0);
+  ImageLibrary images;
+  build_first(images, canvas.render_scale());
+  std::vector<ImageSetId> pending;
+  for (ImageSetId id = 0; id < 1000; ++id)
+    if (images.is_pending(id)) pending.push_back(id);
+  ASSERT_FALSE(pending.empty());
+  Runtime rt(canvas, images, 60);
+  App app(rt, platform.services());
+  register_screens(app);
+  rt.goto_screen(kFirstScreen);
+  for (int i = 0; i < 3; ++i) rt.run_frame();
+  // A press on the gold button's place, which takes presses only while the menu is open.
+  rt.queue_pointer({PointerEvent::Kind::Press, gold_layout::kGoldButtonX, gold_layout::kGoldButtonY});
+  rt.run_frame();
+  rt.queue_pointer({PointerEvent::Kind::Release, gold_layout::kGoldButtonX, gold_layout::kGoldButtonY});
+  rt.run_frame();
+  for (ImageSetId id : pending) EXPECT_TRUE(images.is_pending(id)) << "set " << id << " was built";
 }
 
 // The picker's square: hue across, saturation down, full value, each pixel its own exact

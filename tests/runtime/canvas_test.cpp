@@ -480,6 +480,51 @@ TEST(CanvasImage, OpaqueClearAndBlendedStretchesOfARowBlitAlike) {
   }
 }
 
+// Art that is mostly partly transparent (a button's disc, a glow) is drawn over the bare
+// background from a copy composited over it. That copy must give the pixels blending
+// gives: over each background colour, partly off the framebuffer, with other art under
+// it, and when the background changes under the same art. The reference canvas draws an
+// invisible box under everything first, which keeps every draw on the blending path.
+TEST(CanvasImage, TranslucentArtOverTheBackgroundBlendsAsOverAnythingElse) {
+  auto glow = make_set(60, 40, 1, 0, 0, [](double x, double y) {
+    const double d = std::hypot(x - 30, y - 20);
+    if (d > 18) return Rgba{0, 0, 0, 0};
+    return Rgba{uint8_t(40 + x * 3), uint8_t(200 - y * 4), 120, uint8_t(d < 6 ? 255 : 250 - d * 12)};
+  });
+  auto card = solid(30, 30, kBlue);
+  struct Case {
+    const char* name;
+    uint32_t background;
+    double x, y;
+    bool card_under;
+  };
+  const Case cases[] = {{"black", 0x000000, 100, 100, false}, {"white", 0xffffff, 100, 100, false},
+                        {"colour", 0x203040, 100, 100, false}, {"off the corner", 0x203040, -25, -15, false},
+                        {"over art", 0x203040, 100, 100, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto draw = [&](Canvas& cv, bool hide) {
+      if (hide) cv.fill_rect({0, 0, 1280, 720}, {0, 0, 0, 0});
+      if (k.card_under) cv.draw_image(card.get(), 0, k.x + 20, k.y + 5);
+      cv.draw_image(glow.get(), 0, k.x, k.y);
+      cv.draw_image(glow.get(), 0, k.x + 300, k.y);
+    };
+    Canvas c(1.0), exact(1.0);
+    // The same art over another colour first: its copy over that colour must not be reused.
+    c.set_background(k.background ^ 0x808080);
+    frame(c, [&](Canvas& cv) { draw(cv, false); });
+    c.set_background(k.background);
+    exact.set_background(k.background);
+    frame(c, [&](Canvas& cv) { draw(cv, false); });
+    frame(exact, [&](Canvas& cv) { draw(cv, true); });
+    ASSERT_EQ(c.pixels().pixels, exact.pixels().pixels);
+    // Where the art is clear, what lies under it shows.
+    if (k.card_under) {
+      EXPECT_EQ(c.pixel(k.x + 48.5, k.y + 6.5), kBlue);
+    }
+  }
+}
+
 TEST(CanvasImage, ShrunkArtAveragesWhatEachPixelCovers) {
   // One-texel stripes shrunk to half: every pixel covers one red and one blue texel.
   auto stripes = make_set(40, 40, 1, 0, 0, [](double x, double) { return int(x) % 2 ? kBlue : kRed; });

@@ -17,9 +17,12 @@ const shots = path.join(root, "build/web/screenshots");
 const chromiumPath = process.env.QV_CHROMIUM || "/usr/bin/chromium";
 const kSizeLimit = 1536 * 1024;
 const kFirstFrameLimitMs = 500;
-// A phone at pixel ratio 3 renders at 1.625: its first clock frame comes within this.
+// A phone at pixel ratio 3, held upright as it is picked up: it renders at 1.625 (the scale
+// comes from the screen in landscape), or at the largest scale, 2, when the address asks;
+// either way its first clock frame comes within this.
 const kPhoneFirstFrameLimitMs = 400;
 const kPhone = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const kPhoneUpright = { ...kPhone, viewport: { width: 390, height: 844 } };
 // Bytes on the wire (headers and compressed bodies, as the server counts them).
 const kFirstVisitLimit = 500 * 1024;
 const kRevisitLimit = 10 * 1024;
@@ -231,28 +234,29 @@ async function main() {
     // --- time to the first frame: the best of up to five fresh loads (a busy machine
     // slows one load, not five), on a desktop window and on a phone at pixel ratio 3 ---
     let hasClock = false;
-    const firstFrame = async (options, limitMs, label) => {
+    const firstFrame = async (options, limitMs, label, query = "") => {
       let best = null;
       let loads = 0;
       for (let attempt = 0; attempt < 5 && !(best && best.ms < limitMs); attempt++, loads++) {
         const { context, page } = await newPage(options);
-        await openApp(page, url);
+        await openApp(page, url + query);
         await page.waitForTimeout(100);
-        const t = await page.evaluate(() => ({ ...window.quorvane.timings }));
+        const t = await page.evaluate(() => ({ ...window.quorvane.timings, scale: window.quorvane.state().renderScale }));
         hasClock = hasClock || t.firstClockFrame !== undefined;
         const ms = t.firstClockFrame ?? t.firstFrame;
         if (best === null || ms < best.ms) best = { ms, t };
         await context.close();
       }
       const what = hasClock ? "first drawn clock frame" : "first drawn frame";
-      info(`${label}: navigation to main() ${best.t.mainStarted.toFixed(0)} ms` +
+      info(`${label} (render scale ${best.t.scale}): navigation to main() ${best.t.mainStarted.toFixed(0)} ms` +
         (best.t.artBuilt !== undefined ? `, art built ${best.t.artBuilt.toFixed(0)} ms` : "") +
         `, app ready ${best.t.appReady.toFixed(0)} ms, first frame ${best.t.firstFrame.toFixed(0)} ms` +
         (best.t.firstClockFrame !== undefined ? `, first clock frame ${best.t.firstClockFrame.toFixed(0)} ms` : ""));
       speed(`${label}: navigation to the ${what} under ${limitMs} ms`, best.ms < limitMs, `${best.ms.toFixed(0)} ms, best of ${loads}`);
     };
     await firstFrame({}, kFirstFrameLimitMs, "1280 x 720 at pixel ratio 1");
-    await firstFrame(kPhone, kPhoneFirstFrameLimitMs, "phone at pixel ratio 3");
+    await firstFrame(kPhoneUpright, kPhoneFirstFrameLimitMs, "upright phone at pixel ratio 3");
+    await firstFrame(kPhoneUpright, kPhoneFirstFrameLimitMs, "upright phone at pixel ratio 3, largest scale", "?scale=2");
     check("the first screen draws a MasterClock", hasClock);
 
     // --- the main page ---

@@ -63,6 +63,25 @@ double monotonic_ms() {
 // What the first screen draws; the rest is built after the first frame is shown.
 void build_art(ImageLibrary& images, double scale) { art::build_first(images, scale, art::default_digit_font(), true); }
 
+// The first screen's art and the canvas (at scale 3 a 33 MB framebuffer to clear), made on
+// threads of their own from the moment the render scale is known: with --scale before SDL
+// starts, otherwise once the window tells its size.
+struct FirstPicture {
+  ImageLibrary images;
+  std::unique_ptr<Canvas> canvas;
+  double scale = 0;
+  std::jthread art_builder, canvas_maker;
+  void start(double s) {
+    scale = s;
+    art_builder = std::jthread([this] { build_art(images, scale); });
+    canvas_maker = std::jthread([this] { canvas = std::make_unique<Canvas>(scale); });
+  }
+  void finish() {
+    if (art_builder.joinable()) art_builder.join();
+    if (canvas_maker.joinable()) canvas_maker.join();
+  }
+};
+
 std::string settings_dir(const Options& o) {
   if (!o.data_dir.empty()) return o.data_dir;
   if (char* pref = SDL_GetPrefPath("Quorvane", "Quorvane")) {
@@ -103,7 +122,7 @@ bool save_screenshot(const Canvas& canvas, const std::string& path) {
 }
 
 // Everything that lives between SDL_Init and SDL_Quit, so that it is all gone before SDL is.
-int run_app(const Options& opts, std::chrono::steady_clock::time_point started) {
+int run_app(const Options& opts, std::chrono::steady_clock::time_point started, FirstPicture& first) {
   DesktopWindow window;
   std::string error;
   auto give_up = [&error] {
@@ -117,18 +136,20 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
     const double texture = window.max_texture_scale();
     return texture > 0 ? std::max(kMinScale, std::min(fit, texture)) : fit;
   };
-  double scale = opts.scale > 0 ? opts.scale : window.natural_scale(kMinScale, kMaxScale);
-  // The art is drawn while the GL driver starts: the two are the bulk of the start-up.
-  ImageLibrary images;
-  std::jthread art_builder([&images, scale] { build_art(images, scale); });
+  // The art is drawn while the window and the GL driver start: the two are the bulk of the
+  // start-up.
+  if (first.scale <= 0) first.start(window.natural_scale(kMinScale, kMaxScale));
+  double scale = first.scale;
+  ImageLibrary& images = first.images;
   if (!window.create_renderer(error)) return give_up();
+  first.finish();
+  Canvas& canvas = *first.canvas;
   if (scale > window.max_texture_scale()) {
-    art_builder.join();
     scale = std::max(kMinScale, window.max_texture_scale());
+    canvas.set_render_scale(scale);
     images.clear();
     build_art(images, scale);
   }
-  Canvas canvas(scale);
   if (!window.create_texture(canvas.pixel_width(), canvas.pixel_height(), error)) return give_up();
 
   DesktopSystem system(opts.locale);
@@ -157,7 +178,6 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
   const Services services{&calendar, &files, &sound, &vibration, &banner,
                           &interstitial, &rewarded, &system, &languages, &pictures};
 
-  if (art_builder.joinable()) art_builder.join();
   Runtime rt(canvas, images, opts.fps);
   interstitial.attach(rt);
   rewarded.attach(rt);
@@ -364,7 +384,7 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started) 
           std::fprintf(stderr, "quorvane: no game controller support (%s)\n", SDL_GetError());
         }
       }
-    } else if (presented_once && images.pending()) {
+    } else if (presented_once && images.pending() && images.bytes() < art::kArtAheadBudget) {
       // The art of other screens, one group per idle turn once the clock shows.
       images.build_pending();
     }
@@ -394,6 +414,8 @@ int run(const Options& opts, std::chrono::steady_clock::time_point started) {
   // At once: a request that arrives while the app is still starting is kept, not fatal.
   std::signal(SIGUSR1, on_sigusr1);
   std::signal(SIGHUP, on_sighup);
+  FirstPicture first;
+  if (opts.scale > 0) first.start(opts.scale);
   SDL_SetHint(SDL_HINT_APP_NAME, "Quorvane");
   // SDL turns the screen saver off for every window by default; the app decides that.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -406,7 +428,7 @@ int run(const Options& opts, std::chrono::steady_clock::time_point started) {
     return 1;
   }
 
-  const int status = run_app(opts, started);
+  const int status = run_app(opts, started, first);
   // With the window destroyed by another client, SDL's teardown would send requests for it
   // under Xlib's default handler, which ends the process with status 1; the app has ended
   // properly by now, and the process exit closes the connection anyway.

@@ -237,21 +237,31 @@ void DesktopWindow::present_surface(const SDL_Rect& dest) {
       copy(SDL_Rect{0, 0, tex_w_, tex_h_});
       if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     } else {
-      // The canvas in the window's format first: SDL stretches only between equal formats.
-      if (stretch_ == nullptr || stretch_->w != tex_w_ || stretch_->h != tex_h_ ||
-          stretch_->format->format != surface->format->format) {
+      // Stretched in the canvas's own format, then converted: the conversion costs the
+      // window's pixels rather than the canvas's, and the copy is window-sized. A linear
+      // stretch treats every byte of a pixel alike, so the order changes nothing seen.
+      // A stretch must stay inside the window, so a shake does not move a scaled picture.
+      const SDL_Rect inside = pixel_box(box_);
+      if (stretch_ == nullptr || stretch_->w != inside.w || stretch_->h != inside.h) {
         if (stretch_ != nullptr) SDL_FreeSurface(stretch_);
-        stretch_ = SDL_CreateRGBSurfaceWithFormat(0, tex_w_, tex_h_, 32, surface->format->format);
+        stretch_ = SDL_CreateRGBSurfaceWithFormat(0, inside.w, inside.h, 32, SDL_PIXELFORMAT_RGBA32);
       }
-      if (stretch_ != nullptr) {
-        SDL_ConvertPixels(tex_w_, tex_h_, SDL_PIXELFORMAT_RGBA32, fb.pixels.data(), fb.width * static_cast<int>(sizeof(Rgba)),
-                          stretch_->format->format, stretch_->pixels, stretch_->pitch);
-        // A stretch must stay inside the window, so a shake does not move a scaled picture.
-        SDL_Rect inside = pixel_box(box_);
-        if (SDL_SoftStretchLinear(stretch_, nullptr, surface, &inside) != 0) {
-          SDL_BlitScaled(stretch_, nullptr, surface, &inside);  // formats the linear stretch lacks
-        }
+      SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Rgba*>(fb.pixels.data()), tex_w_, tex_h_, 32,
+                                                               fb.width * static_cast<int>(sizeof(Rgba)),
+                                                               SDL_PIXELFORMAT_RGBA32);
+      if (canvas != nullptr && stretch_ != nullptr && SDL_SoftStretchLinear(canvas, nullptr, stretch_, nullptr) == 0) {
+        if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+        SDL_ConvertPixels(inside.w, inside.h, SDL_PIXELFORMAT_RGBA32, stretch_->pixels, stretch_->pitch,
+                          surface->format->format,
+                          static_cast<Uint8*>(surface->pixels) + static_cast<size_t>(inside.y) * surface->pitch +
+                              static_cast<size_t>(inside.x) * surface->format->BytesPerPixel,
+                          surface->pitch);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+      } else if (canvas != nullptr) {
+        SDL_Rect to = inside;
+        SDL_BlitScaled(canvas, nullptr, surface, &to);  // no linear stretch to be had
       }
+      if (canvas != nullptr) SDL_FreeSurface(canvas);
     }
     SDL_UpdateWindowSurface(window_);
   }

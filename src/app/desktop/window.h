@@ -98,7 +98,7 @@ class DesktopWindow {
   std::vector<SDL_Rect> pending_;
   bool full_redraw_ = true;
   SDL_Rect last_dest_{};
-  SDL_Surface* stretch_ = nullptr;  // the canvas in the window's format, for scaled output
+  SDL_Surface* stretch_ = nullptr;  // the canvas scaled to the letterbox, for scaled output
   int max_texture_w_ = 0, max_texture_h_ = 0;
   int tex_w_ = 0, tex_h_ = 0;
   int win_w_ = 0, win_h_ = 0;  // points

@@ -150,7 +150,7 @@ void resample(const Texture& src, const Axis& ax, const Axis& ay, const PixelBox
               ResampleScratch& sc) {
   out.w = box.x1 - box.x0, out.h = box.y1 - box.y0;
   out.px.resize(size_t(out.w) * out.h);
-  out.row_runs.clear(), out.runs.clear();
+  out.row_runs.clear(), out.runs.clear(), out.cover.clear();
   build_filter(ax, box.x0, box.x1, sc.fx, sc.tmp);
   build_filter(ay, box.y0, box.y1, sc.fy, sc.tmp);
   const AxisFilter &fx = sc.fx, &fy = sc.fy;

@@ -1,6 +1,9 @@
 #include "runtime/raster/texture.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "runtime/raster/blend.h"
 
 namespace qv::raster {
 
@@ -16,6 +19,10 @@ constexpr int kMinSkip = 8;
 void build_runs(Texture& t) {
   t.row_runs.assign(1, 0);
   t.runs.clear();
+  t.cover.clear();
+  t.flat.reset();
+  t.blended = 0;
+  for (const Rgba& p : t.px) t.blended += p.a != 0 && p.a != 255;
   for (int y = 0; y < t.h; ++y) {
     const Rgba* row = t.px.data() + size_t(y) * t.w;
     const size_t first = t.runs.size();
@@ -44,7 +51,38 @@ void build_runs(Texture& t) {
       x = end;
     }
     t.row_runs.push_back(static_cast<uint32_t>(t.runs.size()));
+    const Run* widest = nullptr;
+    for (size_t k = first; k < t.runs.size(); ++k)
+      if (t.runs[k].opaque && (widest == nullptr || t.runs[k].x1 - t.runs[k].x0 > widest->x1 - widest->x0))
+        widest = &t.runs[k];
+    if (widest == nullptr) continue;
+    Texture::Cover* last = t.cover.empty() ? nullptr : &t.cover.back();
+    if (last != nullptr && last->y1 == y && last->x0 == widest->x0 && last->x1 == widest->x1) last->y1 = y + 1;
+    else t.cover.push_back({y, y + 1, widest->x0, widest->x1});
   }
+}
+
+bool worth_flattening(const Texture& t) {
+  const long long area = (long long)t.w * t.h;
+  return t.has_runs() && area > 0 && area <= (1 << 18) && (long long)t.blended * 8 >= area;
+}
+
+const Texture& flattened(const Texture& t, Rgba under) {
+  if (t.flat != nullptr && t.flat_under == under) return *t.flat;
+  auto out = std::make_shared<Texture>();
+  out->w = t.w, out->h = t.h;
+  out->px.resize(t.px.size());
+  uint32_t u;
+  std::memcpy(&u, &under, sizeof u);
+  for (size_t i = 0; i < t.px.size(); ++i) {
+    Rgba& d = out->px[i];
+    std::memcpy(static_cast<void*>(&d), &u, sizeof u);
+    put_word<false>(d, word(&t.px[i]), Modulation{});
+  }
+  build_runs(*out);
+  t.flat = std::move(out);
+  t.flat_under = under;
+  return *t.flat;
 }
 
 Texture halve(const Texture& t) {

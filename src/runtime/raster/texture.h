@@ -2,6 +2,7 @@
 // that let a blit copy opaque stretches and skip clear ones.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "runtime/geometry.h"
@@ -22,11 +23,31 @@ struct Texture {
   std::vector<Rgba> px;
   std::vector<uint32_t> row_runs;
   std::vector<Run> runs;
+  // Rows [y0, y1) whose longest opaque run is the same [x0, x1), top to bottom: what a
+  // plain blit surely covers, in a few boxes (a card's straight sides make one).
+  struct Cover {
+    int y0, y1, x0, x1;
+  };
+  std::vector<Cover> cover;
+  int blended = 0;  // texels neither clear nor opaque, counted with the runs
+  // The texels composited over one opaque colour, made on demand for draws with nothing
+  // but that colour under them (see flattened). Derived from the texels like the runs,
+  // and dropped with them.
+  mutable std::shared_ptr<const Texture> flat;
+  mutable Rgba flat_under{};
   bool has_runs() const { return row_runs.size() == size_t(h) + 1; }
 };
 
-// Fills in the run tables of `t` from its texels.
+// Fills in the run tables of `t` from its texels (and forgets its composited copy).
 void build_runs(Texture& t);
+
+// Whether a draw of `t` over a plain colour is better copied from a composited copy than
+// blended: a large share of its texels is partly transparent. Small textures only, since
+// the copy doubles their memory.
+bool worth_flattening(const Texture& t);
+// `t` (with runs) over the opaque colour `under`, every texel opaque, exactly as
+// blitting it onto pixels of that colour makes them. Kept with `t` until its texels change.
+const Texture& flattened(const Texture& t, Rgba under);
 
 // Half the size, each texel the rounded mean of the (up to) four under it.
 Texture halve(const Texture& t);

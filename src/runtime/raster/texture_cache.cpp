@@ -387,6 +387,8 @@ const Texture* TextureCache::reshaded(const ImageSet& set, int frame_index, cons
   if (same_alpha && plain->has_runs()) {
     c.tex.row_runs = plain->row_runs;
     c.tex.runs = plain->runs;
+    c.tex.cover = plain->cover;
+    c.tex.blended = plain->blended;
   } else {
     build_runs(c.tex);
   }

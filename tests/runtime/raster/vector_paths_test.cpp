@@ -126,7 +126,7 @@ TEST(VectorPaths, AChangingColourComesOutAsTheExactPathDoes) {
     // Light falling off in bands towards the middle, as the cards are lit.
     std::vector<uint8_t> light(set->frames[0].pixels.size());
     for (size_t i = 0; i < light.size(); ++i) light[i] = uint8_t(255 - (i / 230) % 170 / 4);
-    set->light.push_back(std::move(light));
+    set->light.push_back(std::make_shared<const std::vector<uint8_t>>(std::move(light)));
   }
   auto draw = [&](Canvas& c, float k) {
     const ShaderProgram* sh = c.find_shader("swap");
