@@ -1,0 +1,32 @@
+// A texture kept as stretches of one texel per row. A perspective plate of card art is
+// mostly flat colour, its texels about forty to a stretch, so this keeps one in about a
+// twentieth of the memory of its texels, and draws it as fills.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "runtime/geometry.h"
+#include "runtime/image.h"
+
+namespace qv::raster {
+
+struct RunTexture {
+  struct Stretch {
+    int32_t x0;      // first texel; the stretch reaches the next one's start or the row's end
+    uint32_t texel;  // premultiplied
+  };
+  int w = 0, h = 0;
+  std::vector<uint32_t> row_first;  // row y: stretches [row_first[y], row_first[y + 1])
+  std::vector<Stretch> stretches;
+  size_t bytes() const { return row_first.size() * sizeof(uint32_t) + stretches.size() * sizeof(Stretch); }
+};
+
+// The premultiplied texels of `b` (w x h, row by row) as stretches.
+RunTexture pack_runs(const Bitmap& b);
+
+// Over the opaque framebuffer with its top-left texel on pixel (dx, dy), within `clip`:
+// each texel exactly as an unmodulated blit of the unpacked texture lays it.
+void blit_runs(Bitmap& fb, const PixelBox& clip, const RunTexture& t, int dx, int dy);
+
+}  // namespace qv::raster
