@@ -12,14 +12,20 @@
 namespace qv::raster {
 
 struct RunTexture {
+  // Texels [x0, next stretch's x0 or the row's end): one texel repeated, or where texels
+  // change from one to the next (bilinear edges), copied from `literal` at `texel`.
   struct Stretch {
-    int32_t x0;      // first texel; the stretch reaches the next one's start or the row's end
-    uint32_t texel;  // premultiplied
+    int32_t x0;
+    uint32_t texel;  // premultiplied, or the index of the first literal texel
+    bool copy;
   };
   int w = 0, h = 0;
   std::vector<uint32_t> row_first;  // row y: stretches [row_first[y], row_first[y + 1])
   std::vector<Stretch> stretches;
-  size_t bytes() const { return row_first.size() * sizeof(uint32_t) + stretches.size() * sizeof(Stretch); }
+  std::vector<Rgba> literal;
+  size_t bytes() const {
+    return row_first.size() * sizeof(uint32_t) + stretches.size() * sizeof(Stretch) + literal.size() * sizeof(Rgba);
+  }
 };
 
 // The premultiplied texels of `b` (w x h, row by row) as stretches.
