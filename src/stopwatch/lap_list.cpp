@@ -188,6 +188,9 @@ void LapList::on_draw(Canvas& canvas) {
   const Rgba colour{channel(st.test_red), channel(st.test_green), channel(st.test_blue), 255};
   canvas.set_text_color(colour);
   canvas.set_text_align(TextAlign::Center);
+  // Rows turned at another scale (the window was resized) would be drawn blurred or at
+  // the wrong size: they are turned again at the canvas's scale.
+  if (rows_[0] && rows_[0]->render_scale != canvas.render_scale()) turn_rows(live_count(st));
   // The colour is read in every draw: turned rows take a new one (or a new background)
   // by a new tint.
   if (colour != row_colour_ || canvas.background() != row_background_) {

@@ -132,6 +132,19 @@ TEST_F(LapListScreen, RowsStandInTwoColumnsOfFiftyTurnedOneDegree) {
   EXPECT_EQ(rt.canvas().text_color(), (Rgba{255, 255, 255, 255})) << "the card colour";
 }
 
+TEST_F(LapListScreen, RowsAreTurnedAgainWhenTheRenderScaleChanges) {
+  open_list(3);
+  frames(1);
+  const int narrow = list()->row_image(1)->frames.at(0).width;
+  rt.canvas().set_render_scale(2);
+  frames(1);
+  const ImageSet* row = list()->row_image(1);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->render_scale, 2);
+  EXPECT_NEAR(row->frames.at(0).width, 2 * narrow, 4) << "turned at the new scale, not stretched";
+  EXPECT_EQ(rows().size(), 3u);
+}
+
 TEST_F(LapListScreen, TheCountIsReadLiveButTheSnapshotIsNotTakenAgain) {
   open_list(63);
   frames(1);
