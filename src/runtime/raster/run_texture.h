@@ -12,12 +12,15 @@
 namespace qv::raster {
 
 struct RunTexture {
-  // Texels [x0, next stretch's x0 or the row's end): one texel repeated, or where texels
-  // change from one to the next (bilinear edges), copied from `literal` at `texel`.
+  // Texels [x0, x1) of a row: one texel repeated, or where texels change from one to the
+  // next (bilinear edges) copied from `literal` at `texel`. Clear stretches are left out,
+  // and a row's stretches come kind by kind (their order does not matter: they do not
+  // overlap), so that drawing a row turns between kinds only a few times.
+  enum Kind : uint8_t { Fill, Copy, CopyOver, FillOver };
   struct Stretch {
-    int32_t x0;
+    int32_t x0, x1;
     uint32_t texel;  // premultiplied, or the index of the first literal texel
-    bool copy;
+    Kind kind;
   };
   int w = 0, h = 0;
   std::vector<uint32_t> row_first;  // row y: stretches [row_first[y], row_first[y + 1])
