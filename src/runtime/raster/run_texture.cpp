@@ -17,36 +17,51 @@ constexpr int kMinFill = 8, kMinClear = 2;
 
 RunTexture pack_runs(const Bitmap& b) {
   RunTexture t;
+  if (b.width > RunTexture::kMaxWidth) return t;
   t.w = b.width, t.h = b.height;
-  t.row_first.reserve(size_t(b.height) + 1);
-  std::vector<RunTexture::Stretch> row_stretches;
+  t.first.reserve(size_t(b.height) * RunTexture::kKinds + 1);
+  std::vector<RunTexture::Stretch> kinds[RunTexture::kKinds];
   for (int y = 0; y < b.height; ++y) {
-    t.row_first.push_back(uint32_t(t.stretches.size()));
     const Rgba* row = b.pixels.data() + size_t(y) * b.width;
-    row_stretches.clear();
-    bool copying = false;
+    for (auto& k : kinds) k.clear();
+    RunTexture::Stretch* copy = nullptr;  // the copy being extended, in kinds[Copy] or kinds[CopyOver]
+    bool copy_opaque = true;
+    size_t copy_from = 0;
+    auto close_copy = [&] {
+      if (copy == nullptr) return;
+      if (!copy_opaque) {
+        kinds[RunTexture::CopyOver].push_back(*copy);
+        kinds[RunTexture::Copy].pop_back();
+      }
+      copy = nullptr;
+    };
     for (int x = 0; x < b.width;) {
       const uint32_t w = word(row + x);
       const int len = 1 + int(simd::run_of(row + x + 1, w, size_t(b.width - x - 1)));
-      const bool opaque = w >> 24 == 255;
+      const uint16_t x0 = uint16_t(x), x1 = uint16_t(x + len);
       if (len >= kMinFill || (w == 0 && len >= kMinClear)) {
-        if (w != 0) row_stretches.push_back({x, x + len, w, opaque ? RunTexture::Fill : RunTexture::FillOver});
-        copying = false;
+        close_copy();
+        if (w != 0) kinds[w >> 24 == 255 ? RunTexture::Fill : RunTexture::FillOver].push_back({x0, x1, w});
       } else {
-        if (!copying) row_stretches.push_back({x, x, uint32_t(t.literal.size()), RunTexture::Copy});
-        copying = true;
-        RunTexture::Stretch& c = row_stretches.back();
-        c.x1 = x + len;
-        if (!opaque) c.kind = RunTexture::CopyOver;
+        if (copy == nullptr) {
+          copy_from = t.literal.size();
+          kinds[RunTexture::Copy].push_back({x0, x1, uint32_t(copy_from)});
+          copy = &kinds[RunTexture::Copy].back();
+          copy_opaque = true;
+        }
+        copy->x1 = x1;
+        copy_opaque = copy_opaque && w >> 24 == 255;
         t.literal.insert(t.literal.end(), row + x, row + x + len);
       }
       x += len;
     }
-    std::stable_sort(row_stretches.begin(), row_stretches.end(),
-                     [](const RunTexture::Stretch& p, const RunTexture::Stretch& q) { return p.kind < q.kind; });
-    t.stretches.insert(t.stretches.end(), row_stretches.begin(), row_stretches.end());
+    close_copy();
+    for (const auto& k : kinds) {
+      t.first.push_back(uint32_t(t.stretches.size()));
+      t.stretches.insert(t.stretches.end(), k.begin(), k.end());
+    }
   }
-  t.row_first.push_back(uint32_t(t.stretches.size()));
+  t.first.push_back(uint32_t(t.stretches.size()));
   t.stretches.shrink_to_fit();
   t.literal.shrink_to_fit();
   return t;
@@ -57,25 +72,26 @@ namespace {
 template <class Fill>
 inline void blit_rows(Bitmap& fb, const PixelBox& dst, const RunTexture& t, int dx, int dy, Fill fill) {
   const int sx0 = dst.x0 - dx, sx1 = dst.x1 - dx;
+  const RunTexture::Stretch* const all = t.stretches.data();
+  const Rgba* const lit = t.literal.data();
   for (int y = dst.y0; y < dst.y1; ++y) {
     Rgba* const d = fb.pixels.data() + size_t(y) * fb.width + dx;  // under texel 0
-    const RunTexture::Stretch* s = t.stretches.data() + t.row_first[size_t(y - dy)];
-    const RunTexture::Stretch* const end = t.stretches.data() + t.row_first[size_t(y - dy) + 1];
-    for (; s != end; ++s) {
-      const int x0 = std::max(s->x0, sx0), x1 = std::min(s->x1, sx1);
-      if (x0 >= x1) continue;
-      switch (s->kind) {
-        case RunTexture::Fill: fill(d + x0, s->texel, size_t(x1 - x0)); break;
-        case RunTexture::Copy:
-          std::memcpy(static_cast<void*>(d + x0), t.literal.data() + s->texel + (x0 - s->x0),
-                      size_t(x1 - x0) * sizeof(Rgba));
-          break;
-        case RunTexture::CopyOver: over_row(d + x0, t.literal.data() + s->texel + (x0 - s->x0), x1 - x0); break;
-        case RunTexture::FillOver:
-          for (int x = x0; x < x1; ++x) put_word<false>(d[x], s->texel, Modulation{});
-          break;
+    const uint32_t* k = t.first.data() + size_t(y - dy) * RunTexture::kKinds;
+    auto each = [&](int kind, auto&& draw) {
+      for (const RunTexture::Stretch* s = all + k[kind]; s != all + k[kind + 1]; ++s) {
+        const int x0 = std::max(int(s->x0), sx0), x1 = std::min(int(s->x1), sx1);
+        if (x0 < x1) draw(*s, x0, x1);
       }
-    }
+    };
+    each(RunTexture::Fill, [&](const RunTexture::Stretch& s, int x0, int x1) { fill(d + x0, s.texel, size_t(x1 - x0)); });
+    each(RunTexture::Copy, [&](const RunTexture::Stretch& s, int x0, int x1) {
+      std::memcpy(static_cast<void*>(d + x0), lit + s.texel + (x0 - s.x0), size_t(x1 - x0) * sizeof(Rgba));
+    });
+    each(RunTexture::CopyOver,
+         [&](const RunTexture::Stretch& s, int x0, int x1) { over_row(d + x0, lit + s.texel + (x0 - s.x0), x1 - x0); });
+    each(RunTexture::FillOver, [&](const RunTexture::Stretch& s, int x0, int x1) {
+      for (int x = x0; x < x1; ++x) put_word<false>(d[x], s.texel, Modulation{});
+    });
   }
 }
 

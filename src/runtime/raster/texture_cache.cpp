@@ -289,6 +289,7 @@ const TextureCache::Plate* TextureCache::make_plate(Entry& e, const Texture* con
   draw_perspective(out, {0, 0, out.width, out.height}, levels, level_count, u0, v0, u1, v1, local, mod,
                    plate_scratch, true);
   RunTexture packed = pack_runs(out);
+  if (packed.w != out.width) return nullptr;
   // The same art's plates under shader parameters no longer drawn: a colour left behind.
   for (size_t i = plates.size(); i-- > 0;) {
     const Plate& c = plates[i];
