@@ -218,6 +218,58 @@ void FlipDigit::draw_card(Canvas& canvas) {
   }
   canvas.draw_image(to, frame_of(*to, image_index), x, y, xscale, yscale);
   draw_pins(canvas, *to);
+  prepare_next(canvas, *to);
+}
+
+int FlipDigit::next_entry(int entry) const {
+  int step = 1;
+  switch (info_->source) {
+    case S::TimerHour:
+    case S::TimerMinute:
+    case S::TimerSecond: step = -1; break;
+    case S::Month:
+    case S::Day:
+    case S::Weekday: return -1;
+    default: break;
+  }
+  // Minutes and seconds run to 59, the hour's tens to 2; the rare other turns (12 to 1,
+  // 23 to 0) are drawn directly.
+  const bool sixty = info_->source != S::ClockHour && info_->source != S::TimerHour && info_->source != S::StopwatchHour;
+  const int n = info_->place == P::Tens ? (sixty ? 6 : 3) : table_size(info_->table);
+  return ((entry + step) % n + n) % n;
+}
+
+// The frames of a fold are the same on every turn, so the canvas keeps them as copies;
+// a clock digit knows the card it turns to next, and hands that fold's frames over a step
+// per idle frame, so that even its first turn (a minute's, which comes once an hour) is
+// blits. Nothing is prepared while the shading or the place moves (a colour being dragged,
+// a screen sliding in): those frames would never be drawn.
+void FlipDigit::prepare_next(Canvas& canvas, const ImageSet& card) {
+  if (flap_total_ < 2 || instant_changes_ > 0 || image != shown_) return;
+  int shown_entry = -1;
+  for (int e = 0; e < table_size(info_->table); ++e)
+    if (table_image(info_->table, e) == shown_) shown_entry = e;
+  const int next = shown_entry < 0 ? -1 : next_entry(shown_entry);
+  const ImageSetId to_id = next < 0 ? -1 : table_image(info_->table, next);
+  const ImageSet* to = runtime().images().get(to_id);
+  if (to == nullptr || to == &card) return;
+  auto same = [](const DigitShading& a, const DigitShading& b) {
+    return a.color_in == b.color_in && a.color_out == b.color_out && a.tolerance == b.tolerance && a.blend == b.blend;
+  };
+  if (ahead_from_ != shown_ || ahead_to_ != to_id || !same(ahead_shading_, shading_) || ahead_x_ != x || ahead_y_ != y) {
+    ahead_from_ = shown_, ahead_to_ = to_id, ahead_shading_ = shading_, ahead_x_ = x, ahead_y_ = y;
+    ahead_step_ = 0;
+    return;
+  }
+  // Twice over: the first pass may meet art its shading is new to, which the canvas does
+  // not keep plates of in that frame.
+  const int steps = flap_total_ - 1;
+  if (ahead_step_ >= 2 * steps) return;
+  const int k = 1 + ahead_step_ % steps;
+  ++ahead_step_;
+  canvas.begin_ahead();
+  draw_flap(canvas, card, *to, double(k) / flap_total_);
+  canvas.end_ahead();
 }
 
 // The hinge pins stand still at the card's outer ends whatever the flaps do, so the hinge

@@ -101,6 +101,10 @@ class FlipDigit : public Component {
   void draw_card(Canvas& canvas);
   void draw_flap(Canvas& canvas, const ImageSet& from, const ImageSet& to, double progress);
   void draw_pins(Canvas& canvas, const ImageSet& card);
+  // The entry the source shows next, where it counts on its own (clock up, timer down);
+  // -1 where it does not.
+  int next_entry(int entry) const;
+  void prepare_next(Canvas& canvas, const ImageSet& card);
 
   App& app_;
   DigitMember member_;
@@ -115,6 +119,12 @@ class FlipDigit : public Component {
   int flap_left_ = 0;
   int flap_total_ = 0;
   int instant_changes_ = 0;  // image changes shown at once, without a flip
+  // The fold prepared ahead: from the card shown to `ahead_to_`, under the shading and at
+  // the place it was prepared with; `ahead_step_` steps of it handed to the canvas so far.
+  ImageSetId ahead_from_ = -1, ahead_to_ = -1;
+  DigitShading ahead_shading_;
+  double ahead_x_ = 0, ahead_y_ = 0;
+  int ahead_step_ = 0;
 };
 
 // The 12-hour badge: visible while `ampm` is 1, showing set 20 in the 12-hour form.

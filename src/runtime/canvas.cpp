@@ -21,6 +21,7 @@
 #include "runtime/raster/damage.h"
 #include "runtime/raster/perspective.h"
 #include "runtime/raster/resample.h"
+#include "runtime/raster/run_texture.h"
 #include "runtime/raster/snap.h"
 #include "runtime/raster/texture.h"
 #include "runtime/raster/texture_cache.h"
@@ -269,6 +270,20 @@ void Canvas::draw_image_plate(const ImageSet* set, int frame, Rect src, double c
   c.w1 = w1;
 }
 
+void Canvas::begin_ahead() {
+  if (in_ahead_) return;
+  in_ahead_ = true;
+  ahead_from_ = current_.size();
+}
+
+void Canvas::end_ahead() {
+  if (!in_ahead_) return;
+  in_ahead_ = false;
+  const auto from = current_.begin() + std::ptrdiff_t(std::min(ahead_from_, current_.size()));
+  ahead_.insert(ahead_.end(), std::make_move_iterator(from), std::make_move_iterator(current_.end()));
+  current_.erase(from, current_.end());
+}
+
 void Canvas::fill_rect(Rect r, Rgba color) {
   DrawCommand& c = current_.emplace_back();
   c.kind = DrawCommand::Kind::FillRect;
@@ -321,6 +336,7 @@ bool Canvas::finish_frame() {
   dirty_.clear();
   if (!full && current_ == previous_) {
     previous_.swap(current_);
+    prepare_ahead();
     return false;
   }
   if (drop_textures_) textures_ = std::make_unique<TextureCache>(textures_->budget, textures_->transition_budget);
@@ -370,6 +386,7 @@ bool Canvas::finish_frame() {
   previous_bounds_.swap(current_bounds_);
   force_full_ = drop_textures_ = false;
   rasterised_background_ = background_;
+  prepare_ahead();
   if (dirty_.empty()) return false;
   ++rasterised_frames_;
   return true;
@@ -603,21 +620,71 @@ bool Canvas::paint_scaled(const DrawCommand& cmd, const PixelBox& clip) {
   return true;
 }
 
+void Canvas::prepare_ahead() {
+  for (const DrawCommand& cmd : ahead_) {
+    if (cmd.kind == DrawCommand::Kind::Image || cmd.kind == DrawCommand::Kind::ImagePart) {
+      BlitPlan plan;
+      plan_blit(cmd, plan);
+    } else if (cmd.kind == DrawCommand::Kind::ImagePlate && keep_plates_ && drawable_frame(cmd) && !cmd.src.empty()) {
+      int x0, y0;
+      plate_copy(cmd, x0, y0);
+    }
+  }
+  ahead_.clear();
+}
+
+namespace {
+
+Trapezoid plate_trapezoid(const DrawCommand& cmd, double s) { return {cmd.x * s, cmd.y * s, cmd.w0 * s, cmd.y1 * s, cmd.w1 * s}; }
+
+// The levels a plate samples, down to a few rows per pixel row at its strongest
+// foreshortening. Fetched deepest first: that builds every level at once, the later fetches
+// add none, so the addresses hold.
+int plate_levels(TextureCache& textures, const DrawCommand& cmd, const Trapezoid& t, const Texture* (&levels)[6]) {
+  const double rows = cmd.src.h * texel_scale(*cmd.image), pixels = std::max(1.0, std::abs(t.y1 - t.y0));
+  int count = 1;
+  while (count < 6 && rows / pixels >= double(2 << (count - 1))) ++count;
+  for (int k = count - 1; k >= 0; --k) levels[k] = &textures.get(*cmd.image, cmd.frame, cmd.shader, cmd.shader_params, k);
+  return count;
+}
+
+}  // namespace
+
+// A fold draws the same plates on every turn (the direct draw costs about what the card's
+// full redraw does), so each is drawn once into a copy and blitted after that.
+const RunTexture* Canvas::plate_copy(const DrawCommand& cmd, int& x0, int& y0) {
+  const Modulation mod = modulation(cmd.tint, cmd.alpha);
+  const double ts = texel_scale(*cmd.image);
+  const Trapezoid t = plate_trapezoid(cmd, render_scale_);
+  const double u0 = cmd.src.left * ts, v0 = cmd.src.top * ts, u1 = cmd.src.right() * ts, v1 = cmd.src.bottom() * ts;
+  const TextureCache::Plate* copy =
+      textures_->find_plate(*cmd.image, cmd.frame, cmd.shader, cmd.shader_params, u0, v0, u1, v1, t, mod);
+  if (copy == nullptr) {
+    const Texture* levels[6] = {};
+    const int count = plate_levels(*textures_, cmd, t, levels);
+    TextureCache::Entry& e = textures_->entry(*cmd.image, cmd.frame, cmd.shader, cmd.shader_params);
+    copy = textures_->make_plate(e, levels, count, u0, v0, u1, v1, t, mod,
+                                 {0, 0, framebuffer_.width, framebuffer_.height});
+  }
+  if (copy == nullptr) return nullptr;
+  x0 = copy->x0, y0 = copy->y0;
+  return &copy->packed;
+}
+
 // The plate samples the full-size texture: its rows are filtered as it is drawn.
 void Canvas::paint_plate(const DrawCommand& cmd, const PixelBox& clip) {
   if (!drawable_frame(cmd) || cmd.src.empty()) return;
   const Modulation mod = modulation(cmd.tint, cmd.alpha);
   if (mod.a == 0) return;
-  const double ts = texel_scale(*cmd.image), s = render_scale_;
-  const Trapezoid t{cmd.x * s, cmd.y * s, cmd.w0 * s, cmd.y1 * s, cmd.w1 * s};
-  // Levels down to a few rows per pixel row at the plate's strongest foreshortening.
-  const double rows = cmd.src.h * ts, pixels = std::max(1.0, std::abs(t.y1 - t.y0));
-  int count = 1;
-  while (count < 6 && rows / pixels >= double(2 << (count - 1))) ++count;
+  int x0 = 0, y0 = 0;
+  if (const RunTexture* copy = keep_plates_ ? plate_copy(cmd, x0, y0) : nullptr) {
+    blit_runs(framebuffer_, clip, *copy, x0, y0);
+    return;
+  }
+  const double ts = texel_scale(*cmd.image);
+  const Trapezoid t = plate_trapezoid(cmd, render_scale_);
   const Texture* levels[6] = {};
-  // Fetched deepest first: that builds every level at once, the later fetches add none, so
-  // the addresses hold.
-  for (int k = count - 1; k >= 0; --k) levels[k] = &textures_->get(*cmd.image, cmd.frame, cmd.shader, cmd.shader_params, k);
+  const int count = plate_levels(*textures_, cmd, t, levels);
   draw_perspective(framebuffer_, clip, levels, count, cmd.src.left * ts, cmd.src.top * ts, cmd.src.right() * ts,
                    cmd.src.bottom() * ts, t, mod, textures_->plate_scratch);
 }

@@ -20,6 +20,7 @@ class Font;
 namespace raster {
 struct TextureCache;
 struct Texture;
+struct RunTexture;
 }
 
 // A fragment function: recolours one texel given the program's parameters. `params` holds
@@ -139,6 +140,11 @@ class Canvas {
   // both edges centred on cx. For a split-flap's falling flap.
   void draw_image_plate(const ImageSet* set, int frame, Rect src, double cx, double y, double w0, double y1,
                         double w1, Rgba tint = {255, 255, 255, 255}, double alpha = 1);
+  // Draws recorded between begin_ahead and end_ahead are not shown: the copies they would
+  // be drawn from (shaded, scaled, perspective plates) are made at the end of this frame,
+  // so a transition drawn later is blits from its first frame.
+  void begin_ahead();
+  void end_ahead();
   void fill_rect(Rect r, Rgba color);
   void outline_rect(Rect r, Rgba color, double thickness = 1);
   // Text at (x, y): left-aligned text starts at x; centred text is centred on x. y is the
@@ -171,6 +177,9 @@ class Canvas {
   // picture lost to the frontend (a new window surface, say) while the art is unchanged.
   void repaint_all() { force_full_ = true; }
 
+  // Perspective plates are kept as copies (on by default); off, each is drawn directly.
+  void keep_plates(bool on) { keep_plates_ = on; }
+
   // Text sizes are em sizes; glyphs above this many pixels per em are not drawn.
   static constexpr double kMaxGlyphPixels = 1024;
 
@@ -194,6 +203,10 @@ class Canvas {
   void paint_image(const DrawCommand& cmd, const PixelBox& clip, bool over_background);
   bool paint_scaled(const DrawCommand& cmd, const PixelBox& clip);
   void paint_plate(const DrawCommand& cmd, const PixelBox& clip);
+  // The kept copy of a plate draw and the pixel of its top-left texel, made now if it can
+  // be; nullptr: the plate is drawn directly.
+  const raster::RunTexture* plate_copy(const DrawCommand& cmd, int& x0, int& y0);
+  void prepare_ahead();
   void paint_text(const DrawCommand& cmd, const PixelBox& clip);
   PixelBox pixel_bounds(const DrawCommand& cmd) const;
 
@@ -223,6 +236,10 @@ class Canvas {
   // Background pixels one copy call writes at most.
   static constexpr size_t kBackgroundStretch = 16384;
   std::vector<uint8_t> over_background_;  // per command of the box being rasterised
+  std::vector<DrawCommand> ahead_;
+  size_t ahead_from_ = 0;
+  bool in_ahead_ = false;
+  bool keep_plates_ = true;
   bool force_full_ = true;
   bool drop_textures_ = false;
   uint64_t rasterised_frames_ = 0;

@@ -307,3 +307,74 @@ TEST_F(FlipDigitTest, AmPmIndicatorDrawsOnlyInTheTwelveHourForm) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+// One seconds digit on a canvas of its own, its plates kept as copies or drawn directly.
+struct FoldRig {
+  FakePlatform platform;
+  Canvas canvas;
+  ImageLibrary images;
+  Runtime rt;
+  App app;
+  FoldRig(const ImageLibrary& art, double scale, bool keep, const int (&card)[3], const int (&number)[3])
+      : canvas(scale), images(art), rt(canvas, images, testing::kTestFps), app(rt, platform.services()) {
+    canvas.keep_plates(keep);
+    AppState& st = app.state;
+    st.test_red = card[0], st.test_green = card[1], st.test_blue = card[2];
+    st.test_red2 = number[0], st.test_green2 = number[1], st.test_blue2 = number[2];
+    st.cF_ss = 5;
+    rt.register_screen("test", [this](Runtime& r) { r.create<FlipDigit>(101.3, 40.7, app, DigitMember::ClockSecondsOnes); });
+    rt.goto_screen("test");
+  }
+};
+
+// Over the boxes the frame repainted in either.
+int max_channel_difference(const Canvas& a, const Canvas& b) {
+  const Bitmap &pa = a.pixels(), &pb = b.pixels();
+  if (pa.width != pb.width || pa.height != pb.height) return 256;
+  int worst = 0;
+  for (const Canvas* c : {&a, &b}) {
+    for (const PixelBox& box : c->dirty_rects()) {
+      for (int y = box.y0; y < box.y1; ++y) {
+        for (int x = box.x0; x < box.x1; ++x) {
+          const Rgba p = pa.at(x, y), q = pb.at(x, y);
+          worst = std::max({worst, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+        }
+      }
+    }
+  }
+  return worst;
+}
+
+// Every frame of three turns (one prepared ahead, one first seen, one seen before) drawn
+// from kept plates against the direct draw, at several render scales and in two themes.
+TEST(FoldFrames, KeptPlatesShowWhatTheDirectDrawShows) {
+  const int card[2][3] = {{255, 255, 255}, {24, 52, 160}};
+  const int number[2][3] = {{0, 0, 0}, {250, 214, 40}};
+  for (double scale : {1.0, 1.5, 2.0, 3.0}) {
+    ImageLibrary art;
+    art::build_first(art, scale);
+    for (int theme = 0; theme < 2; ++theme) {
+      SCOPED_TRACE("scale " + std::to_string(scale) + ", theme " + std::to_string(theme));
+      FoldRig kept(art, scale, true, card[theme], number[theme]);
+      FoldRig direct(art, scale, false, card[theme], number[theme]);
+      auto run = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+          kept.rt.run_frame();
+          direct.rt.run_frame();
+          ASSERT_LE(max_channel_difference(kept.canvas, direct.canvas), 1) << "frame " << i;
+        }
+      };
+      run(36);  // shown, and the turn to 6 prepared
+      for (int s : {6, 5, 6}) {
+        kept.app.state.cF_ss = direct.app.state.cF_ss = s;
+        run(16);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qv

@@ -25,7 +25,7 @@ Rect trapezoid_bounds(const Trapezoid& t) {
 
 void draw_perspective(Bitmap& fb, const PixelBox& clip, const Texture* const* levels, int level_count, double u0,
                       double v0, double u1, double v1, const Trapezoid& t, const Modulation& mod,
-                      PerspectiveScratch& sc) {
+                      PerspectiveScratch& sc, bool store) {
   if (level_count <= 0 || levels[0] == nullptr || levels[0]->w <= 0 || levels[0]->h <= 0) return;
   if (!(t.w0 > 0 && t.w1 > 0) || !(u1 > u0) || !(v1 > v0)) return;
   if (!std::isfinite(t.cx + t.y0 + t.y1 + t.w0 + t.w1 + u0 + u1 + v0 + v1)) return;
@@ -120,7 +120,7 @@ void draw_perspective(Bitmap& fb, const PixelBox& clip, const Texture* const* le
     Rgba* d = fb.pixels.data() + size_t(Y) * fb.width;
     auto put = [&](int X, uint32_t w) {
       const uint32_t a = w >> 24;
-      if (a == 255) std::memcpy(static_cast<void*>(d + X), &w, sizeof w);
+      if (a == 255 || (store && a != 0)) std::memcpy(static_cast<void*>(d + X), &w, sizeof w);
       else if (a != 0) put_word<false>(d[X], w, mod);
     };
     // Beyond the line's ends lies the source's edge (transparent) or texels no pixel reads.

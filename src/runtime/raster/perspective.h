@@ -34,9 +34,11 @@ struct PerspectiveScratch {
 Rect trapezoid_bounds(const Trapezoid& t);
 
 // Texel rectangle [u0, u1) x [v0, v1) of levels[0] (texel units of the full size) onto the
-// trapezoid; levels[k] is the texture halved k times, the first ones at least.
+// trapezoid; levels[k] is the texture halved k times, the first ones at least. Each pixel
+// is written once: over the opaque framebuffer, or with `store` as the premultiplied texel
+// itself, into a clear bitmap that is blitted later with the same result.
 void draw_perspective(Bitmap& fb, const PixelBox& clip, const Texture* const* levels, int level_count, double u0,
                       double v0, double u1, double v1, const Trapezoid& t, const Modulation& mod,
-                      PerspectiveScratch& sc);
+                      PerspectiveScratch& sc, bool store = false);
 
 }  // namespace qv::raster

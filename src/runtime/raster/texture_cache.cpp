@@ -6,6 +6,7 @@
 
 #include "runtime/raster/blend.h"
 #include "runtime/raster/simd.h"
+#include "runtime/raster/snap.h"
 
 namespace qv::raster {
 
@@ -142,6 +143,7 @@ TextureCache::Entry& TextureCache::entry(const ImageSet& set, int frame_index, c
     e->layer = layer;
     e->shader = shader;
     if (shader) e->params = params;
+    e->born = frame;
   }
   e->used = ++clock;
   e->used_frame = frame;
@@ -213,8 +215,8 @@ const Texture* TextureCache::scaled(Entry& e, const Axis& ax, const Axis& ay, do
   const bool keep = steady(ax.scale, ay.scale);
   Scaled* hit = nullptr;
   for (Scaled& c : e.scaled) {
-    if (c.sx == ax.scale && c.sy == ay.scale && c.px == ax.phase && c.py == ay.phase && c.u0 == u0 && c.v0 == v0 &&
-        c.u1 == u1 && c.v1 == v1) {
+    if (c.sx == ax.scale && c.sy == ay.scale && c.px == ax.phase && c.py == ay.phase && c.u0 == u0 &&
+        c.v0 == v0 && c.u1 == u1 && c.v1 == v1) {
       hit = &c;
       break;
     }
@@ -252,6 +254,65 @@ const Texture* TextureCache::scaled(Entry& e, const Axis& ax, const Axis& ay, do
   return &e.scaled.back().tex;
 }
 
+const TextureCache::Plate* TextureCache::find_plate(const ImageSet& set, int frame_index, const ShaderProgram* shader,
+                                                   const std::array<float, kMaxShaderFloats>& params, double u0,
+                                                   double v0, double u1, double v1, const Trapezoid& t,
+                                                   const Modulation& m) {
+  if (shader != nullptr && shader->fragment == nullptr) shader = nullptr;
+  const Bitmap& src = set.frames[size_t(frame_index)];
+  for (Plate& c : plates) {
+    if (c.set == &set && c.frame == frame_index && c.shader == shader && c.u0 == u0 && c.v0 == v0 && c.u1 == u1 &&
+        c.v1 == v1 && c.trap.cx == t.cx && c.trap.y0 == t.y0 && c.trap.w0 == t.w0 && c.trap.y1 == t.y1 &&
+        c.trap.w1 == t.w1 && c.mod.r == m.r && c.mod.g == m.g && c.mod.b == m.b && c.mod.a == m.a &&
+        (shader == nullptr || c.params == params) && c.source == src.pixels.data() && c.print == fingerprint(src)) {
+      c.seen = frame;
+      return &c;
+    }
+  }
+  return nullptr;
+}
+
+const TextureCache::Plate* TextureCache::make_plate(Entry& e, const Texture* const* levels, int level_count,
+                                                   double u0, double v0, double u1, double v1, const Trapezoid& t,
+                                                   const Modulation& mod, const PixelBox& limit) {
+  if (e.born == frame) return nullptr;
+  const Rect r = trapezoid_bounds(t);
+  if (!std::isfinite(r.left + r.top + r.w + r.h)) return nullptr;
+  const PixelBox box = intersected(box_of(r), limit);
+  if (box.empty()) return nullptr;
+  const long long pixels = (long long)(box.x1 - box.x0) * (box.y1 - box.y0);
+  if (pixels > kMaxScaledPixels) return nullptr;
+  // Drawn at a whole-pixel offset, which changes none of the sampling: the same texels land
+  // on the same pixels, and each keeps what the draw would have laid over the framebuffer.
+  Bitmap out(box.x1 - box.x0, box.y1 - box.y0);
+  const Trapezoid local{t.cx - box.x0, t.y0 - box.y0, t.w0, t.y1 - box.y0, t.w1};
+  draw_perspective(out, {0, 0, out.width, out.height}, levels, level_count, u0, v0, u1, v1, local, mod,
+                   plate_scratch, true);
+  RunTexture packed = pack_runs(out);
+  if (packed.w != out.width) return nullptr;
+  // The same art's plates under shader parameters no longer drawn: a colour left behind.
+  for (size_t i = plates.size(); i-- > 0;) {
+    const Plate& c = plates[i];
+    if (c.set == e.set && c.shader == e.shader && c.params != e.params && c.seen + kPlateStaleFrames < frame) {
+      transition_bytes -= c.packed.bytes();
+      bytes -= c.packed.bytes();
+      plates.erase(plates.begin() + std::ptrdiff_t(i));
+    }
+  }
+  if (!room_for_transition(packed.bytes())) return nullptr;
+  Plate& c = plates.emplace_back();
+  c.set = e.set, c.frame = e.frame, c.source = e.source, c.print = e.print, c.shader = e.shader, c.params = e.params;
+  c.u0 = u0, c.v0 = v0, c.u1 = u1, c.v1 = v1;
+  c.trap = t;
+  c.mod = mod;
+  c.x0 = box.x0, c.y0 = box.y0;
+  c.seen = frame;
+  c.packed = std::move(packed);
+  transition_bytes += c.packed.bytes();
+  bytes += c.packed.bytes();
+  return &c;
+}
+
 void TextureCache::forget(const Entry& e) {
   bytes -= e.bytes;
   for (const Scaled& c : e.scaled)
@@ -275,6 +336,15 @@ bool TextureCache::room_for_transition(size_t need) {
         if (!it->transition || it->seen + kTransitionLiveFrames > frame) continue;
         if (owner == nullptr || it->seen < oldest->seen) owner = e.get(), oldest = it;
       }
+    }
+    auto stale = plates.end();
+    for (auto it = plates.begin(); it != plates.end(); ++it)
+      if (it->seen + kTransitionLiveFrames <= frame && (stale == plates.end() || it->seen < stale->seen)) stale = it;
+    if (stale != plates.end() && (owner == nullptr || stale->seen < oldest->seen)) {
+      transition_bytes -= stale->packed.bytes();
+      bytes -= stale->packed.bytes();
+      plates.erase(stale);
+      continue;
     }
     if (owner == nullptr) return false;
     drop_copy(*owner, oldest);

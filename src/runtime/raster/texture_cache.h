@@ -11,6 +11,13 @@
 // otherwise keeps what it has and draws the new frame without copying it. It never pushes
 // out the steady copies of the art on screen.
 //
+// A perspective plate (the turning flap of a split-flap card) is kept in the same pool,
+// apart from the entries: its pixels are fixed by the art, its shading, the texel range,
+// the trapezoid in pixels and the tint, all of which repeat on every turn of a fold. Only
+// the flap is kept, not the card it falls over (the halves under it are steady copies
+// already), and as stretches of one texel: a few tens of KiB a frame where its texels
+// take a MiB. It outlives its art's entry, which the main budget may drop between turns.
+//
 // The cache knows image sets by address; a frame's pixels are fingerprinted, so a set
 // rebuilt at a reused address is noticed.
 #pragma once
@@ -25,6 +32,7 @@
 #include "runtime/image.h"
 #include "runtime/raster/perspective.h"
 #include "runtime/raster/resample.h"
+#include "runtime/raster/run_texture.h"
 #include "runtime/raster/texture.h"
 
 namespace qv::raster {
@@ -74,12 +82,16 @@ struct TextureCache {
     size_t bytes = 0;
     uint64_t used = 0;
     uint64_t used_frame = 0;  // `frame` of the last use
+    uint64_t born = 0;        // `frame` it was made in
     // Holds only copies shaded from the unshaded scaled copy, for a colour that is
     // changing; dropped as soon as the next colour of the same art replaces it.
     bool transient = false;
   };
   static constexpr size_t kMaxScaled = 8;  // steady scaled copies of one frame of art
   static constexpr size_t kMaxTransitionCopies = 48;  // transition frames of one frame of art
+  // Frames a plate of art under other shader parameters stays undrawn before a plate of
+  // the same art under new ones replaces it (a colour being dragged leaves a trail).
+  static constexpr uint64_t kPlateStaleFrames = 60;
   static constexpr size_t kMaxScales = 32;
   static constexpr long long kMaxScaledPixels = 4 << 20;
 
@@ -103,6 +115,32 @@ struct TextureCache {
   const Texture* reshaded(const ImageSet& set, int frame_index, const ShaderProgram* shader,
                           const std::array<float, kMaxShaderFloats>& params, const Axis& ax, const Axis& ay,
                           double u0, double v0, double u1, double v1);
+
+  struct Plate {
+    const ImageSet* set = nullptr;
+    int frame = 0;
+    const Rgba* source = nullptr;
+    uint64_t print = 0;
+    const ShaderProgram* shader = nullptr;
+    std::array<float, kMaxShaderFloats> params{};
+    double u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    Trapezoid trap;
+    Modulation mod;
+    int x0 = 0, y0 = 0;  // the pixel of its top-left texel
+    uint64_t seen = 0;
+    RunTexture packed;
+  };
+  // The kept plate of a perspective draw, nullptr when there is none.
+  const Plate* find_plate(const ImageSet& set, int frame_index, const ShaderProgram* shader,
+                          const std::array<float, kMaxShaderFloats>& params, double u0, double v0, double u1,
+                          double v1, const Trapezoid& t, const Modulation& mod);
+  // Draws the plate from e's levels (as draw_perspective does within `limit`) into a copy
+  // and keeps it. nullptr when it is not kept: the pool is full of frames still in use, or
+  // the art's entry is new this frame (a colour being dragged would fill the pool with
+  // frames never drawn again).
+  const Plate* make_plate(Entry& e, const Texture* const* levels, int level_count, double u0, double v0, double u1,
+                          double v1, const Trapezoid& t, const Modulation& mod, const PixelBox& limit);
+  std::vector<Plate> plates;
 
   size_t budget;
   size_t transition_budget;

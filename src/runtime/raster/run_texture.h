@@ -1,0 +1,44 @@
+// A texture kept as stretches of one texel per row. A perspective plate of card art is
+// mostly flat colour, its texels about forty to a stretch, so this keeps one in about a
+// twentieth of the memory of its texels, and draws it as fills.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "runtime/geometry.h"
+#include "runtime/image.h"
+
+namespace qv::raster {
+
+struct RunTexture {
+  // Texels [x0, x1) of a row: one texel repeated, or where texels change from one to the
+  // next (bilinear edges) copied from `literal` at `texel`. Clear stretches are left out,
+  // and a row's stretches are kept kind by kind (their order does not matter: they do not
+  // overlap), so that drawing a row is four plain loops.
+  enum Kind : uint8_t { Fill, Copy, CopyOver, FillOver };
+  static constexpr int kKinds = 4;
+  static constexpr int kMaxWidth = 65535;
+  struct Stretch {
+    uint16_t x0, x1;
+    uint32_t texel;  // premultiplied, or the index of the first literal texel
+  };
+  int w = 0, h = 0;
+  // Row y's stretches of kind k: [first[kKinds * y + k], first[kKinds * y + k + 1]).
+  std::vector<uint32_t> first;
+  std::vector<Stretch> stretches;
+  std::vector<Rgba> literal;
+  size_t bytes() const {
+    return first.size() * sizeof(uint32_t) + stretches.size() * sizeof(Stretch) + literal.size() * sizeof(Rgba);
+  }
+};
+
+// The premultiplied texels of `b` (w x h, row by row) as stretches; empty when `b` is
+// wider than kMaxWidth.
+RunTexture pack_runs(const Bitmap& b);
+
+// Over the opaque framebuffer with its top-left texel on pixel (dx, dy), within `clip`:
+// each texel exactly as an unmodulated blit of the unpacked texture lays it.
+void blit_runs(Bitmap& fb, const PixelBox& clip, const RunTexture& t, int dx, int dy);
+
+}  // namespace qv::raster
