@@ -380,11 +380,32 @@ void Canvas::rasterise(const PixelBox& box) {
     over_background_[i] = alone;
     below = united(below, part);
   }
+  // A kept plate lays most of its rows whole: the blits before it skip those pixels.
+  plates_.clear();
+  if (keep_plates_) {
+    for (size_t i = 0; i < current_.size(); ++i) {
+      const DrawCommand& cmd = current_[i];
+      if (cmd.kind != DrawCommand::Kind::ImagePlate || intersected(current_bounds_[i], clip).empty()) continue;
+      if (!drawable_frame(cmd) || cmd.src.empty() || modulation(cmd.tint, cmd.alpha).a == 0) continue;
+      int x0 = 0, y0 = 0;
+      if (const RunTexture* copy = plate_copy(cmd, x0, y0); copy != nullptr && !copy->solid.empty())
+        plates_.push_back({i, copy, x0, y0});
+    }
+  }
   fill_background(clip);
   for (size_t i = 0; i < current_.size(); ++i) {
     const PixelBox part = intersected(current_bounds_[i], clip);
-    if (!part.empty()) paint(current_[i], part, over_background_[i] != 0);
+    if (part.empty()) continue;
+    under_ = nullptr;
+    for (const KeptPlate& p : plates_) {
+      if (p.at > i && !intersected(current_bounds_[p.at], part).empty()) {
+        under_ = &p;
+        break;
+      }
+    }
+    paint(current_[i], part, over_background_[i] != 0);
   }
+  under_ = nullptr;
 }
 
 // A mostly translucent texture over the plain background is copied from a copy composited
@@ -514,7 +535,10 @@ void Canvas::paint_image(const DrawCommand& cmd, const PixelBox& clip, bool over
   if (!m.finite() || u1 <= u0 || v1 <= v0) return;
   BlitPlan plan;
   if (plan_blit(cmd, plan)) {
-    blit(framebuffer_, clip, blit_source(plan, over_background && mod.identity()), plan.src, plan.dx, plan.dy, mod);
+    Holes holes;
+    if (under_ != nullptr) holes = {under_->copy->solid.data(), under_->x0, under_->y0, under_->copy->h};
+    blit(framebuffer_, clip, blit_source(plan, over_background && mod.identity()), plan.src, plan.dx, plan.dy, mod,
+         under_ != nullptr ? &holes : nullptr);
     return;
   }
   if (paint_scaled(cmd, clip)) return;

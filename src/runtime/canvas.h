@@ -229,6 +229,15 @@ class Canvas {
   // Background pixels one copy call writes at most.
   static constexpr size_t kBackgroundStretch = 16384;
   std::vector<uint8_t> over_background_;  // per command of the box being rasterised
+  // The kept plates of the box being rasterised, by command, and those the command being
+  // painted lies under.
+  struct KeptPlate {
+    size_t at;
+    const raster::RunTexture* copy;
+    int x0, y0;
+  };
+  std::vector<KeptPlate> plates_;
+  const KeptPlate* under_ = nullptr;
   std::vector<DrawCommand> ahead_;
   size_t ahead_from_ = 0;
   bool in_ahead_ = false;
