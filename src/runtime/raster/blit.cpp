@@ -46,9 +46,10 @@ void blit_rows(Bitmap& fb, const PixelBox& dst, const Texture& tex, int dx, int 
   for (int y = dst.y0; y < dst.y1; ++y) {
     Rgba* const row = fb.pixels.data() + size_t(y) * fb.width;
     int h0 = dst.x1, h1 = dst.x1;
-    if (holes != nullptr && y >= holes->dy && y < holes->dy + holes->rows) {
+    if (holes != nullptr && y >= holes->within.y0 && y < holes->within.y1) {
       const RunTexture::Span& sp = holes->span[y - holes->dy];
-      h0 = std::max(dst.x0, holes->dx + sp.x0), h1 = std::min(dst.x1, holes->dx + sp.x1);
+      h0 = std::max({dst.x0, holes->within.x0, holes->dx + sp.x0});
+      h1 = std::min({dst.x1, holes->within.x1, holes->dx + sp.x1});
       if (h0 >= h1) h0 = h1 = dst.x1;
     }
     if (h0 > dst.x0) blit_row<kModulate>(row, tex, y - dy, dst.x0, h0, dx, m);

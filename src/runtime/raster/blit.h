@@ -10,10 +10,12 @@
 namespace qv::raster {
 
 // Pixels a later draw lays whole, one stretch a row: row y's [dx + span[y - dy].x0,
-// dx + span[y - dy].x1) for dy <= y < dy + rows. What is drawn there first is never seen.
+// dx + span[y - dy].x1), within the box that draw is clipped to (rows of `span` from dy
+// on cover it). What is drawn there first is never seen.
 struct Holes {
   const RunTexture::Span* span = nullptr;
-  int dx = 0, dy = 0, rows = 0;
+  int dx = 0, dy = 0;
+  PixelBox within{};
 };
 
 // Texels `src` of `tex`, one texel to one pixel, offset by (dx, dy), within `clip`, and
