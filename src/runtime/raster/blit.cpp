@@ -11,7 +11,7 @@ namespace qv::raster {
 namespace {
 
 template <bool kModulate>
-void blit_row(Rgba* row, const Texture& tex, int y, int x0, int x1, int dx, const Modulation& m) {
+[[gnu::always_inline]] inline void blit_row(Rgba* row, const Texture& tex, int y, int x0, int x1, int dx, const Modulation& m) {
   const int sx0 = x0 - dx, sx1 = x1 - dx;
   const Rgba* s = tex.px.data() + size_t(y) * tex.w;
   Rgba* const d = row + x0;  // under texel sx0
