@@ -17,6 +17,9 @@ bool on_hour(const AppState& st, int h) {
 void hourly_alerts(App& app) {
   AppState& st = app.state;
   st.sori_a = 0;
+  // Every entry waits for the top of an hour: the other 215,999 frames of the hour at 60
+  // frames per second need not look through both schedules.
+  if (!(near(st.cF_mm, 0) && near(st.cF_ss, 0) && near(st.s, 0))) return;
   for (int h = 0; h < kHourIndices; ++h) {
     if (near(st.time_on[h], 1) && on_hour(st, h) && !truthy(st.sori_a) && near(st.sound_timer_button, 1)) {
       app.svc.sound->play(static_cast<int>(st.sound_ontime));

@@ -67,7 +67,10 @@ double elapsed_seconds(int64_t ms) { return static_cast<double>(ms) / 1000.0; }
 double label_of(const LocalTime& t) { return second_of_year_of(t.year, t.month, t.day, t.hour, t.minute, t.second); }
 double utc_of(const LocalTime& t) { return static_cast<double>(utc_ms_of(t)) / 1000.0; }
 // The UTC second at which the second of the year of `t` would be 0, in t's offset.
-double zero_of(const LocalTime& t) { return static_cast<double>((utc_ms_of(t) - t.millisecond) / 1000) - label_of(t); }
+// Its UTC second less its second of the year: 1 January's midnight in t's offset.
+double zero_of(const LocalTime& t) {
+  return static_cast<double>(days_from_civil(t.year, 1, 1) * 86400 - t.utc_offset_seconds);
+}
 // The instant the count stands for, UTC seconds.
 double count_instant(const App& app) { return clock_book(app).count_zero + app.state.new_ss + app.state.s / 100; }
 
@@ -314,13 +317,15 @@ void clock_update(App& app, double& intertime, double x, double y, bool with_bar
   const double fps = app.fps();
   const double per_frame = 100 / fps;
 
+  // The one calendar read of the frame, for the suspension measure's steps too.
+  const ClockReading now = read_clock(app);
+
   // 1-3
   st.sound_ontime = kChimeSoundId;
-  ltime_step(app);
+  ltime_step(app, now.local);
   if (near(st.timer_countstart, 0)) st.timer_ss = st.timer_plus_hh + st.timer_plus_mm + st.timer_plus_ss;
 
-  // 4: the one calendar read of the frame.
-  const ClockReading now = read_clock(app);
+  // 4
   st.jigum = now.second_of_year;
   if (!book.started) {
     start_at(app, now, per_frame);
@@ -401,7 +406,7 @@ void clock_update(App& app, double& intertime, double x, double y, bool with_bar
   evaluate({st.timer_homtam, st.timer_home_plus, st.timer_check_home_plus, 1.1}, fps);
 
   // 13-15
-  ltime_step(app);
+  ltime_step(app, now.local);
   if (with_bar) control_bar_step(app, intertime, x, y);
   st.stop_countstart = truthy(st.stop_buttona) ? per_frame : 0;
   st.timer_countstart = truthy(st.timer_buttona) ? per_frame : 0;

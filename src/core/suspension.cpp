@@ -35,12 +35,19 @@ void ltime_start(App& app) {
 }
 
 void ltime_step(App& app) {
+  if (app.state.loadtime < kWarmUpSteps - kEpsilon) {
+    app.state.loadtime += 1;
+    return;
+  }
+  ltime_step(app, app.svc.calendar->now());
+}
+
+void ltime_step(App& app, const LocalTime& t) {
   AppState& st = app.state;
   if (st.loadtime < kWarmUpSteps - kEpsilon) {
     st.loadtime += 1;
     return;
   }
-  const LocalTime t = app.svc.calendar->now();
   const double now = second_of_year(t);
   if (near(st.luxyear_backup, t.year)) {
     st.ltime = now - st.luxtime_backup;

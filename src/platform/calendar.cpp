@@ -4,8 +4,22 @@
 
 namespace qv {
 
+namespace {
+
+// Days of the year before each month's first, in a common year.
+constexpr int kDaysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+
+constexpr bool is_leap(int64_t y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
+
+}  // namespace
+
 double second_of_year_of(int year, int month, int day, int hour, int minute, int second) {
-  const int64_t days = days_from_civil(year, month, 1) - days_from_civil(year, 1, 1) + (day - 1);
+  // Read every frame: a month's first from the table rather than two day numbers, which
+  // cost 64-bit divisions (real ones on WebAssembly).
+  const int64_t before = month >= 1 && month <= 12
+                             ? kDaysBefore[month - 1] + (month > 2 && is_leap(year))
+                             : days_from_civil(year, month, 1) - days_from_civil(year, 1, 1);
+  const int64_t days = before + (day - 1);
   return static_cast<double>(days * 86400 + int64_t{hour} * 3600 + int64_t{minute} * 60 + second);
 }
 

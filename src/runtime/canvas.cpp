@@ -52,7 +52,35 @@ int ShaderProgram::offset_of(const std::string& param) const {
   return -1;
 }
 
+namespace {
+
+// The plain fields of two commands hold the same bits. Compared 16 bytes at a time without
+// a branch (the last block overlapping the one before), as vector compares on every
+// target: most frames repeat most of their list, so this is the diff's common case.
+bool same_plain_bits(const DrawCommand& a, const DrawCommand& b) {
+  using Block = uint64_t __attribute__((vector_size(16)));
+  const auto* pa = reinterpret_cast<const unsigned char*>(&a.src);
+  const auto* pb = reinterpret_cast<const unsigned char*>(&b.src);
+  const size_t n = static_cast<size_t>(reinterpret_cast<const unsigned char*>(&a.align) + sizeof a.align - pa);
+  static_assert(sizeof(Rect) >= 16, "the block is longer than one vector");
+  Block diff{};
+  auto take = [&](size_t at) {
+    Block wa, wb;
+    std::memcpy(&wa, pa + at, sizeof wa);
+    std::memcpy(&wb, pb + at, sizeof wb);
+    diff |= wa ^ wb;
+  };
+  for (size_t i = 0; i + 16 <= n; i += 16) take(i);
+  take(n - 16);
+  return (diff[0] | diff[1]) == 0;
+}
+
+}  // namespace
+
+// Fields of the same bits draw the same (so a NaN drawn twice alike counts as unchanged);
+// fields that differ in bits may still be equal (0 and -0), which the field compare decides.
 bool DrawCommand::operator==(const DrawCommand& o) const {
+  if (same_plain_bits(*this, o)) return text == o.text;
   return kind == o.kind && image == o.image && frame == o.frame && src == o.src && x == o.x && y == o.y &&
          xscale == o.xscale && yscale == o.yscale && rotation == o.rotation && y1 == o.y1 && w0 == o.w0 &&
          w1 == o.w1 && tint == o.tint &&

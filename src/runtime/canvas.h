@@ -50,35 +50,42 @@ struct ShaderParam {
 
 inline constexpr int kMaxShaderFloats = 32;
 
-enum class TextAlign { Left, Center };
+enum class TextAlign : uint8_t { Left, Center };
 
 // One recorded draw call. Public so the diff and tests can inspect lists.
 struct DrawCommand {
   enum class Kind : uint8_t { Image, ImagePart, ImagePlate, FillRect, OutlineRect, Text };
-  Kind kind = Kind::Image;
-  // Image / ImagePart
-  const ImageSet* image = nullptr;
-  int frame = 0;
-  Rect src;  // ImagePart, ImagePlate: part of the frame, logical units relative to its top-left
-  double x = 0, y = 0, xscale = 1, yscale = 1, rotation = 0;  // rotation: degrees, counterclockwise
-  // ImagePlate: centred on x, the top of `src` along row y at width w0, its bottom along y1
-  // at width w1.
+  // The plain fields, from `src` to `align`, lie side by side without holes (doubles, then
+  // floats, pointers and the 32-bit fields, then bytes: so on 32-bit and 64-bit builds): the
+  // diff compares them as one block of bytes (operator==).
+  // Image / ImagePart / ImagePlate: `src` is the part of the frame drawn (ImagePart,
+  // ImagePlate), logical units relative to its top-left; rotation in degrees,
+  // counterclockwise. ImagePlate: centred on x, the top of `src` along row y at width w0,
+  // its bottom along y1 at width w1.
+  Rect src;
+  double x = 0, y = 0, xscale = 1, yscale = 1, rotation = 0;
   double y1 = 0, w0 = 0, w1 = 0;
-  Rgba tint{255, 255, 255, 255};
-  float alpha = 1;
-  const ShaderProgram* shader = nullptr;
-  std::array<float, kMaxShaderFloats> shader_params{};
   // FillRect / OutlineRect
   Rect rect;
-  Rgba color{};
   double thickness = 1;
   // Text
-  std::string text;
-  const Font* font = nullptr;
   double font_size = 0;
   double wrap_width = -1;  // < 0: no wrapping
+  std::array<float, kMaxShaderFloats> shader_params{};
+  const ImageSet* image = nullptr;
+  const ShaderProgram* shader = nullptr;
+  const Font* font = nullptr;
+  int frame = 0;
+  float alpha = 1;
+  Rgba tint{255, 255, 255, 255};
+  Rgba color{};  // FillRect / OutlineRect / Text
+  Kind kind = Kind::Image;
   TextAlign align = TextAlign::Left;
+  std::string text;
 
+  // Each field from its initialiser alone: a list of commands is recorded every frame, and
+  // zeroing each whole command first would write it twice.
+  DrawCommand() noexcept {}
   bool operator==(const DrawCommand& o) const;
   // Logical bounds the command may touch (conservative).
   Rect bounds() const;

@@ -58,12 +58,16 @@ class ImageLibrary {
  public:
   using Builder = std::function<void(ImageLibrary&)>;
 
-  void put(ImageSetId id, std::shared_ptr<const ImageSet> set) { sets_[id] = std::move(set); }
+  void put(ImageSetId id, std::shared_ptr<const ImageSet> set) {
+    forget(id);
+    sets_[id] = std::move(set);
+  }
   void put_pending(std::vector<ImageSetId> ids, Builder build) {
     auto group = std::make_shared<Group>(Group{ids, std::move(build), next_order_++});
     for (ImageSetId id : ids) pending_[id] = group;
   }
   const ImageSet* get(ImageSetId id) const {
+    if (static_cast<size_t>(id) < found_.size() && found_[size_t(id)] != nullptr) return found_[size_t(id)];
     auto it = sets_.find(id);
     if (it == sets_.end()) {
       auto p = pending_.find(id);
@@ -72,6 +76,7 @@ class ImageLibrary {
       it = sets_.find(id);
       if (it == sets_.end()) return nullptr;
     }
+    remember(id, it->second.get());
     return it->second.get();
   }
   bool has(ImageSetId id) const { return sets_.count(id) != 0 || pending_.count(id) != 0; }
@@ -100,11 +105,13 @@ class ImageLibrary {
   bool is_pending(ImageSetId id) const { return pending_.count(id) != 0; }
   // Moves every set and pending group of `other` into this library.
   void take(ImageLibrary& other) {
+    found_.clear();
     for (auto& [id, set] : other.sets_) sets_[id] = std::move(set);
     for (auto& [id, group] : other.pending_) pending_[id] = std::move(group);
     other.clear();
   }
   void clear() {
+    found_.clear();
     sets_.clear();
     pending_.clear();
   }
@@ -121,6 +128,18 @@ class ImageLibrary {
     for (ImageSetId id : group->ids) pending_.erase(id);
     group->build(const_cast<ImageLibrary&>(*this));
   }
+  // Sets already found, by number: art is asked for many times a frame, and a look in the
+  // map costs a walk down its tree. Each entry is sets_'s for its number, or null.
+  static constexpr size_t kFoundLimit = 4096;
+  void remember(ImageSetId id, const ImageSet* set) const {
+    if (id < 0 || static_cast<size_t>(id) >= kFoundLimit) return;
+    if (found_.size() <= size_t(id)) found_.resize(size_t(id) + 1, nullptr);
+    found_[size_t(id)] = set;
+  }
+  void forget(ImageSetId id) {
+    if (static_cast<size_t>(id) < found_.size()) found_[size_t(id)] = nullptr;
+  }
+  mutable std::vector<const ImageSet*> found_;
   mutable std::map<ImageSetId, std::shared_ptr<const ImageSet>> sets_;
   mutable std::map<ImageSetId, std::shared_ptr<Group>> pending_;
   uint64_t next_order_ = 0;

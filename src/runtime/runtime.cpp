@@ -29,9 +29,14 @@ void Runtime::destroy(Component* c) {
 
 std::vector<Component*> Runtime::components() const {
   std::vector<Component*> out;
+  collect(out);
+  return out;
+}
+
+void Runtime::collect(std::vector<Component*>& out) const {
+  out.clear();
   out.reserve(live_.size());
   for (const auto& c : live_) if (!c->destroyed_) out.push_back(c.get());
-  return out;
 }
 
 void Runtime::register_screen(const std::string& id, ScreenBuilder build) { screens_[id] = std::move(build); }
@@ -138,6 +143,24 @@ std::vector<Component*> Runtime::draw_order() const {
   return order;
 }
 
+const std::vector<Component*>& Runtime::frame_draw_order() {
+  size_t n = 0;
+  bool same = true;
+  for (const auto& c : live_) {
+    if (c->destroyed_) continue;
+    same = same && n < drawn_order_of_.size() && drawn_order_of_[n].first == c.get() &&
+           drawn_order_of_[n].second == c->depth;
+    ++n;
+  }
+  if (same && n == drawn_order_of_.size()) return drawn_order_;
+  drawn_order_of_.clear();
+  for (const auto& c : live_) if (!c->destroyed_) drawn_order_of_.emplace_back(c.get(), c->depth);
+  collect(drawn_order_);
+  std::stable_sort(drawn_order_.begin(), drawn_order_.end(),
+                   [](const Component* a, const Component* b) { return a->depth > b->depth; });
+  return drawn_order_;
+}
+
 bool Runtime::run_frame() {
   in_frame_ = true;
   ++frame_;
@@ -152,7 +175,9 @@ bool Runtime::run_frame() {
   // Every alarm counts down first, then those that reached zero fire: an alarm that one
   // handler sets for another index then runs its full count from the next frame, as any
   // alarm set outside this phase does.
-  for (Component* c : components()) {
+  collect(alarm_pass_);
+  const uint64_t created_before_alarms = created_count();
+  for (Component* c : alarm_pass_) {
     std::array<bool, Component::kAlarmCount> due{};
     for (int i = 0; i < Component::kAlarmCount; ++i) {
       if (c->alarms_[i] > 0) due[i] = --c->alarms_[i] == 0;
@@ -163,7 +188,11 @@ bool Runtime::run_frame() {
   }
 
   // Components created during the update phase take part from the draw on.
-  for (Component* c : components()) {
+  // Without creations since, the alarm pass's list is this one too (the destroyed are
+  // skipped either way).
+  std::vector<Component*>& update_pass = created_count() == created_before_alarms ? alarm_pass_ : update_pass_;
+  if (&update_pass == &update_pass_) collect(update_pass_);
+  for (Component* c : update_pass) {
     if (c->destroyed_) continue;
     c->on_update();
     if (c->destroyed_) continue;
@@ -172,7 +201,8 @@ bool Runtime::run_frame() {
   }
 
   canvas_.begin_frame();
-  for (Component* c : draw_order()) {
+  // A draw that creates components changes live_, never this list.
+  for (Component* c : frame_draw_order()) {
     if (!c->destroyed_) c->on_draw(canvas_);
   }
   for (auto& overlay : overlays_) overlay(canvas_);

@@ -77,6 +77,8 @@ class Runtime {
   void destroy_all() { for (T* c : all<T>()) destroy(c); }
   // Every live component in creation order.
   std::vector<Component*> components() const;
+  // How many components were ever created: unchanged, no component has come since.
+  uint64_t created_count() const { return next_serial_ - 1; }
 
   // --- screens ---
   void register_screen(const std::string& id, ScreenBuilder build);
@@ -150,6 +152,10 @@ class Runtime {
   void handle_input();
   void apply_screen_change();
   std::vector<Component*> draw_order() const;
+  // The live components not destroyed, in creation order, into `out`.
+  void collect(std::vector<Component*>& out) const;
+  // draw_order(), sorted again only when the components or their depths changed.
+  const std::vector<Component*>& frame_draw_order();
 
   Canvas& canvas_;
   ImageLibrary& images_;
@@ -157,6 +163,12 @@ class Runtime {
   uint64_t frame_ = 0;
   uint64_t next_serial_ = 1;
   std::vector<std::unique_ptr<Component>> live_;
+  // The lists a frame's passes walk, kept between frames so that a frame allocates none.
+  std::vector<Component*> alarm_pass_, update_pass_;
+  // The last draw order, and the components and depths (in creation order) it was sorted
+  // from: the sort's outcome depends on nothing else.
+  std::vector<Component*> drawn_order_;
+  std::vector<std::pair<const Component*, double>> drawn_order_of_;
   std::map<std::string, ScreenBuilder> screens_;
   std::string screen_;
   std::string pending_screen_;

@@ -103,7 +103,14 @@ void SettingsMenu::on_create() {
 void SettingsMenu::on_update() {
   const AppState& st = app_.state;
   if (near(st.menu_creat, 1) && menu_absent(app_.rt)) create_menu(app_);
-  if (near(st.menu_creat, 0)) close_menu(app_.rt);
+  if (near(st.menu_creat, 0)) {
+    // A close leaves no entry, coin badge, edition button, review link or info panel,
+    // and a panel only when the menu was not whole, which it cannot be again without a
+    // new component: until one comes, closing again would find nothing to do.
+    const uint64_t created = app_.rt.created_count();
+    if (closed_at_ != created) close_menu(app_.rt);
+    closed_at_ = created;
+  }
 }
 
 void SettingsMenu::on_press() {

@@ -43,6 +43,9 @@ class SettingsMenu : public Component {
 
  private:
   App& app_;
+  // The created count when the menu was last closed: until another component comes, a
+  // closed menu has nothing more to close.
+  uint64_t closed_at_ = UINT64_MAX;
 };
 
 class MenuPanel : public Component {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "headless/fake_services.h"
+#include "platform/civil.h"
 
 namespace qv {
 namespace {
@@ -31,11 +32,25 @@ TEST(SecondOfYear, CountsFromNewYearAndCarriesOver) {
       {2026, 2, 29, 0, 0, 0, 59 * 86400.0},  // 1 March
       {2026, 1, 32, 0, 0, 0, 31 * 86400.0},  // 1 February
       {2026, 1, 1, 0, 0, -1, -1},
+      {1900, 3, 1, 0, 0, 0, 59 * 86400.0},
+      {-4, 3, 1, 0, 0, 0, 60 * 86400.0},
+      {-100, 3, 1, 0, 0, 0, 59 * 86400.0},
+      {-400, 3, 1, 0, 0, 0, 60 * 86400.0},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::to_string(r.year) + "-" + std::to_string(r.month) + "-" + std::to_string(r.day) + " " +
                  std::to_string(r.hour) + ":" + std::to_string(r.minute) + ":" + std::to_string(r.second));
     EXPECT_EQ(second_of_year_of(r.year, r.month, r.day, r.hour, r.minute, r.second), r.expected);
+  }
+}
+
+// The months' firsts come from a table: the same as the day numbers give, in every year.
+TEST(SecondOfYear, MonthTableAgreesWithDayNumbers) {
+  for (int year = -1200; year <= 3200; ++year) {
+    for (int month = 1; month <= 12; ++month) {
+      const double days = static_cast<double>(days_from_civil(year, month, 1) - days_from_civil(year, 1, 1));
+      ASSERT_EQ(second_of_year_of(year, month, 1, 0, 0, 0), days * 86400) << year << "-" << month;
+    }
   }
 }
 

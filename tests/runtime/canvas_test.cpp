@@ -294,6 +294,54 @@ TEST(CanvasDiff, UnchangedListCostsNothing) {
   EXPECT_EQ(c.rasterised_frames(), frames);
 }
 
+// The diff compares commands as blocks of bytes first: any one field changed alone makes a
+// command differ, and a zero of the other sign (other bits, the same value) does not.
+TEST(CanvasDiff, EveryFieldOfACommandCounts) {
+  static const ImageSet other_set;
+  static const ShaderProgram other_shader;
+  using Edit = std::function<void(DrawCommand&)>;
+  const std::pair<const char*, Edit> edits[] = {
+      {"kind", [](DrawCommand& c) { c.kind = DrawCommand::Kind::ImagePart; }},
+      {"image", [](DrawCommand& c) { c.image = &other_set; }},
+      {"frame", [](DrawCommand& c) { c.frame = 1; }},
+      {"src", [](DrawCommand& c) { c.src.h = 3; }},
+      {"x", [](DrawCommand& c) { c.x += 0.25; }},
+      {"y", [](DrawCommand& c) { c.y = -1; }},
+      {"xscale", [](DrawCommand& c) { c.xscale = 2; }},
+      {"yscale", [](DrawCommand& c) { c.yscale = 2; }},
+      {"rotation", [](DrawCommand& c) { c.rotation = 90; }},
+      {"y1", [](DrawCommand& c) { c.y1 = 1; }},
+      {"w0", [](DrawCommand& c) { c.w0 = 1; }},
+      {"w1", [](DrawCommand& c) { c.w1 = 1; }},
+      {"tint", [](DrawCommand& c) { c.tint.g = 7; }},
+      {"alpha", [](DrawCommand& c) { c.alpha = 0.5f; }},
+      {"shader", [](DrawCommand& c) { c.shader = &other_shader; }},
+      {"last shader float", [](DrawCommand& c) { c.shader_params[kMaxShaderFloats - 1] = 1; }},
+      {"rect", [](DrawCommand& c) { c.rect.left = 4; }},
+      {"color", [](DrawCommand& c) { c.color.a = 0; }},
+      {"thickness", [](DrawCommand& c) { c.thickness = 2; }},
+      {"text", [](DrawCommand& c) { c.text.back() = '9'; }},
+      {"font", [](DrawCommand& c) { c.font = reinterpret_cast<const Font*>(&other_set); }},
+      {"font_size", [](DrawCommand& c) { c.font_size = 12; }},
+      {"wrap_width", [](DrawCommand& c) { c.wrap_width = 100; }},
+      {"align", [](DrawCommand& c) { c.align = TextAlign::Center; }},
+  };
+  DrawCommand base;
+  base.text = "8";
+  base.x = 0;
+  for (const auto& [field, edit] : edits) {
+    DrawCommand changed = base;
+    edit(changed);
+    EXPECT_FALSE(changed == base) << field;
+    EXPECT_FALSE(base == changed) << field;
+    EXPECT_TRUE(DrawCommand(changed) == changed) << field;
+  }
+  DrawCommand negative_zero = base;
+  negative_zero.x = -0.0;
+  negative_zero.shader_params[3] = -0.0f;
+  EXPECT_TRUE(negative_zero == base);
+}
+
 TEST(CanvasDiff, OnlyTheChangedCommandsAreaIsRepainted) {
   auto set = solid(10, 10, kRed);
   const std::function<void(Canvas&)> before = [&](Canvas& cv) {

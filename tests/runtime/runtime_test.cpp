@@ -62,6 +62,65 @@ TEST_F(RuntimeTest, FramePhasesRunInOrderAndDrawFollowsDepth) {
   EXPECT_EQ(log, (std::vector<std::string>{"front:press", "back:update", "front:update", "back:draw", "front:draw"}));
 }
 
+// The draw order is kept between frames: a depth changed, a component created or one
+// destroyed each put it right in the very next frame.
+TEST_F(RuntimeTest, DrawOrderFollowsDepthChangesFrameByFrame) {
+  Probe* a = nullptr;
+  Probe* b = nullptr;
+  rt.register_screen("s", [&](Runtime& r) {
+    a = r.create<Probe>(0, 0, "a");
+    b = r.create<Probe>(0, 0, "b");
+  });
+  rt.goto_screen("s");
+  auto draws = [&] {
+    log.clear();
+    rt.run_frame();
+    std::vector<std::string> out;
+    for (const std::string& e : log)
+      if (e.ends_with(":draw")) out.push_back(e.substr(0, e.size() - 5));
+    return out;
+  };
+  using L = std::vector<std::string>;
+  EXPECT_EQ(draws(), (L{"a", "b"}));  // ties: creation order
+  EXPECT_EQ(draws(), (L{"a", "b"}));
+  b->depth = 1;
+  EXPECT_EQ(draws(), (L{"b", "a"}));
+  EXPECT_EQ(draws(), (L{"b", "a"}));
+  Probe* c = rt.create<Probe>(0, 0, "c");
+  c->depth = 2;
+  EXPECT_EQ(draws(), (L{"c", "b", "a"}));
+  rt.destroy(b);
+  EXPECT_EQ(draws(), (L{"c", "a"}));
+  a->depth = 3;
+  EXPECT_EQ(draws(), (L{"a", "c"}));
+}
+
+// Sets found once are handed out again from a table by number: a set put anew, a library
+// cleared or one taken over answer as the map does.
+TEST(ImageLibraryTest, FoundSetsFollowEveryChange) {
+  ImageLibrary lib;
+  auto one = std::make_shared<ImageSet>(), two = std::make_shared<ImageSet>();
+  lib.put(5, one);
+  EXPECT_EQ(lib.get(5), one.get());
+  EXPECT_EQ(lib.get(5), one.get());
+  lib.put(5, two);
+  EXPECT_EQ(lib.get(5), two.get());
+  EXPECT_EQ(lib.get(6), nullptr);
+  lib.put_pending({6}, [&](ImageLibrary& l) { l.put(6, one); });
+  EXPECT_EQ(lib.get(6), one.get());
+  lib.put(100000, one);
+  EXPECT_EQ(lib.get(100000), one.get());
+  EXPECT_EQ(lib.get(-1), nullptr);
+  ImageLibrary other;
+  other.put(5, one);
+  lib.take(other);
+  EXPECT_EQ(lib.get(5), one.get());
+  EXPECT_EQ(other.get(5), nullptr);
+  lib.clear();
+  EXPECT_EQ(lib.get(5), nullptr);
+  EXPECT_EQ(lib.get(6), nullptr);
+}
+
 TEST_F(RuntimeTest, CreatedInUpdateIsDrawnSameFrameDestroyedIsGoneAtOnce) {
   struct Spawner : Probe {
     Spawner() : Probe("spawner") {}
@@ -117,6 +176,40 @@ TEST_F(RuntimeTest, KeysAlarmsAndAppEndReachEveryComponent) {
   rt.end_app();
   rt.end_app();
   EXPECT_EQ(log, (std::vector<std::string>{"p:end", "other:end"}));
+}
+
+// An alarm's handler that creates a component or destroys one: the new one updates in that
+// very frame, the destroyed one no more.
+class Spawner : public Probe {
+ public:
+  Spawner(Runtime& rt, Probe* victim) : Probe("spawner"), rt_(rt), victim_(victim) {}
+  void on_alarm(int i) override {
+    Probe::on_alarm(i);
+    if (i == 0) rt_.create<Probe>(0, 0, "spawned");
+    if (i == 1) rt_.destroy(victim_);
+  }
+
+ private:
+  Runtime& rt_;
+  Probe* victim_;
+};
+
+TEST_F(RuntimeTest, WhatAnAlarmCreatesUpdatesInItsFrameAndWhatItDestroysDoesNot) {
+  rt.register_screen("s", [](Runtime& r) {
+    Probe* victim = r.create<Probe>(0, 0, "victim");
+    Spawner* s = r.create<Spawner>(0, 0, r, victim);
+    s->set_alarm(0, 1);
+    s->set_alarm(1, 2);
+  });
+  rt.goto_screen("s");
+  log.clear();
+  rt.run_frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"spawner:alarm0", "spawned:create", "victim:update", "spawner:update",
+                                           "spawned:update", "victim:draw", "spawner:draw", "spawned:draw"}));
+  log.clear();
+  rt.run_frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"spawner:alarm1", "spawner:update", "spawned:update", "spawner:draw",
+                                           "spawned:draw"}));
 }
 
 // Alarm 0's handler sets alarm 1 to 3: it fires 3 frames later, not 2, although alarm 1

@@ -196,6 +196,26 @@ TEST_F(SettingsMenuTest, TheShadeClosesTheMenuWithoutChangingScreen) {
   EXPECT_EQ(rt.count<SettingsMenu>(), 1) << "the bar stays up";
 }
 
+// A closed menu is not looked through every frame, yet whatever menu item appears while it
+// is closed is gone by the next frame's update, however long it has been closed.
+TEST_F(SettingsMenuTest, AClosedMenuTakesDownAnItemThatAppearsLater) {
+  open_clock();
+  frames(30);
+  ASSERT_EQ(app.state.menu_creat, 0);
+  rt.create<CoinBadge>(0, 0, app);
+  frames(1);
+  EXPECT_EQ(rt.count<CoinBadge>(), 0);
+  frames(30);
+  rt.create<MenuEntry>(0, 0, app, EntryKind::Beep);
+  rt.create<ReviewLink>(0, 0, app);
+  frames(1);
+  EXPECT_EQ(overlay_parts(), 0);
+  // And one whole menu (made by hand, as the button would) goes with its panel.
+  create_menu(app);
+  frames(1);
+  EXPECT_EQ(overlay_parts(), 0);
+}
+
 TEST_F(SettingsMenuTest, ThePanelKeepsTapsFromTheClockAndTheBarBeneathIt) {
   open_clock();
   press(1040, 620);

@@ -272,6 +272,22 @@ struct TimeZone::PosixRule {
     const bool dst = start < end ? (utc >= start && utc < end) : !(utc >= end && utc < start);
     return dst ? dst_offset : std_offset;
   }
+
+  // Narrows [from, until) to the instants around utc that offset_at answers alike: within
+  // a UTC year it changes only at that year's start and end of daylight time.
+  void narrow_to_span(int64_t utc, int64_t& from, int64_t& until) const {
+    if (!has_dst || all_year_dst) return;
+    const int64_t year = year_of(utc);
+    Transition t[2];
+    changes_in(year, t);
+    int64_t lo = days_from_civil(year, 1, 1) * kDay, hi = days_from_civil(year + 1, 1, 1) * kDay;
+    for (const Transition& c : t) {
+      if (c.at <= utc) lo = std::max(lo, c.at);
+      else hi = std::min(hi, c.at);
+    }
+    from = std::max(from, lo);
+    until = std::min(until, hi);
+  }
 };
 
 TimeZone::TimeZone() = default;
@@ -440,20 +456,53 @@ std::vector<TimeZone::Transition> TimeZone::changes_between(int64_t lo, int64_t 
   return out;
 }
 
+int32_t TimeZone::offset_span(int64_t utc, int64_t& from, int64_t& until) const {
+  const int64_t t = clamp_seconds(utc);
+  // Clamped instants all read as the limit: only the limit's own span is kept.
+  from = t == utc ? -kMaxSeconds : utc;
+  until = t == utc ? kMaxSeconds + 1 : utc + 1;
+  const int32_t offset = offset_at(t);
+  const bool ruled = rule_ && (transitions_.empty() || t > transitions_.back().at);
+  if (ruled) {
+    if (!transitions_.empty()) from = std::max(from, transitions_.back().at + 1);
+    rule_->narrow_to_span(t, from, until);
+    return offset;
+  }
+  if (transitions_.empty()) return offset;
+  const auto it = std::upper_bound(transitions_.begin(), transitions_.end(), t,
+                                   [](int64_t v, const Transition& tr) { return v < tr.at; });
+  if (it != transitions_.begin()) from = std::max(from, std::prev(it)->at);
+  if (it != transitions_.end()) {
+    until = std::min(until, it->at);
+  } else if (rule_) {
+    until = std::min(until, transitions_.back().at + 1);
+  }
+  return offset;
+}
+
 LocalTime TimeZone::local_from_utc_ms(int64_t utc_ms) const {
   const int64_t ms = std::clamp(utc_ms, -kMaxSeconds * 1000, kMaxSeconds * 1000);
   const int64_t utc = floor_div(ms, 1000);
   LocalTime t;
   t.millisecond = static_cast<int>(ms - utc * 1000);
-  t.utc_offset_seconds = offset_at(utc);
+  Recent& r = recent_;
+  if (utc < r.from || utc >= r.until) r.offset = offset_span(utc, r.from, r.until);
+  t.utc_offset_seconds = r.offset;
   const int64_t local = utc + t.utc_offset_seconds;
   const int64_t days = floor_div(local, kDay);
   const int64_t second_of_day = local - days * kDay;
-  const CivilDate date = civil_from_days(days);
-  t.year = static_cast<int>(date.year);
-  t.month = date.month;
-  t.day = date.day;
-  t.weekday = weekday_from_days(days);
+  if (days != r.day) {
+    const CivilDate date = civil_from_days(days);
+    r.day = days;
+    r.year = static_cast<int>(date.year);
+    r.month = date.month;
+    r.mday = date.day;
+    r.weekday = weekday_from_days(days);
+  }
+  t.year = r.year;
+  t.month = r.month;
+  t.day = r.mday;
+  t.weekday = r.weekday;
   t.hour = static_cast<int>(second_of_day / 3600);
   t.minute = static_cast<int>(second_of_day / 60 % 60);
   t.second = static_cast<int>(second_of_day % 60);

@@ -40,7 +40,8 @@ class TimeZone {
   int offset_at(int64_t utc_seconds) const;
 
   // The local calendar reading at a UTC instant given in milliseconds since 1970. Instants
-  // are clamped to about 300,000 years either side of 1970.
+  // are clamped to about 300,000 years either side of 1970. Remembers the offset's span and
+  // the local day of the last answer (see Recent), so one zone is for one thread at a time.
   LocalTime local_from_utc_ms(int64_t utc_ms) const;
 
   // The UTC instant of a local wall-clock reading. A reading that a daylight-saving change
@@ -63,6 +64,20 @@ class TimeZone {
 
   // The offset in force at `lo`, then every instant in (lo, hi] where it may change.
   std::vector<Transition> changes_between(int64_t lo, int64_t hi) const;
+
+  // offset_at(utc), and the UTC seconds [from, until) around utc that all have that offset.
+  int32_t offset_span(int64_t utc, int64_t& from, int64_t& until) const;
+
+  // A clock reads the zone every frame, and nearly every reading falls in the same offset
+  // span and local day as the last: those are kept, so that such a reading needs neither a
+  // search of the transitions (nor the rule's dates) nor the civil date worked out again.
+  struct Recent {
+    int64_t from = 0, until = 0;  // UTC seconds where `offset` holds; empty at first
+    int32_t offset = 0;
+    int64_t day = INT64_MIN;  // local day number of the date below
+    int year = 1970, month = 1, mday = 1, weekday = 4;
+  };
+  mutable Recent recent_;
 };
 
 }  // namespace qv

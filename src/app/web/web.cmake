@@ -75,8 +75,10 @@ if(EMSCRIPTEN)
 
   # Debug and ASan builds are for native code; the page is always built fast, whatever the
   # build type (which still decides NDEBUG). The raster stages' portable vectors become
-  # wasm SIMD128, which every current phone browser runs.
-  set(QV_WEB_OPT -O3 -msimd128)
+  # wasm SIMD128, which every current phone browser runs. Copies and fills become the bulk
+  # memory instructions (older than SIMD128 in every browser): without them each memcpy and
+  # memset is a loop of the C library's, and a large copy a call out to JavaScript.
+  set(QV_WEB_OPT -O3 -msimd128 -mbulk-memory)
   target_compile_options(quorvane_core PRIVATE ${QV_WEB_OPT})
   target_compile_options(quorvane_common PRIVATE ${QV_WEB_OPT})
   target_compile_options(quorvane_headless_lib PRIVATE ${QV_WEB_OPT})

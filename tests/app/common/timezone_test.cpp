@@ -234,6 +234,53 @@ TEST(TimeZone, RoundTripsThroughManyInstants) {
   }
 }
 
+// A clock reads its zone frame by frame, and the zone keeps the last offset span and local
+// day: readings in 60 Hz frame steps forwards and backwards over every change of 2026 and
+// 2040 (the TZif table, then the footer's rule; a rule alone), with jumps between them,
+// read as offset_at and plain day arithmetic read them.
+TEST(TimeZone, FrameByFrameReadingsAcrossChanges) {
+  std::vector<TimeZone> zones;
+  for (const char* name : {"Europe/London", "America/New_York", "Australia/Lord_Howe", "Pacific/Chatham"})
+    zones.push_back(zone(name));
+  for (const char* rule : {"EST5EDT,M3.2.0,M11.1.0", "<-03>3<-02>,M3.5.0/-2,M10.5.0/-1", "AEST-10AEDT,M10.1.0,M4.1.0/3"})
+    zones.push_back(*TimeZone::from_posix_rule(rule));
+  for (const TimeZone& z : zones) {
+    auto check = [&](int64_t ms) {
+      const LocalTime t = z.local_from_utc_ms(ms);
+      const int64_t utc = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+      const int64_t local = utc + z.offset_at(utc);
+      const int64_t day = local >= 0 ? local / 86400 : -((-local + 86399) / 86400);
+      ASSERT_EQ(t.utc_offset_seconds, z.offset_at(utc)) << z.name() << " @" << ms;
+      ASSERT_EQ(local_seconds(t), local) << z.name() << " @" << ms;
+      ASSERT_EQ(t.millisecond, ms - utc * 1000) << z.name() << " @" << ms;
+      ASSERT_EQ(t.weekday, weekday_from_days(day)) << z.name() << " @" << ms;
+    };
+    std::vector<int64_t> changes;
+    for (const int64_t year_start : {int64_t{1767225600}, int64_t{2208988800}}) {
+      for (int64_t t = year_start; t < year_start + 366 * 86400; t += 3600) {
+        if (z.offset_at(t) != z.offset_at(t + 3600)) {
+          for (int64_t u = t; u < t + 3600; ++u)
+            if (z.offset_at(u) != z.offset_at(u + 1)) changes.push_back(u + 1);
+        }
+      }
+    }
+    ASSERT_GE(changes.size(), 4u) << z.name();
+    for (const int64_t change : changes) {
+      // Two seconds either side, forwards then backwards, frame steps of 16 or 17 ms.
+      for (int64_t i = 0, ms = (change - 2) * 1000; ms < (change + 2) * 1000; ++i, ms = (change - 2) * 1000 + i * 1000 / 60) {
+        check(ms);
+        if (HasFatalFailure()) return;
+      }
+      for (int64_t ms = (change + 2) * 1000; ms > (change - 2) * 1000; ms -= 17) check(ms);
+      // A jump to the day before and back (a clock set, a pause).
+      check((change - 86400) * 1000 + 999);
+      check(change * 1000 - 1);
+      check(change * 1000);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
 // Offsets of POSIX rules as Python's zoneinfo gives them, from 1970 to 2100; the table is
 // written by make_zoneinfo_table.py beside this file.
 struct ZoneinfoRule {
