@@ -582,10 +582,11 @@ void TextureCache::add(Entry& e, Texture t) {
 }
 
 void TextureCache::evict(const Entry* keep) {
-  // The oldest piece goes first: an entry's levels, last used when a copy was made of them
-  // (a card seen only through its scaled copies needs them again only for a new copy), or
-  // the whole entry, last drawn at `used`. A card that comes round every ten seconds keeps
-  // its copies while the levels it was copied from go; an entry without copies is its levels.
+  // What goes first: an entry not drawn for kLiveFrames (a screen left), then the levels
+  // of entries drawn through their scaled copies, least recently used first (such a card
+  // needs them again only for a new copy), then whole entries, least recently drawn first.
+  // So a card that comes round every ten seconds keeps its copies while the levels it was
+  // copied from go; an entry without copies is its levels.
   while (bytes > budget) {
     Entry* levels_of = nullptr;
     auto whole = entries.end();
@@ -597,7 +598,8 @@ void TextureCache::evict(const Entry* keep) {
         levels_of = &e;
       if (whole == entries.end() || e.used < (*whole)->used) whole = it;
     }
-    if (levels_of != nullptr && (whole == entries.end() || levels_of->levels_used < (*whole)->used)) {
+    const bool stale = whole != entries.end() && (*whole)->used_frame + kLiveFrames < frame;
+    if (levels_of != nullptr && !stale) {
       drop_levels(*levels_of);
       continue;
     }

@@ -106,6 +106,8 @@ struct TextureCache {
   // the same art under new ones replaces it (a colour being dragged leaves a trail).
   static constexpr uint64_t kPlateStaleFrames = 60;
   static constexpr size_t kMaxScales = 32;
+  // Frames an entry stays undrawn before it goes ahead of the levels of the art in use.
+  static constexpr uint64_t kLiveFrames = 4096;
   static constexpr long long kMaxScaledPixels = 4 << 20;
 
   explicit TextureCache(size_t budget_bytes = kDefaultBudget, size_t transition_bytes = kTransitionBudget)

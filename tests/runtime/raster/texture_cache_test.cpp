@@ -46,7 +46,8 @@ TEST(TextureCache, FlapHalvesAreTheWholeCopysPixelsWhereTheyMatch) {
     TextureCache cache;
     ++cache.frame;
     // The scale is steady from its second frame.
-    TextureCache::Entry& other = cache.find(*noisy_art(4, 4), 0, nullptr, {});
+    const auto small = noisy_art(4, 4);
+    TextureCache::Entry& other = cache.find(*small, 0, nullptr, {});
     cache.scaled(other, axis(c.scale, c.phase, 0, 4, 4), axis(c.scale, c.phase, 0, 4, 4), 0, 0, 4, 4);
     ++cache.frame;
     const Axis ax = axis(c.scale, c.phase, 0, 40, 40);
