@@ -1,6 +1,10 @@
-// Premultiplied (and shaded) copies of the frames drawn recently, least recently used
-// dropped first once over budget. Beside its halved levels a frame keeps copies resampled
-// for the unrotated scales it is drawn at, so that a steady scaled draw is a blit.
+// Premultiplied (and shaded) copies of the frames drawn recently. Beside its halved levels
+// a frame keeps copies resampled for the unrotated scales it is drawn at, so that a steady
+// scaled draw is a blit; a copy that is a part of another (a card's flap half) shares its
+// pixels. Over budget, what has not been drawn for a while goes first, then the levels of
+// frames drawn only through their copies (shaded again if a new copy needs them), and only
+// then whole frames, least recently drawn first: cards that come round in turn (a seconds
+// digit's ten) keep what they are drawn from.
 //
 // A draw at a scale that changes every frame (a folding flap, a pop-in) is copied too, into
 // a pool of its own with a smaller budget: a transition draws the same frames on every
@@ -39,12 +43,12 @@ namespace qv::raster {
 
 struct TextureCache {
   static constexpr size_t kDefaultBudget = 64u << 20;  // bytes
-  // Art grows with the square of the render scale, and so does the budget, up to a cap
+  // Art grows with the square of the render scale, and so would the budget, but for a cap
   // that keeps a phone-density canvas within a sane resident set. At scale 3 a seconds
-  // digit's ten cards and the tens' six take about 45 MiB drawn (a card's scaled copy, its
+  // digit's ten cards and the tens' six take about 30 MiB drawn (a card's scaled copy, its
   // flap halves kept as parts of it, its fold's plates); the rest holds the full-size levels
   // of the cards about to turn, which are shaded again when dropped, in idle frames ahead.
-  static constexpr size_t kMaxBudget = 72u << 20;
+  static constexpr size_t kMaxBudget = 64u << 20;
   static size_t budget_for_scale(double render_scale);
   // The pool of transition frames: 16 MiB at scale 1, growing with the square of the
   // scale up to 48 MiB (a seconds flip of room_sec takes about 1 MiB at scale 1, 8 at 3).
