@@ -408,11 +408,27 @@ void Canvas::rasterise(const PixelBox& box) {
     over_background_[i] = alone;
     below = united(below, part);
   }
+  // A kept plate lays most of its rows whole: the blits before it skip those pixels.
+  plates_.clear();
+  if (keep_plates_)
+    for (size_t i = 0; i < current_.size(); ++i)
+      if (current_[i].kind == DrawCommand::Kind::ImagePlate && !intersected(current_bounds_[i], clip).empty())
+        plates_.push_back(i);
   fill_background(clip);
   for (size_t i = 0; i < current_.size(); ++i) {
     const PixelBox part = intersected(current_bounds_[i], clip);
-    if (!part.empty()) paint(current_[i], part, over_background_[i] != 0);
+    if (part.empty()) continue;
+    under_ = nullptr;
+    for (const size_t at : plates_) {
+      if (at > i && !intersected(current_bounds_[at], part).empty()) {
+        under_ = &current_[at];
+        under_box_ = intersected(current_bounds_[at], clip);  // all the plate's paint lays
+        break;
+      }
+    }
+    paint(current_[i], part, over_background_[i] != 0);
   }
+  under_ = nullptr;
 }
 
 // A mostly translucent texture over the plain background is copied from a copy composited
@@ -542,7 +558,18 @@ void Canvas::paint_image(const DrawCommand& cmd, const PixelBox& clip, bool over
   if (!m.finite() || u1 <= u0 || v1 <= v0) return;
   BlitPlan plan;
   if (plan_blit(cmd, plan)) {
-    blit(framebuffer_, clip, blit_source(plan, over_background && mod.identity()), plan.src, plan.dx, plan.dy, mod);
+    const Texture& src = blit_source(plan, over_background && mod.identity());
+    // Found, never built here: building may drop copies, the blit's own among them.
+    Holes holes;
+    const RunTexture* plate = nullptr;
+    if (under_ != nullptr && drawable_frame(*under_) && !under_->src.empty() &&
+        modulation(under_->tint, under_->alpha).a != 0)
+      plate = plate_copy(*under_, holes.dx, holes.dy, false);
+    if (plate != nullptr && !plate->solid.empty()) {
+      holes.span = plate->solid.data();
+      holes.within = intersected(under_box_, {holes.dx, holes.dy, holes.dx + plate->w, holes.dy + plate->h});
+    }
+    blit(framebuffer_, clip, src, plan.src, plan.dx, plan.dy, mod, holes.span != nullptr ? &holes : nullptr);
     return;
   }
   if (paint_scaled(cmd, clip)) return;
@@ -653,14 +680,14 @@ int plate_levels(TextureCache& textures, const DrawCommand& cmd, const Trapezoid
 
 // A fold draws the same plates on every turn (the direct draw costs about what the card's
 // full redraw does), so each is drawn once into a copy and blitted after that.
-const RunTexture* Canvas::plate_copy(const DrawCommand& cmd, int& x0, int& y0) {
+const RunTexture* Canvas::plate_copy(const DrawCommand& cmd, int& x0, int& y0, bool build) {
   const Modulation mod = modulation(cmd.tint, cmd.alpha);
   const double ts = texel_scale(*cmd.image);
   const Trapezoid t = plate_trapezoid(cmd, render_scale_);
   const double u0 = cmd.src.left * ts, v0 = cmd.src.top * ts, u1 = cmd.src.right() * ts, v1 = cmd.src.bottom() * ts;
   const TextureCache::Plate* copy =
       textures_->find_plate(*cmd.image, cmd.frame, cmd.shader, cmd.shader_params, u0, v0, u1, v1, t, mod);
-  if (copy == nullptr) {
+  if (copy == nullptr && build) {
     const Texture* levels[6] = {};
     const int count = plate_levels(*textures_, cmd, t, levels);
     TextureCache::Entry& e = textures_->entry(*cmd.image, cmd.frame, cmd.shader, cmd.shader_params);

@@ -205,7 +205,7 @@ class Canvas {
   void paint_plate(const DrawCommand& cmd, const PixelBox& clip);
   // The kept copy of a plate draw and the pixel of its top-left texel, made now if it can
   // be; nullptr: the plate is drawn directly.
-  const raster::RunTexture* plate_copy(const DrawCommand& cmd, int& x0, int& y0);
+  const raster::RunTexture* plate_copy(const DrawCommand& cmd, int& x0, int& y0, bool build = true);
   void prepare_ahead();
   void paint_text(const DrawCommand& cmd, const PixelBox& clip);
   PixelBox pixel_bounds(const DrawCommand& cmd) const;
@@ -236,6 +236,11 @@ class Canvas {
   // Background pixels one copy call writes at most.
   static constexpr size_t kBackgroundStretch = 16384;
   std::vector<uint8_t> over_background_;  // per command of the box being rasterised
+  // The plates of the box being rasterised, by command, and the one the command being
+  // painted lies under.
+  std::vector<size_t> plates_;
+  const DrawCommand* under_ = nullptr;
+  PixelBox under_box_{};
   std::vector<DrawCommand> ahead_;
   size_t ahead_from_ = 0;
   bool in_ahead_ = false;

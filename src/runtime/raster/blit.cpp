@@ -11,35 +11,49 @@ namespace qv::raster {
 namespace {
 
 template <bool kModulate>
-void blit_rows(Bitmap& fb, const PixelBox& dst, const Texture& tex, int dx, int dy, const Modulation& m) {
-  const bool runs = tex.has_runs();
-  const int sx0 = dst.x0 - dx, sx1 = dst.x1 - dx;
-  for (int y = dst.y0; y < dst.y1; ++y) {
-    const Rgba* s = tex.px.data() + size_t(y - dy) * tex.w;
-    Rgba* const d = fb.pixels.data() + size_t(y) * fb.width + dst.x0;  // under texel sx0
-    if (!runs) {
-      if constexpr (kModulate) {
-        for (int x = sx0; x < sx1; ++x) put_word<kModulate>(d[x - sx0], word(s + x), m);
-      } else {
-        over_row(d, s + sx0, sx1 - sx0);
-      }
+[[gnu::always_inline]] inline void blit_row(Rgba* row, const Texture& tex, int y, int x0, int x1, int dx, const Modulation& m) {
+  const int sx0 = x0 - dx, sx1 = x1 - dx;
+  const Rgba* s = tex.px.data() + size_t(y) * tex.w;
+  Rgba* const d = row + x0;  // under texel sx0
+  if (!tex.has_runs()) {
+    if constexpr (kModulate) {
+      for (int x = sx0; x < sx1; ++x) put_word<kModulate>(d[x - sx0], word(s + x), m);
+    } else {
+      over_row(d, s + sx0, sx1 - sx0);
+    }
+    return;
+  }
+  const Run* r = tex.runs.data() + tex.row_runs[size_t(y)];
+  const Run* end = tex.runs.data() + tex.row_runs[size_t(y) + 1];
+  for (; r != end && r->x0 < sx1; ++r) {
+    const int a = std::max(r->x0, sx0), b = std::min(r->x1, sx1);
+    if (a >= b) continue;
+    if (!kModulate && r->opaque) {
+      std::memcpy(static_cast<void*>(d + (a - sx0)), s + a, size_t(b - a) * sizeof(Rgba));
       continue;
     }
-    const Run* r = tex.runs.data() + tex.row_runs[size_t(y - dy)];
-    const Run* end = tex.runs.data() + tex.row_runs[size_t(y - dy) + 1];
-    for (; r != end && r->x0 < sx1; ++r) {
-      const int x0 = std::max(r->x0, sx0), x1 = std::min(r->x1, sx1);
-      if (x0 >= x1) continue;
-      if (!kModulate && r->opaque) {
-        std::memcpy(static_cast<void*>(d + (x0 - sx0)), s + x0, size_t(x1 - x0) * sizeof(Rgba));
-        continue;
-      }
-      if constexpr (kModulate) {
-        for (int x = x0; x < x1; ++x) put_word<kModulate>(d[x - sx0], word(s + x), m);
-      } else {
-        over_row(d + (x0 - sx0), s + x0, x1 - x0);
-      }
+    if constexpr (kModulate) {
+      for (int x = a; x < b; ++x) put_word<kModulate>(d[x - sx0], word(s + x), m);
+    } else {
+      over_row(d + (a - sx0), s + a, b - a);
     }
+  }
+}
+
+template <bool kModulate>
+void blit_rows(Bitmap& fb, const PixelBox& dst, const Texture& tex, int dx, int dy, const Modulation& m,
+               const Holes* holes) {
+  for (int y = dst.y0; y < dst.y1; ++y) {
+    Rgba* const row = fb.pixels.data() + size_t(y) * fb.width;
+    int h0 = dst.x1, h1 = dst.x1;
+    if (holes != nullptr && y >= holes->within.y0 && y < holes->within.y1) {
+      const RunTexture::Span& sp = holes->span[y - holes->dy];
+      h0 = std::max({dst.x0, holes->within.x0, holes->dx + sp.x0});
+      h1 = std::min({dst.x1, holes->within.x1, holes->dx + sp.x1});
+      if (h0 >= h1) h0 = h1 = dst.x1;
+    }
+    if (h0 > dst.x0) blit_row<kModulate>(row, tex, y - dy, dst.x0, h0, dx, m);
+    if (h1 < dst.x1) blit_row<kModulate>(row, tex, y - dy, h1, dst.x1, dx, m);
   }
 }
 
@@ -69,11 +83,11 @@ void over_span(Rgba* d, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
 }  // namespace
 
 void blit(Bitmap& fb, const PixelBox& clip, const Texture& tex, const PixelBox& src, int dx, int dy,
-          const Modulation& m) {
+          const Modulation& m, const Holes* holes) {
   const PixelBox dst = intersected({dx + src.x0, dy + src.y0, dx + src.x1, dy + src.y1}, clip);
   if (dst.empty()) return;
-  if (m.identity()) blit_rows<false>(fb, dst, tex, dx, dy, m);
-  else blit_rows<true>(fb, dst, tex, dx, dy, m);
+  if (m.identity()) blit_rows<false>(fb, dst, tex, dx, dy, m, holes);
+  else blit_rows<true>(fb, dst, tex, dx, dy, m, holes);
 }
 
 void fill(Bitmap& fb, const PixelBox& clip, double l, double t, double r, double b, Rgba color) {

@@ -4,14 +4,25 @@
 #include "runtime/geometry.h"
 #include "runtime/image.h"
 #include "runtime/raster/blend.h"
+#include "runtime/raster/run_texture.h"
 #include "runtime/raster/texture.h"
 
 namespace qv::raster {
 
-// Texels `src` of `tex`, one texel to one pixel, offset by (dx, dy), within `clip`. With
-// run tables, transparent stretches are skipped and opaque ones copied.
+// Pixels a later draw lays whole, one stretch a row: row y's [dx + span[y - dy].x0,
+// dx + span[y - dy].x1), within the box that draw is clipped to (rows of `span` from dy
+// on cover it). What is drawn there first is never seen.
+struct Holes {
+  const RunTexture::Span* span = nullptr;
+  int dx = 0, dy = 0;
+  PixelBox within{};
+};
+
+// Texels `src` of `tex`, one texel to one pixel, offset by (dx, dy), within `clip`, and
+// outside `holes` when given. With run tables, transparent stretches are skipped and
+// opaque ones copied.
 void blit(Bitmap& fb, const PixelBox& clip, const Texture& tex, const PixelBox& src, int dx, int dy,
-          const Modulation& m);
+          const Modulation& m, const Holes* holes = nullptr);
 
 // Straight-alpha colour over the pixel-space box [l, r) x [t, b), with fractional edges
 // weighted by coverage.

@@ -20,7 +20,8 @@ RunTexture pack_runs(const Bitmap& b) {
   if (b.width > RunTexture::kMaxWidth) return t;
   t.w = b.width, t.h = b.height;
   t.first.reserve(size_t(b.height) * RunTexture::kKinds + 1);
-  std::vector<RunTexture::Stretch> kinds[RunTexture::kKinds];
+  std::vector<RunTexture::Stretch> kinds[RunTexture::kKinds], opaque;
+  t.solid.reserve(size_t(b.height));
   for (int y = 0; y < b.height; ++y) {
     const Rgba* row = b.pixels.data() + size_t(y) * b.width;
     for (auto& k : kinds) k.clear();
@@ -56,6 +57,17 @@ RunTexture pack_runs(const Bitmap& b) {
       x += len;
     }
     close_copy();
+    // Opaque fills and copies do not overlap; sorted, neighbours that meet join.
+    opaque.assign(kinds[RunTexture::Fill].begin(), kinds[RunTexture::Fill].end());
+    opaque.insert(opaque.end(), kinds[RunTexture::Copy].begin(), kinds[RunTexture::Copy].end());
+    std::sort(opaque.begin(), opaque.end(), [](const auto& p, const auto& q) { return p.x0 < q.x0; });
+    RunTexture::Span best{}, cur{};
+    for (const auto& st : opaque) {
+      if (cur.x1 == st.x0 && cur.x1 > cur.x0) cur.x1 = st.x1;
+      else cur = {st.x0, st.x1};
+      if (cur.x1 - cur.x0 > best.x1 - best.x0) best = cur;
+    }
+    t.solid.push_back(best);
     for (const auto& k : kinds) {
       t.first.push_back(uint32_t(t.stretches.size()));
       t.stretches.insert(t.stretches.end(), k.begin(), k.end());
@@ -63,14 +75,60 @@ RunTexture pack_runs(const Bitmap& b) {
   }
   t.first.push_back(uint32_t(t.stretches.size()));
   t.stretches.shrink_to_fit();
+  t.solid.shrink_to_fit();
   t.literal.shrink_to_fit();
   return t;
 }
 
 namespace {
 
-template <class Fill>
-inline void blit_rows(Bitmap& fb, const PixelBox& dst, const RunTexture& t, int dx, int dy, Fill fill) {
+// A plate row is about seven stretches of a few to some sixty texels, so what a stretch
+// costs is mostly its branches: a library call per short copy and a loop tail per fill,
+// each of a length that changes from stretch to stretch. Both are done here as vector
+// stores that overlap at the stretch's end instead (the same texels written twice, never
+// one outside the stretch), so a stretch takes one or two branches that its size class
+// alone decides.
+inline void copy_words(Rgba* d, const Rgba* s, size_t n) {
+  using simd::U32x4;
+  if (n >= 4) {
+    size_t i = 0;
+    for (; i + 4 < n; i += 4) simd::store(d + i, simd::load<U32x4>(s + i));
+    simd::store(d + n - 4, simd::load<U32x4>(s + n - 4));
+  } else if (n >= 2) {
+    uint64_t a, b;
+    std::memcpy(&a, s, sizeof a);
+    std::memcpy(&b, s + n - 2, sizeof b);
+    std::memcpy(static_cast<void*>(d), &a, sizeof a);
+    std::memcpy(static_cast<void*>(d + n - 2), &b, sizeof b);
+  } else if (n == 1) {
+    *d = *s;
+  }
+}
+
+// `n` copies of `w` with vectors of V (a whole number of words, at least four).
+template <class V>
+inline void fill_span(Rgba* d, uint32_t w, size_t n) {
+  constexpr size_t kW = sizeof(V) / sizeof(uint32_t);
+  const V v = V{} + w;
+  if (n >= kW) {
+    size_t i = 0;
+    for (; i + kW < n; i += kW) simd::store(d + i, v);
+    simd::store(d + n - kW, v);
+    return;
+  }
+  if constexpr (kW > 4) {
+    if (n >= 4) {
+      const simd::U32x4 q = simd::U32x4{} + w;
+      simd::store(d, q);
+      simd::store(d + n - 4, q);
+      return;
+    }
+  }
+  for (size_t i = 0; i < n; ++i) std::memcpy(static_cast<void*>(d + i), &w, sizeof w);
+}
+
+template <class V>
+inline void blit_rows(Bitmap& fb, const PixelBox& dst, const RunTexture& t, int dx, int dy) {
   const int sx0 = dst.x0 - dx, sx1 = dst.x1 - dx;
   const RunTexture::Stretch* const all = t.stretches.data();
   const Rgba* const lit = t.literal.data();
@@ -83,9 +141,10 @@ inline void blit_rows(Bitmap& fb, const PixelBox& dst, const RunTexture& t, int 
         if (x0 < x1) draw(*s, x0, x1);
       }
     };
-    each(RunTexture::Fill, [&](const RunTexture::Stretch& s, int x0, int x1) { fill(d + x0, s.texel, size_t(x1 - x0)); });
+    each(RunTexture::Fill,
+         [&](const RunTexture::Stretch& s, int x0, int x1) { fill_span<V>(d + x0, s.texel, size_t(x1 - x0)); });
     each(RunTexture::Copy, [&](const RunTexture::Stretch& s, int x0, int x1) {
-      std::memcpy(static_cast<void*>(d + x0), lit + s.texel + (x0 - s.x0), size_t(x1 - x0) * sizeof(Rgba));
+      copy_words(d + x0, lit + s.texel + (x0 - s.x0), size_t(x1 - x0));
     });
     each(RunTexture::CopyOver,
          [&](const RunTexture::Stretch& s, int x0, int x1) { over_row(d + x0, lit + s.texel + (x0 - s.x0), x1 - x0); });
@@ -99,15 +158,10 @@ inline void blit_rows(Bitmap& fb, const PixelBox& dst, const RunTexture& t, int 
 #define QV_WIDE_FILL 1
 // Most of a plate is long fills; on machines with wider vectors they are stored 32 bytes
 // at a time.
+typedef uint32_t U32x8 __attribute__((vector_size(32)));
 __attribute__((target("avx2"))) void blit_rows_wide(Bitmap& fb, const PixelBox& dst, const RunTexture& t, int dx,
                                                     int dy) {
-  blit_rows(fb, dst, t, dx, dy, [](Rgba* d, uint32_t w, size_t n) {
-    typedef uint32_t U32x8 __attribute__((vector_size(32)));
-    const U32x8 v = U32x8{} + w;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) std::memcpy(static_cast<void*>(d + i), &v, sizeof v);
-    for (; i < n; ++i) std::memcpy(static_cast<void*>(d + i), &w, sizeof w);
-  });
+  blit_rows<U32x8>(fb, dst, t, dx, dy);
 }
 #endif
 
@@ -120,7 +174,7 @@ void blit_runs(Bitmap& fb, const PixelBox& clip, const RunTexture& t, int dx, in
   static const bool wide = __builtin_cpu_supports("avx2");
   if (wide) return blit_rows_wide(fb, dst, t, dx, dy);
 #endif
-  blit_rows(fb, dst, t, dx, dy, [](Rgba* d, uint32_t w, size_t n) { simd::fill_words(d, w, n); });
+  blit_rows<simd::U32x4>(fb, dst, t, dx, dy);
 }
 
 }  // namespace qv::raster

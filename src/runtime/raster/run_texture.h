@@ -23,13 +23,19 @@ struct RunTexture {
     uint16_t x0, x1;
     uint32_t texel;  // premultiplied, or the index of the first literal texel
   };
+  // Row y's longest stretch of opaque texels it lays whole, [x0, x1) (empty when none):
+  // what a draw under the plate need not lay there first.
+  struct Span {
+    uint16_t x0 = 0, x1 = 0;
+  };
   int w = 0, h = 0;
+  std::vector<Span> solid;
   // Row y's stretches of kind k: [first[kKinds * y + k], first[kKinds * y + k + 1]).
   std::vector<uint32_t> first;
   std::vector<Stretch> stretches;
   std::vector<Rgba> literal;
   size_t bytes() const {
-    return first.size() * sizeof(uint32_t) + stretches.size() * sizeof(Stretch) + literal.size() * sizeof(Rgba);
+    return first.size() * sizeof(uint32_t) + solid.size() * sizeof(Span) + stretches.size() * sizeof(Stretch) + literal.size() * sizeof(Rgba);
   }
 };
 
