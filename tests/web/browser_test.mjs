@@ -674,7 +674,7 @@ async function main() {
       const processes = async () => (await bcdp.send("SystemInfo.getProcessInfo")).processInfo;
       const counters = () => p.evaluate(() => {
         const st = window.quorvane.state();
-        return { raf: window.__rafCalls, wakes: st.wakes, idle: st.idleWakes, presented: st.framesPresented, still: st.stillWakes, stillMs: st.stillWakeMs };
+        return { raf: window.__rafCalls, wakes: st.wakes, idle: st.idleWakes, idleTimer: st.idleTimerWakes, presented: st.framesPresented, still: st.stillWakes, stillMs: st.stillWakeMs };
       });
       // Windows of 10 s, the best of up to three: a busy machine slows one, not three.
       const cpuOf = (list, type) => list.filter((x) => x.type === type).reduce((n, x) => n + x.cpuTime, 0);
@@ -691,18 +691,20 @@ async function main() {
           // Every renderer of the browser (this page's and any spare one): an upper bound.
           renderer: pct(cpuOf(p1, "renderer") - cpuOf(p0, "renderer")),
           gpu: pct(cpuOf(p1, "GPU") - cpuOf(p0, "GPU")),
-          wakes: c1.wakes - c0.wakes, idle: c1.idle - c0.idle, presented: c1.presented - c0.presented, raf: c1.raf - c0.raf,
+          wakes: c1.wakes - c0.wakes, idle: c1.idle - c0.idle, idleTimer: c1.idleTimer - c0.idleTimer, presented: c1.presented - c0.presented, raf: c1.raf - c0.raf,
           stillUs: (1000 * (c1.stillMs - c0.stillMs)) / Math.max(1, c1.still - c0.still),
         };
         info(`idle main clock at pixel ratio 3 over ${r.span.toFixed(1)} s: main thread ${r.main.toFixed(2)} %, renderers ${r.renderer.toFixed(2)} %, GPU ${r.gpu.toFixed(2)} %; ` +
-          `${r.wakes} wakes (${r.idle} with no frame due), ${r.raf} animation frames, ${r.presented} frames presented, a wake that draws nothing ${r.stillUs.toFixed(0)} us`);
+          `${r.wakes} wakes (${r.idle} with no frame due, ${r.idleTimer} of them timers), ${r.raf} animation frames, ${r.presented} frames presented, a wake that draws nothing ${r.stillUs.toFixed(0)} us`);
         if (!best || r.main + r.renderer < best.main + best.renderer) best = r;
       }
       speed("an idle main clock costs at most 1 % of a core on the main thread", best.main <= 1, `${best.main.toFixed(2)} %`);
       speed("an idle main clock costs at most 3 % of a core in the renderer", best.renderer <= 3, `${best.renderer.toFixed(2)} %`);
-      check("no wake without a frame due, and animation frames only around drawn frames",
-        best.idle <= best.wakes / 100 && best.raf <= 2 * best.presented + 2,
-        `${best.idle} idle wakes of ${best.wakes}, ${best.raf} animation frames for ${best.presented} presented`);
+      // A timer wakes only for a frame due; an animation frame may come early where motion
+      // starts, and the animation frames themselves are bounded by the frames drawn.
+      check("no timer wake without a frame due, and animation frames only around drawn frames",
+        best.idleTimer <= best.wakes / 100 && best.raf <= 2 * best.presented + 2,
+        `${best.idleTimer} idle timer wakes (${best.idle} idle wakes in all) of ${best.wakes}, ${best.raf} animation frames for ${best.presented} presented`);
       await bcdp.detach();
       await ctx.close();
     }

@@ -33,7 +33,7 @@ void schedule(bool animating);
 void wake(bool from_raf) {
   if (!g_host) return;
   const int idle_before = g_host->idle_wakes();
-  const bool drew = g_host->on_wake(emscripten_get_now());
+  const bool drew = g_host->on_wake(emscripten_get_now(), !from_raf);
   // The first animation frame after a timer's drawn frame comes before the next frame is
   // due: motion goes on, so the next wake is an animation frame again.
   const bool nothing_due = g_host->idle_wakes() != idle_before;

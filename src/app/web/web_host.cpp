@@ -53,12 +53,15 @@ WebHost::~WebHost() {
   app_.reset();
 }
 
-bool WebHost::on_wake(double now_ms) {
+bool WebHost::on_wake(double now_ms, bool from_timer) {
   if (ended_ || hidden_) return false;
   ++wakes_;
   const uint64_t restarts = pacer_.restarts();
   const int due = pacer_.take_due(now_ms);
-  if (due == 0) ++idle_wakes_;
+  if (due == 0) {
+    ++idle_wakes_;
+    if (from_timer) ++idle_timer_wakes_;
+  }
   run_frames(due, now_ms, pacer_.restarts() != restarts);
   // The rest of the art, a group per wake while the picture stands still, so no motion
   // stutters (a screen that needs a group first builds it on use).
@@ -205,6 +208,7 @@ std::string WebHost::state_json() const {
   j.key("pacerRestarts").number(static_cast<double>(pacer_.restarts()));
   j.key("wakes").number(static_cast<double>(wakes_));
   j.key("idleWakes").number(static_cast<double>(idle_wakes_));
+  j.key("idleTimerWakes").number(static_cast<double>(idle_timer_wakes_));
   j.key("stillWakes").number(static_cast<double>(still_wakes_));
   j.key("stillWakeMs").number(still_wake_ms_);
   j.key("language").string(platform_.system.language());

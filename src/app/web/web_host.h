@@ -40,7 +40,8 @@ class WebHost {
 
   // One wake of the frame loop at `now_ms` (performance.now()): runs the frames due and
   // presents what they drew. True when the page's canvas changed.
-  bool on_wake(double now_ms);
+  // `from_timer`: the wake is a timer's, not the display's animation frame.
+  bool on_wake(double now_ms, bool from_timer);
   // How long from `now_ms` until the next frame is due.
   double wait_ms(double now_ms) const { return pacer_.wait_ms(now_ms); }
   bool hidden() const { return hidden_; }
@@ -99,6 +100,10 @@ class WebHost {
   int pictures_seen_ = 0;  // pictures written or failed when the download folder was last offered
   uint64_t wakes_ = 0;
   uint64_t idle_wakes_ = 0;  // wakes with no frame due
+  // Of those, the timers': an animation frame that starts motion can come before the next
+  // frame is due by design (it keeps the frames in step with the display), a timer never
+  // should.
+  uint64_t idle_timer_wakes_ = 0;
   uint64_t still_wakes_ = 0;  // wakes that ran frames and drew nothing
   double still_wake_ms_ = 0;
   // Dirty rectangles of every frame since the last present (a callback may run several).
