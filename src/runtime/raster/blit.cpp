@@ -146,11 +146,17 @@ inline void apply_blends(Rgba& d, const BandBlend* blends, int k) {
 
 // The row's blends over n pixels, four at a time in 16-bit lanes; no lane passes 255
 // between blends, so staying in 16 bits is exact.
-void blend_span(Rgba* d, int n, const BandBlend* blends, int k) {
+[[gnu::always_inline]] inline void blend_span_lanes(Rgba* d, int n, const BandBlend* blends, int k) {
   using simd::U8x16, simd::U16x16;
+  typedef uint64_t U64x4 __attribute__((vector_size(32)));
   U16x16 mul[kMaxBands], add[kMaxBands];
-  for (int j = 0; j < k; ++j)
-    for (int i = 0; i < 16; ++i) mul[j][i] = blends[j].mul[i & 3], add[j][i] = blends[j].add[i & 3];
+  for (int j = 0; j < k; ++j) {
+    uint64_t m, a;
+    std::memcpy(&m, blends[j].mul, sizeof m);
+    std::memcpy(&a, blends[j].add, sizeof a);
+    mul[j] = (U16x16)(U64x4{} + m);
+    add[j] = (U16x16)(U64x4{} + a);
+  }
   uint8_t* p = reinterpret_cast<uint8_t*>(d);
   int i = 0;
   for (; i + 4 <= n; i += 4, p += 16) {
@@ -165,6 +171,25 @@ void blend_span(Rgba* d, int n, const BandBlend* blends, int k) {
     std::memcpy(p, &bytes, sizeof bytes);
   }
   for (; i < n; ++i) apply_blends(d[i], blends, k);
+}
+
+void blend_span_narrow(Rgba* d, int n, const BandBlend* blends, int k) { blend_span_lanes(d, n, blends, k); }
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#define QV_WIDE_BANDS 1
+// The sixteen lanes in one register where the machine has them: without, they are kept
+// in memory between the blends.
+__attribute__((target("avx2"))) void blend_span_wide(Rgba* d, int n, const BandBlend* blends, int k) {
+  blend_span_lanes(d, n, blends, k);
+}
+#endif
+
+void blend_span(Rgba* d, int n, const BandBlend* blends, int k) {
+#ifdef QV_WIDE_BANDS
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide) return blend_span_wide(d, n, blends, k);
+#endif
+  blend_span_narrow(d, n, blends, k);
 }
 
 }  // namespace
