@@ -220,7 +220,11 @@ void fill_bands(Bitmap& fb, const PixelBox& clip, double l, double r, const Band
       if (y < rows0[j] || y >= rows1[j]) continue;
       const double row = coverage(y, live[j].t, live[j].b), a = live[j].a;
       auto add = [&](BandBlend* to, int& k, double cov) {
-        const auto alpha = static_cast<uint32_t>(std::round(cov * a));
+        // std::round of a value in [0, 255], without the library call it is on the baseline
+        // machine (several per row): the integer part and an exact remainder.
+        const double x = cov * a;
+        const auto whole = static_cast<uint32_t>(x);
+        const uint32_t alpha = whole + (x - double(whole) >= 0.5 ? 1 : 0);
         if (alpha != 0) to[k++] = band_blend(color, alpha);
       };
       add(first, kf, row * first_col);
