@@ -132,6 +132,19 @@ void BM_MainRoomUnchangedFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MainRoomUnchangedFrame);
 
+// The same still clock while the mode bar is up (the first seconds after a touch): the
+// bar's buttons stand still too, so the frame stays one that draws nothing new.
+void BM_MainRoomBarUpUnchangedFrame(benchmark::State& state) {
+  BenchApp b(screen::kMainRoom);
+  b.app.state.button_react = 1;
+  b.app.state.a = 1;  // the idle timeout disarmed: the bar stays for the whole run
+  for (int i = 0; i < 60; ++i) b.rt.run_frame();
+  const uint64_t rasterised = b.canvas.rasterised_frames();
+  for (auto _ : state) benchmark::DoNotOptimize(b.rt.run_frame());
+  state.counters["rasterised"] = static_cast<double>(b.canvas.rasterised_frames() - rasterised);
+}
+BENCHMARK(BM_MainRoomBarUpUnchangedFrame);
+
 // One second going by on the seconds screen: every frame of the ones digit's flip.
 void BM_SecondsFlip(benchmark::State& state) {
   BenchApp b(screen::kRoomSec);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/app_state.h"
 
@@ -54,6 +55,24 @@ void DigitShading::build(ShadingFamily family, const AppState& st) {
   } else {
     tolerance = {1.0f, 1.0f, 1.0f, 1.0f};
   }
+}
+
+void DigitShading::update(ShadingFamily family, const AppState& st) {
+  const bool pending = family == ShadingFamily::Pending || family == ShadingFamily::PendingFlat;
+  const std::array<double, 6> key =
+      pending ? std::array<double, 6>{st.original_red2, st.original_green2, st.original_blue2, st.original_red,
+                                      st.original_green, st.original_blue}
+              : std::array<double, 6>{st.test_red2, st.test_green2, st.test_blue2, st.test_red, st.test_green,
+                                      st.test_blue};
+  if (keyed_ && key_family_ == family && std::memcmp(key.data(), key_.data(), sizeof key) == 0) return;
+  const DigitShading before = *this;
+  build(family, st);
+  key_ = key;
+  key_family_ = family;
+  keyed_ = true;
+  if (color_in != before.color_in || color_out != before.color_out || tolerance != before.tolerance ||
+      blend != before.blend)
+    ++serial_;
 }
 
 // How the shader recolours one texel.

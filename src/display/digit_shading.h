@@ -28,6 +28,18 @@ struct DigitShading {
 
   // Fills the four arrays with the family's values from the state as it stands.
   void build(ShadingFamily family, const AppState& state);
+  // build(), skipped while the colours it reads are bit for bit those of the last update:
+  // it runs for every digit every frame, and the colours change only on a colour screen.
+  void update(ShadingFamily family, const AppState& state);
+  // Counts the updates that changed the arrays, so a holder can tell "same as then"
+  // without comparing them.
+  unsigned serial() const { return serial_; }
+
+ private:
+  std::array<double, 6> key_{};
+  ShadingFamily key_family_ = ShadingFamily::Applied;
+  bool keyed_ = false;
+  unsigned serial_ = 0;
 };
 
 // The shader's program description (parameter names, lengths, fragment function).

@@ -112,7 +112,7 @@ void FlipDigit::on_create() {
   image_speed = kAnimationSpeed;
   handles_.look_up(runtime().canvas());
   if (member_ == M::SmallSecondsTens) split_flip_colour(app_.state);
-  shading_.build(info_->family, app_.state);
+  shading_.update(info_->family, app_.state);
   if (member_ == M::AlternativeSecondsOnes) pointer_events = kPointerPress;
   flap_total_ = flap_frames(runtime().fps());
 
@@ -140,7 +140,7 @@ void FlipDigit::on_create() {
 
 void FlipDigit::on_update() {
   if (member_ == M::SmallSecondsTens) split_flip_colour(app_.state);
-  shading_.build(info_->family, app_.state);
+  shading_.update(info_->family, app_.state);
 }
 
 double FlipDigit::read_source() {
@@ -246,6 +246,11 @@ int FlipDigit::next_entry(int entry) const {
 // a screen sliding in): those frames would never be drawn.
 void FlipDigit::prepare_next(Canvas& canvas, const ImageSet& card) {
   if (flap_total_ < 2 || instant_changes_ > 0 || image != shown_) return;
+  const int steps = flap_total_ - 1;
+  // The usual still frame: everything handed over already, nothing moved since.
+  if (ahead_step_ >= 2 * steps && ahead_from_ == shown_ && ahead_serial_ == shading_.serial() && ahead_x_ == x &&
+      ahead_y_ == y)
+    return;
   int shown_entry = -1;
   for (int e = 0; e < table_size(info_->table); ++e)
     if (table_image(info_->table, e) == shown_) shown_entry = e;
@@ -253,17 +258,14 @@ void FlipDigit::prepare_next(Canvas& canvas, const ImageSet& card) {
   const ImageSetId to_id = next < 0 ? -1 : table_image(info_->table, next);
   const ImageSet* to = runtime().images().get(to_id);
   if (to == nullptr || to == &card) return;
-  auto same = [](const DigitShading& a, const DigitShading& b) {
-    return a.color_in == b.color_in && a.color_out == b.color_out && a.tolerance == b.tolerance && a.blend == b.blend;
-  };
-  if (ahead_from_ != shown_ || ahead_to_ != to_id || !same(ahead_shading_, shading_) || ahead_x_ != x || ahead_y_ != y) {
-    ahead_from_ = shown_, ahead_to_ = to_id, ahead_shading_ = shading_, ahead_x_ = x, ahead_y_ = y;
+  if (ahead_from_ != shown_ || ahead_to_ != to_id || ahead_serial_ != shading_.serial() || ahead_x_ != x ||
+      ahead_y_ != y) {
+    ahead_from_ = shown_, ahead_to_ = to_id, ahead_serial_ = shading_.serial(), ahead_x_ = x, ahead_y_ = y;
     ahead_step_ = 0;
     return;
   }
   // Twice over: the first pass may meet art its shading is new to, which the canvas does
   // not keep plates of in that frame.
-  const int steps = flap_total_ - 1;
   if (ahead_step_ >= 2 * steps) return;
   const int k = 1 + ahead_step_ % steps;
   ++ahead_step_;
@@ -376,12 +378,12 @@ void AmPmIndicator::on_create() {
   xscale = yscale = 0.16;
   image_speed = kAnimationSpeed;
   handles_.look_up(runtime().canvas());
-  shading_.build(ShadingFamily::Badge, app_.state);
+  shading_.update(ShadingFamily::Badge, app_.state);
   entry_ = near(app_.state.count_hour24, 1) ? 1 : 0;
   image = entry_ == 1 ? art::kBadgePm : art::kBadgeAm;
 }
 
-void AmPmIndicator::on_update() { shading_.build(ShadingFamily::Badge, app_.state); }
+void AmPmIndicator::on_update() { shading_.update(ShadingFamily::Badge, app_.state); }
 
 void AmPmIndicator::on_draw(Canvas& canvas) {
   if (near(app_.state.ampm, 1)) {

@@ -122,7 +122,7 @@ class FlipDigit : public Component {
   // The fold prepared ahead: from the card shown to `ahead_to_`, under the shading and at
   // the place it was prepared with; `ahead_step_` steps of it handed to the canvas so far.
   ImageSetId ahead_from_ = -1, ahead_to_ = -1;
-  DigitShading ahead_shading_;
+  unsigned ahead_serial_ = 0;  // the shading's serial()
   double ahead_x_ = 0, ahead_y_ = 0;
   int ahead_step_ = 0;
 };

@@ -18,6 +18,16 @@ bool idle_count(Visibility v, double& counter, double by, double limit) {
 void OnDemandGroup::add(GroupMember m) {
   if (find(m.name) != nullptr) return;
   members_.push_back(std::move(m));
+  counts_.push_back(0);
+  counted_at_.push_back(0);  // no population is 0: counted on first use
+}
+
+int OnDemandGroup::count_of(const Runtime& rt, size_t i) const {
+  if (counted_at_[i] != rt.population()) {
+    counts_[i] = members_[i].count(rt);
+    counted_at_[i] = rt.population();
+  }
+  return counts_[i];
 }
 
 const GroupMember* OnDemandGroup::find(const std::string& name) const {
@@ -27,13 +37,13 @@ const GroupMember* OnDemandGroup::find(const std::string& name) const {
 
 bool OnDemandGroup::none_exist(const Runtime& rt) const {
   if (members_.empty()) return false;
-  for (const GroupMember& m : members_) if (m.count(rt) != 0) return false;
+  for (size_t i = 0; i < members_.size(); ++i) if (count_of(rt, i) != 0) return false;
   return true;
 }
 
 bool OnDemandGroup::all_exist(const Runtime& rt) const {
   if (members_.empty()) return false;
-  for (const GroupMember& m : members_) if (m.count(rt) != m.full_count) return false;
+  for (size_t i = 0; i < members_.size(); ++i) if (count_of(rt, i) != members_[i].full_count) return false;
   return true;
 }
 

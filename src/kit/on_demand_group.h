@@ -33,7 +33,9 @@ struct GroupMember {
   std::string name;
   // Creates the member relative to the host's position.
   std::function<void(Runtime& rt, double x, double y)> create;
-  // How many of its components exist now, and how many when it is fully present.
+  // How many of its components exist now, and how many when it is fully present. The
+  // count may depend only on which components live (their types and fixed roles): the
+  // group asks again only after the runtime's population changed.
   std::function<int(const Runtime& rt)> count;
   int full_count = 1;
   std::function<void(Runtime& rt)> remove;
@@ -88,7 +90,13 @@ class OnDemandGroup {
   void step(Runtime& rt, double x, double y, Visibility v, double& counter, double by, double limit) const;
 
  private:
+  // Member i's count, remembered with the runtime population it was taken at: the groups
+  // are asked every frame, the components change rarely.
+  int count_of(const Runtime& rt, size_t i) const;
+
   std::vector<GroupMember> members_;
+  mutable std::vector<int> counts_;
+  mutable std::vector<uint64_t> counted_at_;
 };
 
 }  // namespace qv::kit

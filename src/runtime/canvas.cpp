@@ -635,14 +635,15 @@ bool Canvas::plan_blit(const DrawCommand& cmd, BlitPlan& plan) {
     return false;
   const Texture* copy =
       textures_->reshaded(*cmd.image, cmd.frame, cmd.shader, cmd.shader_params, ax, ay, u0, v0, u1, v1);
+  PixelBox part{0, 0, copy ? copy->w : 0, copy ? copy->h : 0};
   if (copy == nullptr) {
-    TextureCache::Entry& e = textures_->entry(*cmd.image, cmd.frame, cmd.shader, cmd.shader_params);
-    copy = textures_->scaled(e, ax, ay, u0, v0, u1, v1);
+    TextureCache::Entry& e = textures_->find(*cmd.image, cmd.frame, cmd.shader, cmd.shader_params);
+    copy = textures_->scaled(e, ax, ay, u0, v0, u1, v1, &part);
   }
   if (copy == nullptr) return false;
   plan.tex = copy;
-  plan.src = {0, 0, copy->w, copy->h};
-  plan.dx = static_cast<int>(ax.base) + ax.p0, plan.dy = static_cast<int>(ay.base) + ay.p0;
+  plan.src = part;
+  plan.dx = static_cast<int>(ax.base) + ax.p0 - part.x0, plan.dy = static_cast<int>(ay.base) + ay.p0 - part.y0;
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 
@@ -14,7 +15,13 @@ Runtime::Runtime(Canvas& canvas, ImageLibrary& images, double fps)
 
 Runtime::~Runtime() = default;
 
+uint64_t Runtime::next_population() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 void Runtime::adopt(std::unique_ptr<Component> c) {
+  population_ = next_population();
   c->runtime_ = this;
   c->serial_ = next_serial_++;
   Component* raw = c.get();
@@ -24,6 +31,7 @@ void Runtime::adopt(std::unique_ptr<Component> c) {
 
 void Runtime::destroy(Component* c) {
   if (c == nullptr) return;
+  if (!c->destroyed_) population_ = next_population();
   c->destroyed_ = true;
 }
 
@@ -57,6 +65,7 @@ void Runtime::apply_screen_change() {
   if (it == screens_.end()) return;
   for (auto& c : live_) c->destroyed_ = true;
   live_.clear();
+  population_ = next_population();
   screen_ = pending_screen_;
   if (pointer_down_) touch_spent_ = true;
   // Copy: a builder may register screens or request another change while it runs.

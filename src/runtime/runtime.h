@@ -79,6 +79,9 @@ class Runtime {
   std::vector<Component*> components() const;
   // How many components were ever created: unchanged, no component has come since.
   uint64_t created_count() const { return next_serial_ - 1; }
+  // Changes whenever a component comes or goes, and is never the same for two runtimes:
+  // an answer that depends only on which components live holds while this stands.
+  uint64_t population() const { return population_; }
 
   // --- screens ---
   void register_screen(const std::string& id, ScreenBuilder build);
@@ -162,6 +165,8 @@ class Runtime {
   double fps_;
   uint64_t frame_ = 0;
   uint64_t next_serial_ = 1;
+  uint64_t population_ = next_population();
+  static uint64_t next_population();
   std::vector<std::unique_ptr<Component>> live_;
   // The lists a frame's passes walk, kept between frames so that a frame allocates none.
   std::vector<Component*> alarm_pass_, update_pass_;

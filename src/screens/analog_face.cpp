@@ -44,10 +44,10 @@ void AnalogFace::on_create() {
   image = art::kAnalogThemed;
   image_speed = 0.1;
   handles_.look_up(runtime().canvas());
-  shading_.build(ShadingFamily::Applied, app_.state);
+  shading_.update(ShadingFamily::Applied, app_.state);
 }
 
-void AnalogFace::on_update() { shading_.build(ShadingFamily::Applied, app_.state); }
+void AnalogFace::on_update() { shading_.update(ShadingFamily::Applied, app_.state); }
 
 void AnalogFace::on_draw(Canvas& canvas) {
   set_background_from(canvas, app_.state.color_a);

@@ -92,6 +92,48 @@ TEST(DigitShading, FamiliesCarryTheirColoursTolerancesAndFlags) {
   }
 }
 
+// update() skips the rebuild while its colours stand, yet after any change of a colour the
+// family reads (or of the family) it holds exactly what build() gives, and its serial moves
+// exactly when the arrays did.
+TEST(DigitShading, UpdateFollowsEveryColourTheFamilyReads) {
+  using Field = double AppState::*;
+  struct Step {
+    ShadingFamily family;
+    Field field;
+    double value;
+    bool arrays_change;
+  } steps[] = {
+      {ShadingFamily::Applied, nullptr, 0, true},  // the first update always builds
+      {ShadingFamily::Applied, nullptr, 0, false},
+      {ShadingFamily::Applied, &AppState::test_red2, 9, true},
+      {ShadingFamily::Applied, &AppState::test_blue, 7, true},
+      {ShadingFamily::Applied, &AppState::original_red, 5, false},  // not read by this family
+      {ShadingFamily::Pending, nullptr, 0, true},
+      {ShadingFamily::Pending, &AppState::original_green, 3, true},
+      {ShadingFamily::Pending, &AppState::test_green, 3, false},
+      {ShadingFamily::PendingFlat, nullptr, 0, true},
+      {ShadingFamily::Badge, &AppState::test_green2, 1, true},
+      {ShadingFamily::Badge, &AppState::test_green2, 1, false},
+  };
+  AppState st;
+  DigitShading sh;
+  unsigned serial = sh.serial();
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(i);
+    const Step& step = steps[i];
+    if (step.field != nullptr) st.*step.field = step.value;
+    sh.update(step.family, st);
+    DigitShading fresh;
+    fresh.build(step.family, st);
+    EXPECT_EQ(sh.color_in, fresh.color_in);
+    EXPECT_EQ(sh.color_out, fresh.color_out);
+    EXPECT_EQ(sh.tolerance, fresh.tolerance);
+    EXPECT_EQ(sh.blend, fresh.blend);
+    EXPECT_EQ(sh.serial() != serial, step.arrays_change);
+    serial = sh.serial();
+  }
+}
+
 TEST(DigitShading, ProgramHasTheNamedParametersAndRegistersOnce) {
   Canvas canvas(0.25);
   const ShaderProgram* p = digit_shader(canvas);

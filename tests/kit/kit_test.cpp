@@ -165,6 +165,23 @@ kit::OnDemandGroup three_member_group() {
   return g;
 }
 
+// The group remembers its members' counts between frames: whatever changes the components
+// (a screen change, a frame's creations, another runtime) is seen at the next question.
+TEST_F(KitTest, GroupCountsFollowEveryChangeOfTheComponents) {
+  const kit::OnDemandGroup g = three_member_group();
+  ASSERT_TRUE(g.show_if(rt, true, 0, 0));
+  frames(2);
+  EXPECT_TRUE(g.all_exist(rt));
+  rt.goto_screen("s");
+  frames(1);
+  EXPECT_TRUE(g.none_exist(rt));
+  rt.create<Left>(0, 0);
+  EXPECT_FALSE(g.none_exist(rt));
+  Runtime other{canvas, images, 30};
+  EXPECT_TRUE(g.none_exist(other));
+  EXPECT_FALSE(g.none_exist(rt));
+}
+
 TEST_F(KitTest, GroupIsCreatedAndRemovedOnlyAsAWhole) {
   const kit::OnDemandGroup g = three_member_group();
   ASSERT_EQ(g.size(), 3u);

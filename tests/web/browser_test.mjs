@@ -482,6 +482,21 @@ async function main() {
       const timer = await p.evaluate(() => window.quorvane.playSound(2));
       check("sounds stay silent until the first touch, then play through Web Audio", !before && after && timer,
         `before ${before}, chime ${after}, timer ${timer}`);
+      // A silent clock keeps no audio thread: the context sleeps once the sounds have ended,
+      // and the next sound, with no touch of its own, wakes it and plays.
+      const audioState = () => p.evaluate(() => window.quorvane.audioState());
+      const waitState = async (want, ms) => {
+        let st = await audioState();
+        for (const end = Date.now() + ms; st !== want && Date.now() < end; st = await audioState()) await p.waitForTimeout(100);
+        return st;
+      };
+      const asleep = await waitState("suspended", 15000);
+      const again = await p.evaluate(() => window.quorvane.playSound(1));
+      const woken = await waitState("running", 3000);
+      const asleepAgain = await waitState("suspended", 15000);
+      check("the audio context sleeps while no sound plays, and a later sound wakes it",
+        asleep === "suspended" && again && woken === "running" && asleepAgain === "suspended",
+        `after the sounds ${asleep}, next sound ${again} ${woken}, after it ${asleepAgain}`);
       await ctx.close();
     }
 

@@ -50,16 +50,47 @@ mergeInto(LibraryManager.library, {
         QV.wakeLockAsked = false;
       });
     },
-    // With the pointer's and keys' own gesture the browser lets sound start.
+    // With the pointer's and keys' own gesture the browser lets sound start. Once it has
+    // run, the context may be resumed without one, so later touches leave it asleep.
     unlockAudio: function () {
       var Ctx = window.AudioContext || window.webkitAudioContext;
       if (!Ctx) return;
       try {
-        if (!QV.audio) QV.audio = new Ctx();
-        if (QV.audio.state === "suspended") QV.audio.resume();
+        if (!QV.audio) {
+          QV.audio = new Ctx();
+          QV.audio.onstatechange = function () {
+            if (QV.audio && QV.audio.state === "running") QV.audioUnlocked = true;
+          };
+        }
+        if (QV.audio.state === "running") QV.audioUnlocked = true;
+        if (QV.audioUnlocked) {
+          QV.quietAudio();
+          return;
+        }
+        if (QV.audio.state === "suspended") {
+          QV.audio.resume().then(function () {
+            QV.audioUnlocked = true;
+            QV.quietAudio();
+          }).catch(function () {});
+        }
       } catch (e) {
         QV.audio = null;
       }
+    },
+    audioUnlocked: false,
+    audioPlaying: 0,
+    audioSleep: 0,
+    // A running context keeps the browser's audio thread mixing silence: with no sound
+    // playing it is suspended, after a short grace so that sounds in a row do not wake
+    // it for each.
+    quietAudio: function () {
+      if (QV.audioSleep) clearTimeout(QV.audioSleep);
+      QV.audioSleep = 0;
+      if (!QV.audio || QV.audioPlaying > 0) return;
+      QV.audioSleep = setTimeout(function () {
+        QV.audioSleep = 0;
+        if (QV.audio && QV.audioPlaying === 0 && QV.audio.state === "running") QV.audio.suspend().catch(function () {});
+      }, 1500);
     },
     // On a phone the first touch also goes full screen in landscape, as an installed app
     // would start; a mouse user keeps the window as it is.
@@ -255,7 +286,8 @@ mergeInto(LibraryManager.library, {
 
   qv_js_audio_rate__deps: ["$QV"],
   qv_js_audio_rate: function () {
-    return QV.audio && QV.audio.state === "running" ? QV.audio.sampleRate : 0;
+    // A context asleep between sounds still plays: the sound resumes it.
+    return QV.audio && QV.audioUnlocked && QV.audio.state !== "closed" ? QV.audio.sampleRate : 0;
   },
 
   qv_js_audio_has__deps: ["$QV"],
@@ -276,9 +308,18 @@ mergeInto(LibraryManager.library, {
   qv_js_audio_play__deps: ["$QV"],
   qv_js_audio_play: function (id) {
     if (!QV.audio || !QV.sounds[id]) return;
+    if (QV.audioSleep) clearTimeout(QV.audioSleep);
+    QV.audioSleep = 0;
+    // Started at the context's own time, the sound plays as soon as it is awake.
+    if (QV.audio.state !== "running") QV.audio.resume().catch(function () {});
     var src = QV.audio.createBufferSource();
     src.buffer = QV.sounds[id];
     src.connect(QV.audio.destination);
+    QV.audioPlaying++;
+    src.onended = function () {
+      QV.audioPlaying--;
+      QV.quietAudio();
+    };
     src.start();
   },
 
@@ -413,6 +454,8 @@ mergeInto(LibraryManager.library, {
       },
       // Plays a sound as the app does; true once its buffer is in the audio context.
       playSound: function (id) { return call("qv_web_play_sound")(id) === 1; },
+      // The audio context's state: "none" before the first touch, "suspended" while silent.
+      audioState: function () { return QV.audio ? QV.audio.state : "none"; },
       // Plays a vibration effect as the app does (a negative number stops it).
       vibrate: function (effect) { call("qv_web_vibrate")(effect); },
       // Saves the picture as the lap list does: through the file store's path, as a download.

@@ -142,6 +142,13 @@ bool make_axis(double scale, double offset, double t0, double t1, int n, Axis& a
   return a.p1 > a.p0;
 }
 
+bool same_taps(const Axis& a, const Axis& b, int p0, int p1, ResampleScratch& sc) {
+  if (a.scale != b.scale || a.phase != b.phase || a.n != b.n) return false;
+  build_filter(a, p0, p1, sc.fx, sc.tmp);
+  build_filter(b, p0, p1, sc.fy, sc.tmp);
+  return sc.fx.first == sc.fy.first && sc.fx.offset == sc.fy.offset && sc.fx.weight == sc.fy.weight;
+}
+
 // Per output row the texel rows are weighted down into one line (a plain loop over
 // channels, which vectorises), then the line is filtered across. Every step rounds a
 // convex sum of the same weights for each channel, so no channel exceeds its alpha (what

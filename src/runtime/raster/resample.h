@@ -61,6 +61,10 @@ void filter_line_scalar(const uint32_t* line, const int* first, const uint16_t* 
 // The lanes filter_line reads, from weights laid out as filter_line_scalar reads them.
 void spread_weights(const uint16_t* weight, int stride, size_t n, std::vector<uint16_t>& lanes);
 
+// Whether pixels [p0, p1) of two axes of one scale and phase take the same texels at the
+// same weights: then they resample to the same pixels, and a copy of one serves the other.
+bool same_taps(const Axis& a, const Axis& b, int p0, int p1, ResampleScratch& sc);
+
 // Pixels [box) (counted from the axes' bases) of the draw into `out`, premultiplied,
 // without run tables.
 void resample(const Texture& src, const Axis& ax, const Axis& ay, const PixelBox& box, Texture& out,

@@ -104,6 +104,13 @@ void light_stretch(Rgba* o, const Rgba* l, size_t len, uint32_t out) {
   light_stretch_narrow(o, l, len, out);
 }
 
+// The axis of another draw of the same scale and phase: its texel range and pixels.
+Axis axis_of(const Axis& like, double t0, double t1, int p0, int len) {
+  Axis a = like;
+  a.t0 = t0, a.t1 = t1, a.p0 = p0, a.p1 = p0 + len;
+  return a;
+}
+
 }  // namespace
 
 size_t TextureCache::budget_for_scale(double s) {
@@ -116,8 +123,8 @@ size_t TextureCache::transition_budget_for_scale(double s) {
   return std::min(kMaxTransitionBudget, static_cast<size_t>(double(kTransitionBudget) * s * s));
 }
 
-TextureCache::Entry& TextureCache::entry(const ImageSet& set, int frame_index, const ShaderProgram* shader,
-                                         const std::array<float, kMaxShaderFloats>& params, Layer layer) {
+TextureCache::Entry& TextureCache::find(const ImageSet& set, int frame_index, const ShaderProgram* shader,
+                                        const std::array<float, kMaxShaderFloats>& params, Layer layer) {
   const Bitmap& src = set.frames[size_t(frame_index)];
   if (shader != nullptr && shader->fragment == nullptr) shader = nullptr;
   const uint64_t print = fingerprint(src);
@@ -134,6 +141,8 @@ TextureCache::Entry& TextureCache::entry(const ImageSet& set, int frame_index, c
     e->levels.clear();
     e->scaled.clear();
     e->bytes = 0;
+    e->source = src.pixels.data();
+    e->print = print;
   }
   if (e == nullptr) {
     entries.push_back(std::make_unique<Entry>());
@@ -143,47 +152,72 @@ TextureCache::Entry& TextureCache::entry(const ImageSet& set, int frame_index, c
     e->layer = layer;
     e->shader = shader;
     if (shader) e->params = params;
+    e->source = src.pixels.data();
+    e->print = print;
     e->born = frame;
   }
   e->used = ++clock;
   e->used_frame = frame;
-  if (e->levels.empty()) {
-    e->source = src.pixels.data();
-    e->print = print;
-    Texture t;
-    t.w = src.width;
-    t.h = src.height;
-    t.px.resize(src.pixels.size());
-    // Art is mostly a few flat colours: a stretch of one texel under one light is shaded
-    // once and filled, and a texel like the last stretch's costs no shading either.
-    const uint8_t* light = layer == Layer::Lit ? set.light_of(frame_index) : nullptr;
-    const size_t n = src.pixels.size();
-    if (layer == Layer::Light) {
-      const uint8_t* map = set.light_of(frame_index);
-      for (size_t i = 0; i < n; ++i) {
-        const uint8_t l = map ? map[i] : 255;
-        t.px[i] = {l, l, l, 255};
-      }
-    }
-    uint32_t last_in = 0, last_light = 255, last_out = shade_word(0, 255, shader, e->params.data());
-    for (size_t i = layer == Layer::Light ? n : 0; i < n;) {
-      const uint32_t w = word(&src.pixels[i]);
-      const uint32_t l = light ? light[i] : 255;
-      if (w != last_in || l != last_light) last_in = w, last_light = l, last_out = shade_word(w, l, shader, e->params.data());
-      size_t len = 1 + simd::run_of(src.pixels.data() + i + 1, w, n - i - 1);
-      if (light) {
-        size_t k = 1;
-        while (k < len && light[i + k] == l) ++k;
-        len = k;
-      }
-      simd::fill_words(t.px.data() + i, last_out, len);
-      i += len;
-    }
-    build_runs(t);
-    add(*e, std::move(t));
-    evict(e);
-  }
   return *e;
+}
+
+TextureCache::Entry& TextureCache::entry(const ImageSet& set, int frame_index, const ShaderProgram* shader,
+                                         const std::array<float, kMaxShaderFloats>& params, Layer layer) {
+  Entry& e = find(set, frame_index, shader, params, layer);
+  build_levels(e);
+  return e;
+}
+
+void TextureCache::build_levels(Entry& e) {
+  e.levels_used = ++clock;
+  e.levels_frame = frame;
+  if (!e.levels.empty()) return;
+  const ImageSet& set = *e.set;
+  const int frame_index = e.frame;
+  const Layer layer = e.layer;
+  const ShaderProgram* shader = e.shader;
+  const Bitmap& src = set.frames[size_t(frame_index)];
+  Texture t;
+  t.w = src.width;
+  t.h = src.height;
+  t.px.resize(src.pixels.size());
+  // Art is mostly a few flat colours: a stretch of one texel under one light is shaded
+  // once and filled, and a texel like the last stretch's costs no shading either.
+  const uint8_t* light = layer == Layer::Lit ? set.light_of(frame_index) : nullptr;
+  const size_t n = src.pixels.size();
+  if (layer == Layer::Light) {
+    const uint8_t* map = set.light_of(frame_index);
+    for (size_t i = 0; i < n; ++i) {
+      const uint8_t l = map ? map[i] : 255;
+      t.px[i] = {l, l, l, 255};
+    }
+  }
+  uint32_t last_in = 0, last_light = 255, last_out = shade_word(0, 255, shader, e.params.data());
+  for (size_t i = layer == Layer::Light ? n : 0; i < n;) {
+    const uint32_t w = word(&src.pixels[i]);
+    const uint32_t l = light ? light[i] : 255;
+    if (w != last_in || l != last_light) last_in = w, last_light = l, last_out = shade_word(w, l, shader, e.params.data());
+    size_t len = 1 + simd::run_of(src.pixels.data() + i + 1, w, n - i - 1);
+    if (light) {
+      size_t k = 1;
+      while (k < len && light[i + k] == l) ++k;
+      len = k;
+    }
+    simd::fill_words(t.px.data() + i, last_out, len);
+    i += len;
+  }
+  build_runs(t);
+  add(e, std::move(t));
+  evict(&e);
+}
+
+void TextureCache::drop_levels(Entry& e) {
+  size_t b = 0;
+  for (const Texture& t : e.levels) b += t.px.size() * sizeof(Rgba);
+  bytes -= b;
+  e.bytes -= b;
+  e.levels.clear();
+  e.levels.shrink_to_fit();
 }
 
 const Texture& TextureCache::get(const ImageSet& set, int frame_index, const ShaderProgram* shader,
@@ -210,24 +244,75 @@ bool TextureCache::steady(double sx, double sy) {
   return false;
 }
 
+bool TextureCache::holds(const Scaled& whole, const Axis& ax, const Axis& ay, double u0, double v0, double u1,
+                         double v1) {
+  if (whole.view || whole.transition || whole.sx != ax.scale || whole.sy != ay.scale || whole.px != ax.phase ||
+      whole.py != ay.phase)
+    return false;
+  if (ax.p0 < whole.x0 || ay.p0 < whole.y0 || ax.p1 > whole.x0 + whole.tex.w || ay.p1 > whole.y0 + whole.tex.h)
+    return false;
+  if (whole.u0 == u0 && whole.v0 == v0 && whole.u1 == u1 && whole.v1 == v1) return false;
+  Axis wx = ax, wy = ay;
+  wx.t0 = whole.u0, wx.t1 = whole.u1, wy.t0 = whole.v0, wy.t1 = whole.v1;
+  return same_taps(ax, wx, ax.p0, ax.p1, scratch) && same_taps(ay, wy, ay.p0, ay.p1, scratch);
+}
+
+TextureCache::Scaled* TextureCache::whole_of(Entry& e, const Scaled& view) {
+  for (Scaled& c : e.scaled)
+    if (!c.view && !c.transition && c.sx == view.sx && c.sy == view.sy && c.px == view.px && c.py == view.py &&
+        c.u0 == view.wu0 && c.v0 == view.wv0 && c.u1 == view.wu1 && c.v1 == view.wv1)
+      return &c;
+  return nullptr;
+}
+
 const Texture* TextureCache::scaled(Entry& e, const Axis& ax, const Axis& ay, double u0, double v0, double u1,
-                                    double v1) {
+                                    double v1, PixelBox* part) {
   const bool keep = steady(ax.scale, ay.scale);
-  Scaled* hit = nullptr;
-  for (Scaled& c : e.scaled) {
+  auto hit = e.scaled.end();
+  for (auto it = e.scaled.begin(); it != e.scaled.end(); ++it) {
+    const Scaled& c = *it;
     if (c.sx == ax.scale && c.sy == ay.scale && c.px == ax.phase && c.py == ay.phase && c.u0 == u0 &&
-        c.v0 == v0 && c.u1 == u1 && c.v1 == v1) {
-      hit = &c;
+        c.v0 == v0 && c.u1 == u1 && c.v1 == v1 && (part != nullptr || !c.view)) {
+      hit = it;
       break;
     }
   }
-  if (hit != nullptr) {
+  if (hit != e.scaled.end()) {
     hit->seen = frame;
-    return &hit->tex;
+    if (!hit->view) {
+      if (part != nullptr) *part = {0, 0, hit->tex.w, hit->tex.h};
+      return &hit->tex;
+    }
+    if (Scaled* whole = whole_of(e, *hit)) {
+      whole->seen = frame;
+      *part = {hit->x0 - whole->x0, hit->y0 - whole->y0, hit->x0 - whole->x0 + hit->tex.w,
+               hit->y0 - whole->y0 + hit->tex.h};
+      return &whole->tex;
+    }
+    drop_copy(e, hit);  // what it was a part of is gone: made again below
   }
   const long long pixels = (long long)(ax.p1 - ax.p0) * (ay.p1 - ay.p0);
   if (pixels > kMaxScaledPixels) return nullptr;
   const bool transition = !keep;
+  // A flap half of a card whose whole copy is kept costs no pixels of its own.
+  if (keep && part != nullptr) {
+    for (size_t i = 0; i < e.scaled.size(); ++i) {
+      if (!holds(e.scaled[i], ax, ay, u0, v0, u1, v1)) continue;
+      Scaled v;
+      v.sx = ax.scale, v.sy = ay.scale, v.px = ax.phase, v.py = ay.phase;
+      v.u0 = u0, v.v0 = v0, v.u1 = u1, v.v1 = v1;
+      v.seen = frame;
+      v.x0 = ax.p0, v.y0 = ay.p0;
+      v.tex.w = ax.p1 - ax.p0, v.tex.h = ay.p1 - ay.p0;
+      v.view = true;
+      const Scaled& w = e.scaled[i];
+      v.wu0 = w.u0, v.wv0 = w.v0, v.wu1 = w.u1, v.wv1 = w.v1;
+      e.scaled[i].seen = frame;
+      *part = {v.x0 - w.x0, v.y0 - w.y0, v.x0 - w.x0 + v.tex.w, v.y0 - w.y0 + v.tex.h};
+      e.scaled.push_back(std::move(v));
+      return &whole_of(e, e.scaled.back())->tex;
+    }
+  }
   if (transition && !room_for_transition(size_t(pixels) * sizeof(Rgba))) return nullptr;
   const size_t cap = transition ? kMaxTransitionCopies : kMaxScaled;
   size_t held = 0;
@@ -243,14 +328,34 @@ const Texture* TextureCache::scaled(Entry& e, const Axis& ax, const Axis& ay, do
   c.u0 = u0, c.v0 = v0, c.u1 = u1, c.v1 = v1;
   c.seen = frame;
   c.transition = transition;
+  c.x0 = ax.p0, c.y0 = ay.p0;
+  build_levels(e);
   resample(e.levels[0], ax, ay, {ax.p0, ay.p0, ax.p1, ay.p1}, c.tex, scratch);
   build_runs(c.tex);
   const size_t b = c.tex.px.size() * sizeof(Rgba);
   e.bytes += b;
   bytes += b;
   if (transition) transition_bytes += b;
+  // Parts of it made before it (a card's flap halves, drawn before the card is whole) give
+  // their pixels up.
+  if (keep) {
+    Scaled& whole = e.scaled.back();
+    for (Scaled& k : e.scaled) {
+      if (&k == &whole || k.view || k.transition || !holds(whole, axis_of(ax, k.u0, k.u1, k.x0, k.tex.w), axis_of(ay, k.v0, k.v1, k.y0, k.tex.h), k.u0, k.v0, k.u1, k.v1)) continue;
+      const size_t kb = k.tex.px.size() * sizeof(Rgba);
+      e.bytes -= kb;
+      bytes -= kb;
+      const int w = k.tex.w, h = k.tex.h;
+      k.tex = Texture{};
+      k.tex.w = w, k.tex.h = h;
+      k.stretches.clear();
+      k.view = true;
+      k.wu0 = whole.u0, k.wv0 = whole.v0, k.wu1 = whole.u1, k.wv1 = whole.v1;
+    }
+  }
   evict(&e);
   // The copy just made is the newest and drawn in this frame: it is still there.
+  if (part != nullptr) *part = {0, 0, e.scaled.back().tex.w, e.scaled.back().tex.h};
   return &e.scaled.back().tex;
 }
 
@@ -364,6 +469,7 @@ const Texture* TextureCache::reshaded(const ImageSet& set, int frame_index, cons
       for (Scaled& k : c->scaled) {
         if (k.sx == ax.scale && k.sy == ay.scale && k.px == ax.phase && k.py == ay.phase && k.u0 == u0 &&
             k.v0 == v0 && k.u1 == u1 && k.v1 == v1) {
+          if (k.view) return nullptr;  // the exact path finds what it is a part of
           k.seen = frame;
           c->used = ++clock;
           c->used_frame = frame;
@@ -378,12 +484,12 @@ const Texture* TextureCache::reshaded(const ImageSet& set, int frame_index, cons
   // Lit art is shaded unlit and its scaled light laid on after, as the exact path lights
   // each texel after shading it.
   const bool lit = set.light_of(frame_index) != nullptr;
-  Entry& base = entry(set, frame_index, nullptr, {}, lit ? Layer::Unlit : Layer::Lit);
+  Entry& base = find(set, frame_index, nullptr, {}, lit ? Layer::Unlit : Layer::Lit);
   const Texture* plain = scaled(base, ax, ay, u0, v0, u1, v1);
   if (plain == nullptr) return nullptr;
   const Texture* light = nullptr;
   if (lit) {
-    light = scaled(entry(set, frame_index, nullptr, {}, Layer::Light), ax, ay, u0, v0, u1, v1);
+    light = scaled(find(set, frame_index, nullptr, {}, Layer::Light), ax, ay, u0, v0, u1, v1);
     if (light == nullptr || light->px.size() != plain->px.size()) return nullptr;
   }
   Scaled* plain_copy = nullptr;
@@ -476,15 +582,30 @@ void TextureCache::add(Entry& e, Texture t) {
 }
 
 void TextureCache::evict(const Entry* keep) {
-  while (bytes > budget && entries.size() > 1) {
-    auto oldest = entries.end();
-    for (auto it = entries.begin(); it != entries.end(); ++it)
-      if (it->get() != keep && (*it)->used_frame != frame &&
-          (oldest == entries.end() || (*it)->used < (*oldest)->used))
-        oldest = it;
-    if (oldest == entries.end()) break;
-    forget(**oldest);
-    entries.erase(oldest);
+  // What goes first: an entry not drawn for kLiveFrames (a screen left), then the levels
+  // of entries drawn through their scaled copies, least recently used first (such a card
+  // needs them again only for a new copy), then whole entries, least recently drawn first.
+  // So a card that comes round every ten seconds keeps its copies while the levels it was
+  // copied from go; an entry without copies is its levels.
+  while (bytes > budget) {
+    Entry* levels_of = nullptr;
+    auto whole = entries.end();
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+      Entry& e = **it;
+      if (&e == keep || e.used_frame == frame) continue;
+      if (!e.levels.empty() && !e.scaled.empty() && e.levels_frame != frame &&
+          (levels_of == nullptr || e.levels_used < levels_of->levels_used))
+        levels_of = &e;
+      if (whole == entries.end() || e.used < (*whole)->used) whole = it;
+    }
+    const bool stale = whole != entries.end() && (*whole)->used_frame + kLiveFrames < frame;
+    if (levels_of != nullptr && !stale) {
+      drop_levels(*levels_of);
+      continue;
+    }
+    if (whole == entries.end()) break;
+    forget(**whole);
+    entries.erase(whole);
   }
 }
 

@@ -1,6 +1,10 @@
-// Premultiplied (and shaded) copies of the frames drawn recently, least recently used
-// dropped first once over budget. Beside its halved levels a frame keeps copies resampled
-// for the unrotated scales it is drawn at, so that a steady scaled draw is a blit.
+// Premultiplied (and shaded) copies of the frames drawn recently. Beside its halved levels
+// a frame keeps copies resampled for the unrotated scales it is drawn at, so that a steady
+// scaled draw is a blit; a copy that is a part of another (a card's flap half) shares its
+// pixels. Over budget, what has not been drawn for a while goes first, then the levels of
+// frames drawn only through their copies (shaded again if a new copy needs them), and only
+// then whole frames, least recently drawn first: cards that come round in turn (a seconds
+// digit's ten) keep what they are drawn from.
 //
 // A draw at a scale that changes every frame (a folding flap, a pop-in) is copied too, into
 // a pool of its own with a smaller budget: a transition draws the same frames on every
@@ -39,9 +43,12 @@ namespace qv::raster {
 
 struct TextureCache {
   static constexpr size_t kDefaultBudget = 64u << 20;  // bytes
-  // Art grows with the square of the render scale, and so does the budget, up to a cap
-  // that keeps a phone-density canvas within a sane resident set.
-  static constexpr size_t kMaxBudget = 80u << 20;
+  // Art grows with the square of the render scale, and so would the budget, but for a cap
+  // that keeps a phone-density canvas within a sane resident set. At scale 3 a seconds
+  // digit's ten cards and the tens' six take about 30 MiB drawn (a card's scaled copy, its
+  // flap halves kept as parts of it, its fold's plates); the rest holds the full-size levels
+  // of the cards about to turn, which are shaded again when dropped, in idle frames ahead.
+  static constexpr size_t kMaxBudget = 64u << 20;
   static size_t budget_for_scale(double render_scale);
   // The pool of transition frames: 16 MiB at scale 1, growing with the square of the
   // scale up to 48 MiB (a seconds flip of room_sec takes about 1 MiB at scale 1, 8 at 3).
@@ -61,7 +68,13 @@ struct TextureCache {
     double sx = 0, sy = 0, px = 0, py = 0, u0 = 0, v0 = 0, u1 = 0, v1 = 0;
     uint64_t seen = 0;  // frame of the last draw
     bool transition = false;  // in the pool of transition frames
+    int x0 = 0, y0 = 0;  // p0 of both axes
     Texture tex;        // pixels [p0, p1) of both axes
+    // A steady copy whose pixels are a part of a larger one's at the same scale and phase
+    // (a flap half of a whole card): it keeps only its size, and the key of the copy it is
+    // a part of. The taps of every pixel were found the same, so the pixels are too.
+    bool view = false;
+    double wu0 = 0, wv0 = 0, wu1 = 0, wv1 = 0;
     // The stretches of one texel (start, texel) of an unlit copy, found the first time it
     // is shaded in a new colour: each later colour walks these instead of the texels.
     std::vector<std::pair<uint32_t, uint32_t>> stretches;
@@ -82,6 +95,10 @@ struct TextureCache {
     size_t bytes = 0;
     uint64_t used = 0;
     uint64_t used_frame = 0;  // `frame` of the last use
+    // Of the last use of the levels themselves (a draw from them, or a copy made of them):
+    // a card drawn only through its scaled copies leaves them unused.
+    uint64_t levels_used = 0;
+    uint64_t levels_frame = 0;
     uint64_t born = 0;        // `frame` it was made in
     // Holds only copies shaded from the unshaded scaled copy, for a colour that is
     // changing; dropped as soon as the next colour of the same art replaces it.
@@ -93,20 +110,29 @@ struct TextureCache {
   // the same art under new ones replaces it (a colour being dragged leaves a trail).
   static constexpr uint64_t kPlateStaleFrames = 60;
   static constexpr size_t kMaxScales = 32;
+  // Frames an entry stays undrawn before it goes ahead of the levels of the art in use.
+  static constexpr uint64_t kLiveFrames = 4096;
   static constexpr long long kMaxScaledPixels = 4 << 20;
 
   explicit TextureCache(size_t budget_bytes = kDefaultBudget, size_t transition_bytes = kTransitionBudget)
       : budget(budget_bytes), transition_budget(transition_bytes) {}
 
-  // The entry of one frame of a set under a shader and its parameters, with its full-size
-  // level built.
+  // The entry of one frame of a set under a shader and its parameters, its levels as they
+  // are (none when they were dropped): for a draw that may be one of its scaled copies.
+  Entry& find(const ImageSet& set, int frame_index, const ShaderProgram* shader,
+              const std::array<float, kMaxShaderFloats>& params, Layer layer = Layer::Lit);
+  // The same with its full-size level built.
   Entry& entry(const ImageSet& set, int frame_index, const ShaderProgram* shader,
                const std::array<float, kMaxShaderFloats>& params, Layer layer = Layer::Lit);
   // The frame halved `level` times.
   const Texture& get(const ImageSet& set, int frame_index, const ShaderProgram* shader,
                      const std::array<float, kMaxShaderFloats>& params, int level);
-  // The resampled copy of a draw, built now if its scale is steady; nullptr when it has none.
-  const Texture* scaled(Entry& e, const Axis& ax, const Axis& ay, double u0, double v0, double u1, double v1);
+  // The resampled copy of a draw, built now (from e's full-size level, shaded again if it
+  // was dropped) if its scale is steady; nullptr when it has none.
+  // With `part`, the copy may be a part of a larger copy's texture: `part` is the box of the
+  // returned texture to draw, and its texel (part.x0, part.y0) is pixel (ax.p0, ay.p0).
+  const Texture* scaled(Entry& e, const Axis& ax, const Axis& ay, double u0, double v0, double u1, double v1,
+                        PixelBox* part = nullptr);
   // A shaded scaled draw whose parameters are new while the same art was drawn under other
   // parameters a frame ago (a colour being picked): the unshaded scaled copy shaded texel
   // by texel, which costs the drawn pixels only, not a full-size shading and resampling.
@@ -167,8 +193,12 @@ struct TextureCache {
   // Whether draws at this scale have been seen in two frames running.
   bool steady(double sx, double sy);
   void add(Entry& e, Texture t);
-  // Never drops an entry drawn in the current frame: a card on screen would only be
-  // shaded again at once, and the frame would thrash.
+  // Shades the full-size level if the entry has none, and marks the levels used.
+  void build_levels(Entry& e);
+  void drop_levels(Entry& e);
+  // Least recently used first, where an entry's levels count apart from its scaled copies.
+  // Never drops what was drawn in the current frame: a card on screen would only be shaded
+  // again at once, and the frame would thrash.
   void evict(const Entry* keep);
   // Makes room for `need` more bytes in the pool by dropping transition frames not drawn
   // in the last kTransitionLiveFrames, least recently drawn first; false when it cannot.
@@ -177,6 +207,10 @@ struct TextureCache {
   void forget(const Entry& e);
   // Takes one copy out of an entry's list, with its bytes.
   void drop_copy(Entry& e, std::vector<Scaled>::iterator copy);
+  // Whether steady copy `whole` holds the pixels of the draw `ax`, `ay` of [u0, u1) x [v0, v1).
+  bool holds(const Scaled& whole, const Axis& ax, const Axis& ay, double u0, double v0, double u1, double v1);
+  // The copy a view is a part of; nullptr when it was dropped.
+  Scaled* whole_of(Entry& e, const Scaled& view);
 };
 
 }  // namespace qv::raster
