@@ -332,15 +332,17 @@ void FlipDigit::draw_flap(Canvas& canvas, const ImageSet& from, const ImageSet& 
   canvas.draw_image_part(&from, from_frame, {0, half, from.width, from.height - half}, left, top + half * yscale,
                          xscale, yscale);
 
-  // The shadow: bands of black, fading downwards, over whatever colour the card has.
+  // The shadow: bands of black, fading downwards, over whatever colour the card has. One
+  // command: its bands are painted in one pass over the rows they cover.
   if (v.shadow_length > 0.5) {
     constexpr int kBands = 12;
     const double band = v.shadow_length / kBands, y0 = top + v.shadow_top;
+    uint8_t alphas[kBands];
     for (int i = 0; i < kBands; ++i) {
       const double fade = 1 - (i + 0.5) / kBands;
-      const auto alpha = static_cast<uint8_t>(std::lround(255 * v.shadow_alpha * fade * fade));
-      if (alpha > 0) canvas.fill_rect({left, y0 + i * band, w, band}, {0, 0, 0, alpha});
+      alphas[i] = static_cast<uint8_t>(std::lround(255 * v.shadow_alpha * fade * fade));
     }
+    canvas.fill_bands({left, y0, w, band}, kBands, {0, 0, 0, 0}, alphas);
   }
 
   const uint8_t lit = static_cast<uint8_t>(std::lround(255 * v.light));

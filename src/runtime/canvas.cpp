@@ -147,6 +147,8 @@ Rect raw_bounds(const DrawCommand& c) {
     case DrawCommand::Kind::FillRect:
     case DrawCommand::Kind::OutlineRect:
       return c.rect.empty() ? Rect{} : c.rect;
+    case DrawCommand::Kind::FillBands:
+      return c.rect.empty() || c.frame <= 0 ? Rect{} : Rect{c.rect.left, c.rect.top, c.rect.w, c.rect.h * c.frame};
     case DrawCommand::Kind::Text: {
       if (!text_drawable(c)) return {};
       const InkBox ink = c.font->ink_box(text_lines(c), c.font_size, c.align == TextAlign::Center);
@@ -289,6 +291,17 @@ void Canvas::fill_rect(Rect r, Rgba color) {
   c.kind = DrawCommand::Kind::FillRect;
   c.rect = r;
   c.color = color;
+}
+
+static_assert(kMaxBands <= kMaxShaderFloats, "a band's alpha is kept in a shader parameter");
+
+void Canvas::fill_bands(Rect first, int count, Rgba color, const uint8_t* alphas) {
+  DrawCommand& c = current_.emplace_back();
+  c.kind = DrawCommand::Kind::FillBands;
+  c.rect = first;
+  c.color = color;
+  c.frame = std::clamp(count, 0, kMaxBands);
+  for (int k = 0; k < c.frame; ++k) c.shader_params[size_t(k)] = alphas[k];
 }
 
 void Canvas::outline_rect(Rect r, Rgba color, double t) {
@@ -527,6 +540,18 @@ void Canvas::paint(const DrawCommand& cmd, const PixelBox& clip, bool over_backg
         fill(framebuffer_, clip, cmd.rect.left * s, cmd.rect.top * s, cmd.rect.right() * s, cmd.rect.bottom() * s,
              cmd.color);
       break;
+    case DrawCommand::Kind::FillBands: {
+      if (cmd.rect.empty()) break;
+      Band bands[kMaxBands];
+      const int n = std::clamp(cmd.frame, 0, kMaxBands);
+      // The same sums as a fill_rect per band: {left, top + k * h, w, h}.
+      for (int k = 0; k < n; ++k) {
+        const Rect r{cmd.rect.left, cmd.rect.top + k * cmd.rect.h, cmd.rect.w, cmd.rect.h};
+        bands[k] = {r.top * s, r.bottom() * s, static_cast<uint8_t>(cmd.shader_params[size_t(k)])};
+      }
+      raster::fill_bands(framebuffer_, clip, cmd.rect.left * s, cmd.rect.right() * s, bands, n, cmd.color);
+      break;
+    }
     case DrawCommand::Kind::OutlineRect: {
       if (cmd.rect.empty()) break;
       const double l = cmd.rect.left * s, t = cmd.rect.top * s, r = cmd.rect.right() * s, b = cmd.rect.bottom() * s;

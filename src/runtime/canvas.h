@@ -54,7 +54,7 @@ enum class TextAlign : uint8_t { Left, Center };
 
 // One recorded draw call. Public so the diff and tests can inspect lists.
 struct DrawCommand {
-  enum class Kind : uint8_t { Image, ImagePart, ImagePlate, FillRect, OutlineRect, Text };
+  enum class Kind : uint8_t { Image, ImagePart, ImagePlate, FillRect, OutlineRect, Text, FillBands };
   // The plain fields, from `src` to `align`, lie side by side without holes (doubles, then
   // floats, pointers and the 32-bit fields, then bytes: so on 32-bit and 64-bit builds): the
   // diff compares them as one block of bytes (operator==).
@@ -65,7 +65,8 @@ struct DrawCommand {
   Rect src;
   double x = 0, y = 0, xscale = 1, yscale = 1, rotation = 0;
   double y1 = 0, w0 = 0, w1 = 0;
-  // FillRect / OutlineRect
+  // FillRect / OutlineRect; FillBands: its first band, the next ones below it, `frame` of
+  // them, band k at alpha shader_params[k]
   Rect rect;
   double thickness = 1;
   // Text
@@ -146,6 +147,9 @@ class Canvas {
   void begin_ahead();
   void end_ahead();
   void fill_rect(Rect r, Rgba color);
+  // `count` boxes like `first`, each the height of `first` below the one before, in
+  // `color` at alphas[k] (0 draws nothing): as fill_rect of each in turn, one command.
+  void fill_bands(Rect first, int count, Rgba color, const uint8_t* alphas);
   void outline_rect(Rect r, Rgba color, double thickness = 1);
   // Text at (x, y): left-aligned text starts at x; centred text is centred on x. y is the
   // top of the first line. Lines wrap at `wrap_width` logical units when it is positive.

@@ -161,10 +161,10 @@ TEST_F(FlipDigitTest, AChangedCardFoldsOverAQuarterSecond) {
     SCOPED_TRACE("fold frame " + std::to_string(flip_frames));
     int plates = 0;
     for (const DrawCommand& c : canvas.display_list()) {
-      if (c.kind == DrawCommand::Kind::FillRect) {  // the shadow: black, over the lower half
+      if (c.kind == DrawCommand::Kind::FillBands) {  // the shadow: black, over the lower half
         EXPECT_EQ(c.color.r + c.color.g + c.color.b, 0);
         EXPECT_GE(c.rect.top, split + hinge - 1e-9);
-        EXPECT_LE(c.rect.bottom(), bottom + 1e-9);
+        EXPECT_LE(c.rect.top + c.rect.h * c.frame, bottom + 1e-9);
         continue;
       }
       EXPECT_EQ(c.shader, shader);

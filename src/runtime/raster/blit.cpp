@@ -121,6 +121,124 @@ void fill(Bitmap& fb, const PixelBox& clip, double l, double t, double r, double
   }
 }
 
+namespace {
+
+// One blend of fill_bands: `mul` and `add` per lane (a solid one multiplies by 0 and adds
+// the colour), as over() or a plain store does it.
+struct BandBlend {
+  uint16_t mul[4], add[4];
+};
+
+BandBlend band_blend(Rgba color, uint32_t a) {
+  if (a >= 255) return {{0, 0, 0, 0}, {color.r, color.g, color.b, 255}};
+  const auto ia = static_cast<uint16_t>(255 - a);
+  return {{ia, ia, ia, 255},
+          {static_cast<uint16_t>(div255(color.r * a)), static_cast<uint16_t>(div255(color.g * a)),
+           static_cast<uint16_t>(div255(color.b * a)), 0}};
+}
+
+inline void apply_blends(Rgba& d, const BandBlend* blends, int k) {
+  uint32_t v[4] = {d.r, d.g, d.b, d.a};
+  for (int j = 0; j < k; ++j)
+    for (int c = 0; c < 4; ++c) v[c] = div255(v[c] * blends[j].mul[c]) + blends[j].add[c];
+  d = {static_cast<uint8_t>(v[0]), static_cast<uint8_t>(v[1]), static_cast<uint8_t>(v[2]), static_cast<uint8_t>(v[3])};
+}
+
+// The row's blends over n pixels, four at a time in 16-bit lanes; no lane passes 255
+// between blends, so staying in 16 bits is exact.
+[[gnu::always_inline]] inline void blend_span_lanes(Rgba* d, int n, const BandBlend* blends, int k) {
+  using simd::U8x16, simd::U16x16;
+  typedef uint64_t U64x4 __attribute__((vector_size(32)));
+  U16x16 mul[kMaxBands], add[kMaxBands];
+  for (int j = 0; j < k; ++j) {
+    uint64_t m, a;
+    std::memcpy(&m, blends[j].mul, sizeof m);
+    std::memcpy(&a, blends[j].add, sizeof a);
+    mul[j] = (U16x16)(U64x4{} + m);
+    add[j] = (U16x16)(U64x4{} + a);
+  }
+  uint8_t* p = reinterpret_cast<uint8_t*>(d);
+  int i = 0;
+  for (; i + 4 <= n; i += 4, p += 16) {
+    U8x16 bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    U16x16 v = __builtin_convertvector(bytes, U16x16);
+    for (int j = 0; j < k; ++j) {
+      v = v * mul[j] + 128;
+      v = ((v + (v >> 8)) >> 8) + add[j];
+    }
+    bytes = __builtin_convertvector(v, U8x16);
+    std::memcpy(p, &bytes, sizeof bytes);
+  }
+  for (; i < n; ++i) apply_blends(d[i], blends, k);
+}
+
+void blend_span_narrow(Rgba* d, int n, const BandBlend* blends, int k) { blend_span_lanes(d, n, blends, k); }
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#define QV_WIDE_BANDS 1
+// The sixteen lanes in one register where the machine has them: without, they are kept
+// in memory between the blends.
+__attribute__((target("avx2"))) void blend_span_wide(Rgba* d, int n, const BandBlend* blends, int k) {
+  blend_span_lanes(d, n, blends, k);
+}
+#endif
+
+void blend_span(Rgba* d, int n, const BandBlend* blends, int k) {
+#ifdef QV_WIDE_BANDS
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide) return blend_span_wide(d, n, blends, k);
+#endif
+  blend_span_narrow(d, n, blends, k);
+}
+
+}  // namespace
+
+void fill_bands(Bitmap& fb, const PixelBox& clip, double l, double r, const Band* bands, int n, Rgba color) {
+  l = std::max(l, double(clip.x0)), r = std::min(r, double(clip.x1));
+  n = std::min(n, kMaxBands);
+  if (!(r > l) || n <= 0) return;
+  const int x0 = to_int(std::floor(l)), x1 = to_int(std::ceil(r));
+  auto coverage = [](int i, double lo, double hi) { return std::min(i + 1.0, hi) - std::max(double(i), lo); };
+  const double first_col = coverage(x0, l, r), last_col = coverage(x1 - 1, l, r);
+  // Each band clipped as fill() clips it; those that draw nothing drop out.
+  Band live[kMaxBands];
+  int rows0[kMaxBands], rows1[kMaxBands];
+  int m = 0, y_lo = clip.y1, y_hi = clip.y0;
+  for (int i = 0; i < n; ++i) {
+    const double t = std::max(bands[i].t, double(clip.y0)), b = std::min(bands[i].b, double(clip.y1));
+    if (!(b > t) || bands[i].a == 0) continue;
+    live[m] = {t, b, bands[i].a};
+    rows0[m] = to_int(std::floor(t)), rows1[m] = to_int(std::ceil(b));
+    y_lo = std::min(y_lo, rows0[m]), y_hi = std::max(y_hi, rows1[m]);
+    ++m;
+  }
+  BandBlend first[kMaxBands], inner[kMaxBands], last[kMaxBands];
+  for (int y = y_lo; y < y_hi; ++y) {
+    int kf = 0, ki = 0, kl = 0;
+    for (int j = 0; j < m; ++j) {
+      if (y < rows0[j] || y >= rows1[j]) continue;
+      const double row = coverage(y, live[j].t, live[j].b), a = live[j].a;
+      auto add = [&](BandBlend* to, int& k, double cov) {
+        // std::round of a value in [0, 255], without the library call it is on the baseline
+        // machine (several per row): the integer part and an exact remainder.
+        const double x = cov * a;
+        const auto whole = static_cast<uint32_t>(x);
+        const uint32_t alpha = whole + (x - double(whole) >= 0.5 ? 1 : 0);
+        if (alpha != 0) to[k++] = band_blend(color, alpha);
+      };
+      add(first, kf, row * first_col);
+      add(inner, ki, row);
+      add(last, kl, row * last_col);
+    }
+    Rgba* d = fb.pixels.data() + size_t(y) * fb.width;
+    apply_blends(d[x0], first, kf);
+    if (x1 - x0 == 1) continue;
+    if (ki > 0) blend_span(d + x0 + 1, x1 - x0 - 2, inner, ki);
+    apply_blends(d[x1 - 1], last, kl);
+  }
+}
+
 void blit_mask(Bitmap& fb, const PixelBox& clip, const Font::Glyph& g, int gx, int gy, Rgba color) {
   const PixelBox dst = intersected({gx, gy, gx + g.width, gy + g.height}, clip);
   if (dst.empty()) return;

@@ -28,6 +28,16 @@ void blit(Bitmap& fb, const PixelBox& clip, const Texture& tex, const PixelBox& 
 // weighted by coverage.
 void fill(Bitmap& fb, const PixelBox& clip, double l, double t, double r, double b, Rgba color);
 
+// Boxes [l, r) x [t, b) of one colour (its alpha unused) at their own alphas, drawn in turn: exactly fill() of
+// each in order, in one pass over the rows (a pixel's blends follow one another while it is
+// in a register). At most kMaxBands.
+struct Band {
+  double t = 0, b = 0;
+  uint8_t a = 0;
+};
+inline constexpr int kMaxBands = 32;
+void fill_bands(Bitmap& fb, const PixelBox& clip, double l, double r, const Band* bands, int n, Rgba color);
+
 // A glyph mask in a straight colour at a whole-pixel position.
 void blit_mask(Bitmap& fb, const PixelBox& clip, const Font::Glyph& g, int gx, int gy, Rgba color);
 

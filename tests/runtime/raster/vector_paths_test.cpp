@@ -10,6 +10,7 @@
 
 #include "runtime/canvas.h"
 #include "runtime/raster/blend.h"
+#include "runtime/raster/blit.h"
 #include "runtime/raster/resample.h"
 #include "runtime/raster/texture_cache.h"
 
@@ -38,6 +39,35 @@ TEST(VectorPaths, OverRowMatchesThePlainLoop) {
       over_row_scalar(b.data() + 1, src.data() + 1, n);
       ASSERT_EQ(a, b);
     }
+  }
+}
+
+// Bands at fractional edges, overlapping or apart, some solid or clear, some clipped away:
+// one pass over the rows leaves what a fill of each band in turn leaves.
+TEST(VectorPaths, BandsInOnePassMatchAFillOfEachInTurn) {
+  std::mt19937 rng(5);
+  auto real = [&](double lo, double hi) { return lo + (hi - lo) * double(rng() % 10000) / 10000; };
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Bitmap a(37, 29);
+    for (auto& d : a.pixels) d = {uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), 255};
+    Bitmap b = a;
+    const PixelBox clip{int(rng() % 6), int(rng() % 6), 37 - int(rng() % 6), 29 - int(rng() % 6)};
+    const double l = real(-3, 20), r = l + real(0, 1) * (round % 3 == 0 ? 1.5 : 25);
+    const Rgba color{uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), 0};
+    const int n = 1 + int(rng() % 14);
+    Band bands[kMaxBands];
+    double y = real(-4, 20);
+    for (int k = 0; k < n; ++k) {
+      const int kind = int(rng() % 5);
+      const uint8_t alpha = kind == 0 ? 0 : kind == 1 ? 255 : uint8_t(rng());
+      const double h = real(0, rng() % 2 ? 1.5 : 6);
+      bands[k] = {y, y + h, alpha};
+      y += real(-1, 1) + h;
+      fill(b, clip, l, bands[k].t, r, bands[k].b, {color.r, color.g, color.b, alpha});
+    }
+    fill_bands(a, clip, l, r, bands, n, color);
+    ASSERT_EQ(a.pixels, b.pixels);
   }
 }
 
