@@ -1,14 +1,9 @@
 // The application core end to end, through the headless driver: the first start, settings
 // written by hand or by the store, damaged settings, the language file, the exit question,
 // the suspension record, and a driver process killed while it writes.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,6 +16,7 @@
 #include "core/ini.h"
 #include "screens/analog_face.h"
 #include "screens/catalogue.h"
+#include "support/driver_process.h"
 #include "support/json.h"
 
 namespace qv {
@@ -444,73 +440,15 @@ TEST(FoundationScenario, HomeRecordsAndTheNextClockScreenWarmsUp) {
 
 // --- the driver binary -------------------------------------------------------------------
 
-std::string driver_binary() {
-  const char* bin_dir = std::getenv("QV_BIN_DIR");
-  return bin_dir ? std::string(bin_dir) + "/quorvane-headless" : std::string();
-}
-
-// The driver as a child process reading `script`; its replies come on `replies`.
-struct Driver {
-  pid_t pid = -1;
-  FILE* replies = nullptr;
-
-  Driver(const std::string& data_dir, const std::string& script) {
-    int out[2];
-    if (::pipe(out) != 0) return;
-    const std::string bin = driver_binary();
-    pid = ::fork();
-    if (pid == 0) {
-      ::dup2(out[1], STDOUT_FILENO);
-      const int null = ::open("/dev/null", O_RDWR);
-      ::dup2(null, STDIN_FILENO);
-      ::dup2(null, STDERR_FILENO);
-      ::close(out[0]);
-      ::close(out[1]);
-      ::execl(bin.c_str(), bin.c_str(), "--data", data_dir.c_str(), "--time", kStartTime, "--script", script.c_str(),
-              static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    replies = ::fdopen(out[0], "r");
-  }
-  ~Driver() {
-    if (replies) std::fclose(replies);
-    if (pid > 0) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-    }
-  }
-  std::optional<Json> next_reply() {
-    std::string line;
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, replies)) {
-      line += buf;
-      if (line.back() == '\n') return qvtest::parse_json(line);
-    }
-    return std::nullopt;
-  }
-  // The exit status, or -1 when it did not exit by itself.
-  int wait_exit() {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    pid = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  bool kill_now() {
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    pid = -1;
-    return WIFSIGNALED(status);
-  }
-};
+using qvtest::driver_binary;
 
 TEST(FoundationScenario, TheDriverExitsCleanlyOnYes) {
   ASSERT_FALSE(driver_binary().empty()) << "QV_BIN_DIR is unset: run the tests through CTest";
   TempDir data("binary_yes");
   write_bytes(data / "script.txt", "frames 30\nwait 42\nanswer yes\nkey back\nstate\n");
-  Driver driver((data / "settings").string(), (data / "script.txt").string());
-  ASSERT_GT(driver.pid, 0);
+  qvtest::DriverProcess driver({"--data", (data / "settings").string(), "--time", kStartTime, "--script",
+                                (data / "script.txt").string()});
+  ASSERT_TRUE(driver.started());
   std::vector<Json> replies;
   while (std::optional<Json> r = driver.next_reply()) replies.push_back(*r);
   EXPECT_EQ(driver.wait_exit(), 0);
@@ -537,8 +475,8 @@ TEST(FoundationScenario, AKilledDriverLeavesEveryFileWhole) {
     std::ofstream script(data / "script.txt");
     for (int i = 0; i < kPresses; ++i) script << "wait 1\nkey home\n";
   }
-  Driver driver(settings, (data / "script.txt").string());
-  ASSERT_GT(driver.pid, 0);
+  qvtest::DriverProcess driver({"--data", settings, "--time", kStartTime, "--script", (data / "script.txt").string()});
+  ASSERT_TRUE(driver.started());
   constexpr int kReadBeforeKill = 60;  // replies, two per press
   for (int i = 0; i < kReadBeforeKill; ++i) ASSERT_TRUE(driver.next_reply().has_value()) << i;
   ASSERT_TRUE(driver.kill_now());

@@ -1,15 +1,9 @@
 // Gold end to end through the headless driver, the driver binary included: a first start,
 // a stored balance and a video, and processes killed right after the review tap and in the
 // middle of a run of balance writes.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -21,6 +15,7 @@
 #include "art/image_ids.h"
 #include "core/base64.h"
 #include "core/ini.h"
+#include "support/driver_process.h"
 #include "support/json.h"
 #include "support/scenario.h"
 
@@ -162,48 +157,12 @@ TEST(GoldScenario, FifteenAndAWatchedVideoMakeSixteenOnDiskASkippedOneNothing) {
   EXPECT_EQ(events_of(state, "video_show"), 0);
 }
 
-std::string driver_binary() {
-  const char* dir = std::getenv("QV_BIN_DIR");
-  return dir ? std::string(dir) + "/quorvane-headless" : std::string();
-}
+using qvtest::driver_binary;
 
 // The driver binary on a script; replies are read line by line, and it dies by SIGKILL.
-struct Driver {
-  pid_t pid = -1;
-  FILE* replies = nullptr;
-  Driver(const fs::path& data, const fs::path& script) {
-    int out[2];
-    if (::pipe(out) != 0) return;
-    const std::string bin = driver_binary();
-    pid = ::fork();
-    if (pid == 0) {
-      ::dup2(out[1], STDOUT_FILENO);
-      const int null = ::open("/dev/null", O_RDWR);
-      ::dup2(null, STDIN_FILENO);
-      ::dup2(null, STDERR_FILENO);
-      ::close(out[0]);
-      ::close(out[1]);
-      ::execl(bin.c_str(), bin.c_str(), "--data", data.c_str(), "--time", kStartTime, "--script", script.c_str(),
-              static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    replies = ::fdopen(out[0], "r");
-  }
-  ~Driver() {
-    if (replies) std::fclose(replies);
-    if (pid > 0) kill();
-  }
-  bool next_reply() {
-    char buf[1 << 16];
-    return std::fgets(buf, sizeof buf, replies) != nullptr;
-  }
-  void kill() {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    pid = -1;
-  }
-};
+qvtest::DriverProcess start_driver(const fs::path& data, const fs::path& script) {
+  return qvtest::DriverProcess({"--data", data.string(), "--time", kStartTime, "--script", script.string()});
+}
 
 TEST(GoldScenario, AProcessKilledRightAfterTheReviewTapKeepsExactlyTenGold) {
   ASSERT_FALSE(driver_binary().empty()) << "QV_BIN_DIR is set by CTest";
@@ -215,10 +174,10 @@ TEST(GoldScenario, AProcessKilledRightAfterTheReviewTapKeepsExactlyTenGold) {
     script << "frames 3\ntap-on SettingsMenu\ntap-on ReviewLink\n";
     for (int i = 0; i < 5000; ++i) script << "frames 1\n";  // still running when it dies
   }
-  Driver driver(settings, data.path / "script.txt");
-  ASSERT_GT(driver.pid, 0);
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(driver.next_reply()) << i;  // the tap has been answered
-  driver.kill();
+  qvtest::DriverProcess driver = start_driver(settings, data.path / "script.txt");
+  ASSERT_TRUE(driver.started());
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(driver.next_reply().has_value()) << i;  // the tap has been answered
+  driver.kill_now();
 
   HeadlessHost next(options_for(settings));
   open_menu(next);
@@ -247,11 +206,11 @@ TEST(GoldScenario, AProcessKilledAmidBalanceWritesLeavesAReadableBalance) {
     SCOPED_TRACE(round);
     const fs::path settings = data.path / ("settings" + std::to_string(round));
     fs::create_directories(settings);
-    Driver driver(settings, data.path / "script.txt");
-    ASSERT_GT(driver.pid, 0);
+    qvtest::DriverProcess driver = start_driver(settings, data.path / "script.txt");
+    ASSERT_TRUE(driver.started());
     const int answered = 20 + 40 * round;
-    for (int i = 0; i < 2 + answered; ++i) ASSERT_TRUE(driver.next_reply()) << i;
-    driver.kill();
+    for (int i = 0; i < 2 + answered; ++i) ASSERT_TRUE(driver.next_reply().has_value()) << i;
+    driver.kill_now();
     // Old or new balance, never a damaged file: at least every video answered, at most all.
     const std::string text = stored_gold(settings);
     const std::optional<double> gold = parse_number(text);

@@ -68,6 +68,14 @@ class DriverProcess {
     return std::nullopt;
   }
 
+  // The exit status, or -1 when it did not exit by itself.
+  int wait_exit() {
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
   // SIGKILL, as the system ends an app; true when the driver died of it.
   bool kill_now() {
     ::kill(pid_, SIGKILL);
