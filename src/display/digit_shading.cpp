@@ -28,6 +28,14 @@ uint8_t to_byte(float unit) {
   return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f));
 }
 
+// The six colours a family reads: number then card, the pending ones on the colour screens.
+std::array<double, 6> colours_of(ShadingFamily family, const AppState& st) {
+  if (family == ShadingFamily::Pending || family == ShadingFamily::PendingFlat)
+    return {st.original_red2, st.original_green2, st.original_blue2, st.original_red, st.original_green,
+            st.original_blue};
+  return {st.test_red2, st.test_green2, st.test_blue2, st.test_red, st.test_green, st.test_blue};
+}
+
 }  // namespace
 
 void DigitShading::build(ShadingFamily family, const AppState& st) {
@@ -35,22 +43,15 @@ void DigitShading::build(ShadingFamily family, const AppState& st) {
     color_in[i] = kInk[i];
     color_in[4 + i] = kWhite[i];
   }
-  const bool pending = family == ShadingFamily::Pending || family == ShadingFamily::PendingFlat;
-  if (pending) {
-    put_slot(color_out, 0, st.original_red2, st.original_green2, st.original_blue2);
-    put_slot(color_out, 1, st.original_red, st.original_green, st.original_blue);
-  } else {
-    put_slot(color_out, 0, st.test_red2, st.test_green2, st.test_blue2);
-    put_slot(color_out, 1, st.test_red, st.test_green, st.test_blue);
-  }
+  const std::array<double, 6> c = colours_of(family, st);
+  put_slot(color_out, 0, c[0], c[1], c[2]);
+  put_slot(color_out, 1, c[3], c[4], c[5]);
   blend.fill(0.0f);
   const bool smooth = family == ShadingFamily::Applied || family == ShadingFamily::Pending;
   if (smooth) {
     // The first three tolerance values follow the number colour of the family.
-    const double r = pending ? st.original_red2 : st.test_red2;
-    const double g = pending ? st.original_green2 : st.test_green2;
-    const double b = pending ? st.original_blue2 : st.test_blue2;
-    tolerance = {static_cast<float>(r / 255.0), static_cast<float>(g / 255.0), static_cast<float>(b / 255.0), 10.0f};
+    tolerance = {static_cast<float>(c[0] / 255.0), static_cast<float>(c[1] / 255.0), static_cast<float>(c[2] / 255.0),
+                 10.0f};
     blend[0] = 1.0f;
   } else {
     tolerance = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -58,12 +59,7 @@ void DigitShading::build(ShadingFamily family, const AppState& st) {
 }
 
 void DigitShading::update(ShadingFamily family, const AppState& st) {
-  const bool pending = family == ShadingFamily::Pending || family == ShadingFamily::PendingFlat;
-  const std::array<double, 6> key =
-      pending ? std::array<double, 6>{st.original_red2, st.original_green2, st.original_blue2, st.original_red,
-                                      st.original_green, st.original_blue}
-              : std::array<double, 6>{st.test_red2, st.test_green2, st.test_blue2, st.test_red, st.test_green,
-                                      st.test_blue};
+  const std::array<double, 6> key = colours_of(family, st);
   if (keyed_ && key_family_ == family && std::memcmp(key.data(), key_.data(), sizeof key) == 0) return;
   const DigitShading before = *this;
   build(family, st);
