@@ -145,10 +145,19 @@ void Runtime::handle_input() {
   }
 }
 
-std::vector<Component*> Runtime::draw_order() const {
-  std::vector<Component*> order = components();
+namespace {
+
+// Deepest first; components of one depth in creation order.
+void sort_for_drawing(std::vector<Component*>& order) {
   std::stable_sort(order.begin(), order.end(),
                    [](const Component* a, const Component* b) { return a->depth > b->depth; });
+}
+
+}  // namespace
+
+std::vector<Component*> Runtime::draw_order() const {
+  std::vector<Component*> order = components();
+  sort_for_drawing(order);
   return order;
 }
 
@@ -165,8 +174,7 @@ const std::vector<Component*>& Runtime::frame_draw_order() {
   drawn_order_of_.clear();
   for (const auto& c : live_) if (!c->destroyed_) drawn_order_of_.emplace_back(c.get(), c->depth);
   collect(drawn_order_);
-  std::stable_sort(drawn_order_.begin(), drawn_order_.end(),
-                   [](const Component* a, const Component* b) { return a->depth > b->depth; });
+  sort_for_drawing(drawn_order_);
   return drawn_order_;
 }
 
