@@ -120,6 +120,12 @@ Affine image_mapping(const DrawCommand& c, double out_scale, int level, double& 
   return place(out_scale, ts, c.x, c.y, c.xscale, c.yscale, c.rotation, set.origin_x, set.origin_y);
 }
 
+Trapezoid plate_trapezoid(const DrawCommand& cmd, double s) { return {cmd.x * s, cmd.y * s, cmd.w0 * s, cmd.y1 * s, cmd.w1 * s}; }
+
+PixelBox whole_pixels(double l, double t, double r, double b) {
+  return {to_int(std::floor(l)), to_int(std::floor(t)), to_int(std::ceil(r)), to_int(std::ceil(b))};
+}
+
 bool text_drawable(const DrawCommand& c) {
   return c.font != nullptr && !c.text.empty() && c.font_size > 0 && std::isfinite(c.font_size) &&
          std::isfinite(c.x) && std::isfinite(c.y);
@@ -333,14 +339,59 @@ double Canvas::text_width(const std::string& s) const {
   return w;
 }
 
-PixelBox Canvas::pixel_bounds(const DrawCommand& cmd) const {
+PixelBox Canvas::pixel_bounds(size_t i) {
+  const DrawCommand& cmd = current_[i];
+  const PixelBox screen{0, 0, framebuffer_.width, framebuffer_.height};
+  const double s = render_scale_;
+  // Where the raster's own sums give the pixels a draw lays, the damage is those pixels:
+  // a card's padded box would reach into its neighbour, which every flip then redraws.
+  switch (cmd.kind) {
+    case DrawCommand::Kind::Image:
+    case DrawCommand::Kind::ImagePart: {
+      if (!drawable_frame(cmd)) return {};
+      // Drawn as one blit (at its own size, or from a scaled copy): only the texels it
+      // inks, since a card's clear margin overlaps the next card's. Planning builds what
+      // the paint copies, a little ahead; the paint that resamples when a copy is missing
+      // lands the same texels on the same pixels.
+      BlitPlan plan;
+      if (planned(i, plan)) {
+        const PixelBox ink = intersected(plan.src, plan.tex->inked());
+        return intersected({plan.dx + ink.x0, plan.dy + ink.y0, plan.dx + ink.x1, plan.dy + ink.y1}, screen);
+      }
+      break;
+    }
+    case DrawCommand::Kind::ImagePlate: {
+      if (!drawable_frame(cmd) || cmd.src.empty() || !(cmd.w0 > 0 && cmd.w1 > 0)) return {};
+      const PixelBox whole = intersected(box_of(trapezoid_bounds(plate_trapezoid(cmd, s))), screen);
+      // A kept copy knows which of those pixels it inks; drawn directly, the plate samples
+      // the same texels at the same places, so it inks the same ones.
+      int x0 = 0, y0 = 0;
+      const RunTexture* copy = keep_plates_ && modulation(cmd.tint, cmd.alpha).a != 0 ? kept_plate(i, x0, y0) : nullptr;
+      if (copy == nullptr) return whole;
+      return intersected(whole, {x0 + copy->ink.x0, y0 + copy->ink.y0, x0 + copy->ink.x1, y0 + copy->ink.y1});
+    }
+    case DrawCommand::Kind::FillRect:
+    case DrawCommand::Kind::OutlineRect:
+      if (cmd.rect.empty()) return {};
+      return intersected(whole_pixels(cmd.rect.left * s, cmd.rect.top * s, cmd.rect.right() * s, cmd.rect.bottom() * s),
+                         screen);
+    case DrawCommand::Kind::FillBands: {
+      if (cmd.rect.empty() || cmd.frame <= 0) return {};
+      // The last band's bottom as paint() sums it.
+      const Rect last{cmd.rect.left, cmd.rect.top + (std::min(cmd.frame, kMaxBands) - 1) * cmd.rect.h, cmd.rect.w,
+                      cmd.rect.h};
+      return intersected(whole_pixels(cmd.rect.left * s, cmd.rect.top * s, cmd.rect.right() * s, last.bottom() * s),
+                         screen);
+    }
+    case DrawCommand::Kind::Text:
+      break;
+  }
   const Rect r = raw_bounds(cmd);
   if (r.empty() || !std::isfinite(r.left) || !std::isfinite(r.top) || !std::isfinite(r.w) || !std::isfinite(r.h))
     return {};
-  const double s = render_scale_;
   const PixelBox b{to_int(std::floor(r.left * s)) - kBoundsPad, to_int(std::floor(r.top * s)) - kBoundsPad,
                    to_int(std::ceil(r.right() * s)) + kBoundsPad, to_int(std::ceil(r.bottom() * s)) + kBoundsPad};
-  return intersected(b, {0, 0, framebuffer_.width, framebuffer_.height});
+  return intersected(b, screen);
 }
 
 bool Canvas::finish_frame() {
@@ -353,6 +404,8 @@ bool Canvas::finish_frame() {
     return false;
   }
   if (drop_textures_) textures_ = std::make_unique<TextureCache>(textures_->budget, textures_->transition_budget);
+  plan_memo_.assign(current_.size(), {});
+  plate_memo_.assign(current_.size(), {});
 
   // Commands kept from the last frame keep their bounds; only new ones are measured.
   const size_t n = previous_.size(), m = current_.size();
@@ -371,7 +424,7 @@ bool Canvas::finish_frame() {
       else if (i >= m - suffix) old = n - (m - i), same = true;
       else if (paired) same = current_[i] == previous_[i];
     }
-    current_bounds_[i] = same ? previous_bounds_[old] : pixel_bounds(current_[i]);
+    current_bounds_[i] = same ? previous_bounds_[old] : pixel_bounds(i);
   }
 
   const PixelBox screen{0, 0, framebuffer_.width, framebuffer_.height};
@@ -435,11 +488,12 @@ void Canvas::rasterise(const PixelBox& box) {
     for (const size_t at : plates_) {
       if (at > i && !intersected(current_bounds_[at], part).empty()) {
         under_ = &current_[at];
+        under_index_ = at;
         under_box_ = intersected(current_bounds_[at], clip);  // all the plate's paint lays
         break;
       }
     }
-    paint(current_[i], part, over_background_[i] != 0);
+    paint(i, part, over_background_[i] != 0);
   }
   under_ = nullptr;
 }
@@ -463,7 +517,7 @@ void Canvas::fill_background(const PixelBox& clip) {
     if (!modulation(cmd.tint, cmd.alpha).identity()) continue;  // tinted or faded: not opaque
     const PixelBox part = intersected(current_bounds_[i], clip);
     BlitPlan plan;
-    if (part.empty() || !plan_blit(cmd, plan) || !plan.tex->has_runs()) continue;
+    if (part.empty() || !planned(i, plan) || !plan.tex->has_runs()) continue;
     const Texture& t = blit_source(plan, over_background_[i] != 0);
     const PixelBox dst =
         intersected({plan.dx + plan.src.x0, plan.dy + plan.src.y0, plan.dx + plan.src.x1, plan.dy + plan.src.y1}, part);
@@ -525,15 +579,16 @@ void Canvas::fill_background(const PixelBox& clip) {
   if (pending_n > 0) flush();
 }
 
-void Canvas::paint(const DrawCommand& cmd, const PixelBox& clip, bool over_background) {
+void Canvas::paint(size_t i, const PixelBox& clip, bool over_background) {
+  const DrawCommand& cmd = current_[i];
   const double s = render_scale_;
   switch (cmd.kind) {
     case DrawCommand::Kind::Image:
     case DrawCommand::Kind::ImagePart:
-      paint_image(cmd, clip, over_background);
+      paint_image(i, clip, over_background);
       break;
     case DrawCommand::Kind::ImagePlate:
-      paint_plate(cmd, clip);
+      paint_plate(i, clip);
       break;
     case DrawCommand::Kind::FillRect:
       if (!cmd.rect.empty())
@@ -574,7 +629,8 @@ void Canvas::paint(const DrawCommand& cmd, const PixelBox& clip, bool over_backg
   }
 }
 
-void Canvas::paint_image(const DrawCommand& cmd, const PixelBox& clip, bool over_background) {
+void Canvas::paint_image(size_t i, const PixelBox& clip, bool over_background) {
+  const DrawCommand& cmd = current_[i];
   if (!drawable_frame(cmd)) return;
   const Modulation mod = modulation(cmd.tint, cmd.alpha);
   if (mod.a == 0) return;
@@ -582,14 +638,14 @@ void Canvas::paint_image(const DrawCommand& cmd, const PixelBox& clip, bool over
   Affine m = image_mapping(cmd, render_scale_, 0, u0, v0, u1, v1);
   if (!m.finite() || u1 <= u0 || v1 <= v0) return;
   BlitPlan plan;
-  if (plan_blit(cmd, plan)) {
+  if (planned(i, plan)) {
     const Texture& src = blit_source(plan, over_background && mod.identity());
     // Found, never built here: building may drop copies, the blit's own among them.
     Holes holes;
     const RunTexture* plate = nullptr;
     if (under_ != nullptr && drawable_frame(*under_) && !under_->src.empty() &&
         modulation(under_->tint, under_->alpha).a != 0)
-      plate = plate_copy(*under_, holes.dx, holes.dy, false);
+      plate = kept_plate(under_index_, holes.dx, holes.dy, false);
     if (plate != nullptr && !plate->solid.empty()) {
       holes.span = plate->solid.data();
       holes.within = intersected(under_box_, {holes.dx, holes.dy, holes.dx + plate->w, holes.dy + plate->h});
@@ -647,6 +703,16 @@ bool Canvas::plan_blit(const DrawCommand& cmd, BlitPlan& plan) {
   return true;
 }
 
+bool Canvas::planned(size_t i, BlitPlan& plan) {
+  PlanMemo& m = plan_memo_[i];
+  if (m.generation != textures_->generation) {
+    m.ok = plan_blit(current_[i], m.plan);
+    m.generation = textures_->generation;  // what planning built is in the count
+  }
+  plan = m.plan;
+  return m.ok;
+}
+
 // An unrotated scaled draw without a cached copy (its scale is not steady): resampled for
 // the pixels within the clip. False when the draw is not one the resampler takes on.
 bool Canvas::paint_scaled(const DrawCommand& cmd, const PixelBox& clip) {
@@ -688,8 +754,6 @@ void Canvas::prepare_ahead() {
 
 namespace {
 
-Trapezoid plate_trapezoid(const DrawCommand& cmd, double s) { return {cmd.x * s, cmd.y * s, cmd.w0 * s, cmd.y1 * s, cmd.w1 * s}; }
-
 // The levels a plate samples, down to a few rows per pixel row at its strongest
 // foreshortening. Fetched deepest first: that builds every level at once, the later fetches
 // add none, so the addresses hold.
@@ -724,13 +788,25 @@ const RunTexture* Canvas::plate_copy(const DrawCommand& cmd, int& x0, int& y0, b
   return &copy->packed;
 }
 
+const RunTexture* Canvas::kept_plate(size_t i, int& x0, int& y0, bool build) {
+  PlateMemo& m = plate_memo_[i];
+  if (m.generation != textures_->generation || (build && !m.built && m.copy == nullptr)) {
+    m.copy = plate_copy(current_[i], m.x0, m.y0, build);
+    m.built = build;
+    m.generation = textures_->generation;
+  }
+  x0 = m.x0, y0 = m.y0;
+  return m.copy;
+}
+
 // The plate samples the full-size texture: its rows are filtered as it is drawn.
-void Canvas::paint_plate(const DrawCommand& cmd, const PixelBox& clip) {
+void Canvas::paint_plate(size_t i, const PixelBox& clip) {
+  const DrawCommand& cmd = current_[i];
   if (!drawable_frame(cmd) || cmd.src.empty()) return;
   const Modulation mod = modulation(cmd.tint, cmd.alpha);
   if (mod.a == 0) return;
   int x0 = 0, y0 = 0;
-  if (const RunTexture* copy = keep_plates_ ? plate_copy(cmd, x0, y0) : nullptr) {
+  if (const RunTexture* copy = keep_plates_ ? kept_plate(i, x0, y0) : nullptr) {
     blit_runs(framebuffer_, clip, *copy, x0, y0);
     return;
   }

@@ -199,20 +199,27 @@ class Canvas {
   void fill_background(const PixelBox& clip);
   // False when the command is not drawn as a blit (turned, tinted, or resampled directly).
   bool plan_blit(const DrawCommand& cmd, BlitPlan& plan);
+  // plan_blit of current_[i], planned once a frame while the texture cache keeps what it
+  // handed out (a frame plans a draw for its bounds, the background and its paint).
+  bool planned(size_t i, BlitPlan& plan);
   // What a blit copies: the planned texture, or its copy over the background.
   const raster::Texture& blit_source(const BlitPlan& plan, bool over_background) const;
   // `clip` lies within the framebuffer; `over_background`: nothing drawn earlier lies
   // under the command within it.
-  void paint(const DrawCommand& cmd, const PixelBox& clip, bool over_background);
-  void paint_image(const DrawCommand& cmd, const PixelBox& clip, bool over_background);
+  void paint(size_t i, const PixelBox& clip, bool over_background);
+  void paint_image(size_t i, const PixelBox& clip, bool over_background);
   bool paint_scaled(const DrawCommand& cmd, const PixelBox& clip);
-  void paint_plate(const DrawCommand& cmd, const PixelBox& clip);
+  void paint_plate(size_t i, const PixelBox& clip);
   // The kept copy of a plate draw and the pixel of its top-left texel, made now if it can
   // be; nullptr: the plate is drawn directly.
   const raster::RunTexture* plate_copy(const DrawCommand& cmd, int& x0, int& y0, bool build = true);
+  // plate_copy of current_[i], found once a frame as planned() plans.
+  const raster::RunTexture* kept_plate(size_t i, int& x0, int& y0, bool build = true);
   void prepare_ahead();
   void paint_text(const DrawCommand& cmd, const PixelBox& clip);
-  PixelBox pixel_bounds(const DrawCommand& cmd) const;
+  // Of current_[i]; builds the textures and plate copies the draw is painted from, to see
+  // what it inks.
+  PixelBox pixel_bounds(size_t i);
 
   double render_scale_;
   Bitmap framebuffer_;
@@ -244,7 +251,22 @@ class Canvas {
   // painted lies under.
   std::vector<size_t> plates_;
   const DrawCommand* under_ = nullptr;
+  size_t under_index_ = 0;
   PixelBox under_box_{};
+  // By command of current_, valid while the texture cache's generation is the one kept.
+  struct PlanMemo {
+    uint64_t generation = ~uint64_t{0};
+    bool ok = false;
+    BlitPlan plan;
+  };
+  struct PlateMemo {
+    uint64_t generation = ~uint64_t{0};
+    bool built = false;  // looked up allowing a build: a miss is final
+    const raster::RunTexture* copy = nullptr;
+    int x0 = 0, y0 = 0;
+  };
+  std::vector<PlanMemo> plan_memo_;
+  std::vector<PlateMemo> plate_memo_;
   std::vector<DrawCommand> ahead_;
   size_t ahead_from_ = 0;
   bool in_ahead_ = false;

@@ -442,6 +442,119 @@ TEST(CanvasDiff, IncrementalFramesMatchAFullRepaint) {
   }
 }
 
+// Damage is the pixels each draw lays, not a padded box: each kind moved alone by quarters
+// of a pixel (halves land on the rounding's edge), at several scales, with plates kept and
+// drawn directly, matches a full repaint.
+TEST(CanvasDiff, TightDamageStillCoversEveryKind) {
+  auto card = make_set(40, 30, 1, 0, 0, [](double x, double y) {
+    return Rgba{uint8_t(40 + x * 5), uint8_t(y * 8), 90, uint8_t(x < 2 || y > 28 ? 120 : 255)};
+  });
+  const uint8_t alphas[] = {30, 90, 160, 255};
+  for (double scale : {1.0, 1.5}) {
+    auto at_scale = make_set(40, 30, scale, 0, 0, [](double x, double y) { return Rgba{200, uint8_t(y * 8), uint8_t(x * 6), 255}; });
+    const std::function<void(Canvas&, double)> kinds[] = {
+        [&](Canvas& cv, double d) { cv.draw_image(at_scale.get(), 0, 100 + d, 100 - d); },
+        [&](Canvas& cv, double d) { cv.draw_image(card.get(), 0, 300.5 + d, 80.5 - d); },
+        [&](Canvas& cv, double d) { cv.draw_image_part(at_scale.get(), 0, {0, 15, 40, 15}, 400 - d, 200 + d); },
+        [&](Canvas& cv, double d) {
+          cv.draw_image_plate(card.get(), 0, {0, 0, 40, 15}, 520.5 + d, 300 + d, 40, 312.25 - d, 30 + d);
+        },
+        [&](Canvas& cv, double d) { cv.draw_image_plate(at_scale.get(), 0, {0, 15, 40, 15}, 620 - d, 340 - d, 36 - d, 326, 40); },
+        [&](Canvas& cv, double d) { cv.fill_bands({700 + d, 400.3 - d, 50.5, 2.25 + 0.5 * d}, 4, kRed, alphas); },
+        [&](Canvas& cv, double d) { cv.fill_rect({800.5 - d, 100.25 + d, 10.5 + d, 7}, kBlue); },
+        [&](Canvas& cv, double d) { cv.outline_rect({900 + d, 100 - d, 30, 20.5}, kWhite, 1.5); },
+    };
+    constexpr int kKinds = sizeof kinds / sizeof kinds[0];
+    for (bool kept : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "scale " << scale << (kept ? " kept" : " direct"));
+      Canvas c(scale), full(scale);
+      for (Canvas* cv : {&c, &full}) cv->keep_plates(kept), cv->set_background(0x203040);
+      double offset[kKinds] = {};
+      for (int f = 0; f < 4 * kKinds; ++f) {
+        SCOPED_TRACE(testing::Message() << "kind " << f % kKinds << " by " << offset[f % kKinds] + 0.25);
+        offset[f % kKinds] += 0.25;
+        auto draw = [&](Canvas& cv) {
+          for (int k = 0; k < kKinds; ++k) kinds[k](cv, offset[k]);
+        };
+        frame(c, draw);
+        full.repaint_all();
+        frame(full, draw);
+        ASSERT_EQ(c.pixels().pixels, full.pixels().pixels);
+      }
+    }
+  }
+}
+
+// A draw's pixels are clipped to its bounds: bounds one pixel short would cut a column off
+// every frame, full repaints included. Each kind alone, at quarters of a pixel, inks the
+// pixels its own sums give.
+TEST(CanvasDiff, EachKindInksWhatItLaysUncut) {
+  const uint8_t alphas[] = {255, 255, 255};
+  for (double scale : {1.0, 1.5}) {
+    auto set = solid(40, 30, kRed, scale);
+    Canvas c(scale);
+    c.set_background(0x000000);
+    auto ink = [&](const PixelBox& window) {
+      PixelBox b{window.x1, window.y1, window.x0, window.y0};
+      for (int y = window.y0; y < window.y1; ++y)
+        for (int x = window.x0; x < window.x1; ++x)
+          if (!(c.pixels().at(x, y) == kBlack)) b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x + 1), std::max(b.y1, y + 1)};
+      return b;
+    };
+    auto px = [&](double v) { return int(std::floor(v * scale)); };
+    auto px_up = [&](double v) { return int(std::ceil(v * scale)); };
+    auto rounded = [&](double v) { return int(std::round(v * scale)); };
+    const int w = int(40 * scale), h = int(30 * scale);
+    for (int q = 0; q < 4; ++q) {
+      const double d = 0.25 * q / scale;  // a quarter pixel at a time
+      SCOPED_TRACE(testing::Message() << "scale " << scale << " by " << d);
+      struct Case {
+        const char* name;
+        std::function<void(Canvas&)> draw;
+        PixelBox expect;
+      };
+      const Case cases[] = {
+          {"image", [&](Canvas& cv) { cv.draw_image(set.get(), 0, 100 + d, 100 - d); },
+           {rounded(100 + d), rounded(100 - d), rounded(100 + d) + w, rounded(100 - d) + h}},
+          {"image part", [&](Canvas& cv) { cv.draw_image_part(set.get(), 0, {0, 10, 40, 10}, 100 - d, 100 + d); },
+           {rounded(100 - d), rounded(100 + d), rounded(100 - d) + w, rounded(100 + d) + h / 3}},
+          {"fill", [&](Canvas& cv) { cv.fill_rect({100.5 - d, 100.25 + d, 10.5 + d, 7}, kRed); },
+           {px(100.5 - d), px(100.25 + d), px_up(111 - d + d), px_up(107.25 + d)}},
+          {"outline", [&](Canvas& cv) { cv.outline_rect({100 + d, 100 - d, 30, 20.5}, kRed, 1.5); },
+           {px(100 + d), px(100 - d), px_up(130 + d), px_up(120.5 - d)}},
+          {"bands", [&](Canvas& cv) { cv.fill_bands({100 + d, 100.3 - d, 50.5, 2.25 + d}, 3, kRed, alphas); },
+           {px(100 + d), px(100.3 - d), px_up(150.5 + d), px_up(100.3 - d + 3 * (2.25 + d))}},
+      };
+      for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        frame(c, k.draw);
+        EXPECT_EQ(ink({0, 0, px_up(200), px_up(200)}), k.expect);
+      }
+      // A plate inks its rows top to bottom and its widest row edge to edge.
+      frame(c, [&](Canvas& cv) { cv.draw_image_plate(set.get(), 0, {0, 0, 40, 15}, 120.5 + d, 100 + d, 40, 112.25 - d, 30 + d); });
+      const PixelBox plate = ink({0, 0, px_up(200), px_up(200)});
+      EXPECT_EQ(plate.y0, px(100 + d));
+      EXPECT_EQ(plate.y1, px_up(112.25 - d));
+      EXPECT_EQ(plate.x0, px(100.5 + d));
+      EXPECT_EQ(plate.x1, px_up(140.5 + d));
+    }
+  }
+}
+
+TEST(CanvasDiff, ACardsNeighbourIsNotRedrawnWithIt) {
+  auto set = make_set(40, 30, 1, 0, 0, [](double x, double) { return Rgba{uint8_t(x * 6), 80, 80, 255}; });
+  Canvas c(1.0);
+  frame(c, [&](Canvas& cv) {
+    cv.draw_image(set.get(), 0, 100, 100);
+    cv.draw_image(set.get(), 0, 140, 100);
+  });
+  c.begin_frame();
+  c.draw_image(set.get(), 0, 100, 100);
+  c.draw_image(set.get(), 0, 140, 100, 1, 1, 0, {255, 255, 255, 255}, 0.5);
+  ASSERT_TRUE(c.finish_frame());
+  for (const PixelBox& b : c.dirty_rects()) EXPECT_TRUE(intersected(b, {100, 100, 140, 130}).empty());
+}
+
 TEST(CanvasImage, OpaqueClearAndBlendedStretchesOfARowBlitAlike) {
   // One row of art with every kind of stretch: clear, opaque, half transparent, a short
   // clear gap, opaque again.

@@ -159,7 +159,19 @@ inline void apply_blends(Rgba& d, const BandBlend* blends, int k) {
   }
   uint8_t* p = reinterpret_cast<uint8_t*>(d);
   int i = 0;
+  // A shadow falls mostly on flat colour (a card's face): four pixels like the last four
+  // blended take the last result.
+  uint64_t last_in[2] = {};
+  U8x16 last_out{};
+  bool have_last = false;
   for (; i + 4 <= n; i += 4, p += 16) {
+    uint64_t in[2];
+    std::memcpy(in, p, sizeof in);
+    if (have_last && in[0] == last_in[0] && in[1] == last_in[1]) {
+      std::memcpy(p, &last_out, sizeof last_out);
+      continue;
+    }
+    last_in[0] = in[0], last_in[1] = in[1];
     U8x16 bytes;
     std::memcpy(&bytes, p, sizeof bytes);
     U16x16 v = __builtin_convertvector(bytes, U16x16);
@@ -168,6 +180,8 @@ inline void apply_blends(Rgba& d, const BandBlend* blends, int k) {
       v = ((v + (v >> 8)) >> 8) + add[j];
     }
     bytes = __builtin_convertvector(v, U8x16);
+    last_out = bytes;
+    have_last = true;
     std::memcpy(p, &bytes, sizeof bytes);
   }
   for (; i < n; ++i) apply_blends(d[i], blends, k);

@@ -23,9 +23,12 @@ Rect trapezoid_bounds(const Trapezoid& t) {
   return {t.cx - w / 2, top, w, bottom - top};
 }
 
-void draw_perspective(Bitmap& fb, const PixelBox& clip, const Texture* const* levels, int level_count, double u0,
+void draw_perspective(Bitmap& fb, const PixelBox& within, const Texture* const* levels, int level_count, double u0,
                       double v0, double u1, double v1, const Trapezoid& t, const Modulation& mod,
                       PerspectiveScratch& sc, bool store) {
+  // Never a pixel outside the plate's bounds, whatever a row's width rounds to: they are
+  // what the damage of the draw is.
+  const PixelBox clip = intersected(within, box_of(trapezoid_bounds(t)));
   if (level_count <= 0 || levels[0] == nullptr || levels[0]->w <= 0 || levels[0]->h <= 0) return;
   if (!(t.w0 > 0 && t.w1 > 0) || !(u1 > u0) || !(v1 > v0)) return;
   if (!std::isfinite(t.cx + t.y0 + t.y1 + t.w0 + t.w1 + u0 + u1 + v0 + v1)) return;

@@ -71,6 +71,7 @@ RunTexture pack_runs(const Bitmap& b) {
     for (const auto& k : kinds) {
       t.first.push_back(uint32_t(t.stretches.size()));
       t.stretches.insert(t.stretches.end(), k.begin(), k.end());
+      for (const auto& st : k) t.ink = united(t.ink, PixelBox{st.x0, y, st.x1, y + 1});
     }
   }
   t.first.push_back(uint32_t(t.stretches.size()));

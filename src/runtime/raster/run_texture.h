@@ -29,6 +29,7 @@ struct RunTexture {
     uint16_t x0 = 0, x1 = 0;
   };
   int w = 0, h = 0;
+  PixelBox ink;  // around every stretch: all a blit of it changes
   std::vector<Span> solid;
   // Row y's stretches of kind k: [first[kKinds * y + k], first[kKinds * y + k + 1]).
   std::vector<uint32_t> first;

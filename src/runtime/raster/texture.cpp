@@ -22,6 +22,7 @@ void build_runs(Texture& t) {
   t.cover.clear();
   t.flat.reset();
   t.blended = 0;
+  t.ink = {};
   for (const Rgba& p : t.px) t.blended += p.a != 0 && p.a != 255;
   for (int y = 0; y < t.h; ++y) {
     const Rgba* row = t.px.data() + size_t(y) * t.w;
@@ -51,6 +52,7 @@ void build_runs(Texture& t) {
       x = end;
     }
     t.row_runs.push_back(static_cast<uint32_t>(t.runs.size()));
+    if (t.runs.size() > first) t.ink = united(t.ink, PixelBox{t.runs[first].x0, y, t.runs.back().x1, y + 1});
     const Run* widest = nullptr;
     for (size_t k = first; k < t.runs.size(); ++k)
       if (t.runs[k].opaque && (widest == nullptr || t.runs[k].x1 - t.runs[k].x0 > widest->x1 - widest->x0))

@@ -30,12 +30,16 @@ struct Texture {
   };
   std::vector<Cover> cover;
   int blended = 0;  // texels neither clear nor opaque, counted with the runs
+  // The box around every texel that is not clear, with the runs (empty when all are):
+  // all a blit of the texture can change.
+  PixelBox ink;
   // The texels composited over one opaque colour, made on demand for draws with nothing
   // but that colour under them (see flattened). Derived from the texels like the runs,
   // and dropped with them.
   mutable std::shared_ptr<const Texture> flat;
   mutable Rgba flat_under{};
   bool has_runs() const { return row_runs.size() == size_t(h) + 1; }
+  PixelBox inked() const { return has_runs() ? ink : PixelBox{0, 0, w, h}; }
 };
 
 // Fills in the run tables of `t` from its texels (and forgets its composited copy).

@@ -137,6 +137,7 @@ TextureCache::Entry& TextureCache::find(const ImageSet& set, int frame_index, co
     }
   }
   if (e != nullptr && (e->source != src.pixels.data() || e->print != print)) {
+    ++generation;
     forget(*e);
     e->levels.clear();
     e->scaled.clear();
@@ -145,6 +146,7 @@ TextureCache::Entry& TextureCache::find(const ImageSet& set, int frame_index, co
     e->print = print;
   }
   if (e == nullptr) {
+    ++generation;
     entries.push_back(std::make_unique<Entry>());
     e = entries.back().get();
     e->set = &set;
@@ -212,6 +214,7 @@ void TextureCache::build_levels(Entry& e) {
 }
 
 void TextureCache::drop_levels(Entry& e) {
+  ++generation;
   size_t b = 0;
   for (const Texture& t : e.levels) b += t.px.size() * sizeof(Rgba);
   bytes -= b;
@@ -309,6 +312,7 @@ const Texture* TextureCache::scaled(Entry& e, const Axis& ax, const Axis& ay, do
       v.wu0 = w.u0, v.wv0 = w.v0, v.wu1 = w.u1, v.wv1 = w.v1;
       e.scaled[i].seen = frame;
       *part = {v.x0 - w.x0, v.y0 - w.y0, v.x0 - w.x0 + v.tex.w, v.y0 - w.y0 + v.tex.h};
+      ++generation;
       e.scaled.push_back(std::move(v));
       return &whole_of(e, e.scaled.back())->tex;
     }
@@ -323,6 +327,7 @@ const Texture* TextureCache::scaled(Entry& e, const Axis& ax, const Axis& ay, do
     if (oldest == e.scaled.end() || it->seen < oldest->seen) oldest = it;
   }
   if (held >= cap) drop_copy(e, oldest);
+  ++generation;
   Scaled& c = e.scaled.emplace_back();
   c.sx = ax.scale, c.sy = ay.scale, c.px = ax.phase, c.py = ay.phase;
   c.u0 = u0, c.v0 = v0, c.u1 = u1, c.v1 = v1;
@@ -345,6 +350,7 @@ const Texture* TextureCache::scaled(Entry& e, const Axis& ax, const Axis& ay, do
       const size_t kb = k.tex.px.size() * sizeof(Rgba);
       e.bytes -= kb;
       bytes -= kb;
+      ++generation;
       const int w = k.tex.w, h = k.tex.h;
       k.tex = Texture{};
       k.tex.w = w, k.tex.h = h;
@@ -401,10 +407,12 @@ const TextureCache::Plate* TextureCache::make_plate(Entry& e, const Texture* con
     if (c.set == e.set && c.shader == e.shader && c.params != e.params && c.seen + kPlateStaleFrames < frame) {
       transition_bytes -= c.packed.bytes();
       bytes -= c.packed.bytes();
+      ++generation;
       plates.erase(plates.begin() + std::ptrdiff_t(i));
     }
   }
   if (!room_for_transition(packed.bytes())) return nullptr;
+  ++generation;
   Plate& c = plates.emplace_back();
   c.set = e.set, c.frame = e.frame, c.source = e.source, c.print = e.print, c.shader = e.shader, c.params = e.params;
   c.u0 = u0, c.v0 = v0, c.u1 = u1, c.v1 = v1;
@@ -419,12 +427,14 @@ const TextureCache::Plate* TextureCache::make_plate(Entry& e, const Texture* con
 }
 
 void TextureCache::forget(const Entry& e) {
+  ++generation;
   bytes -= e.bytes;
   for (const Scaled& c : e.scaled)
     if (c.transition) transition_bytes -= c.tex.px.size() * sizeof(Rgba);
 }
 
 void TextureCache::drop_copy(Entry& e, std::vector<Scaled>::iterator copy) {
+  ++generation;
   const size_t b = copy->tex.px.size() * sizeof(Rgba);
   bytes -= b;
   e.bytes -= b;
@@ -448,6 +458,7 @@ bool TextureCache::room_for_transition(size_t need) {
     if (stale != plates.end() && (owner == nullptr || stale->seen < oldest->seen)) {
       transition_bytes -= stale->packed.bytes();
       bytes -= stale->packed.bytes();
+      ++generation;
       plates.erase(stale);
       continue;
     }
@@ -525,6 +536,7 @@ const Texture* TextureCache::reshaded(const ImageSet& set, int frame_index, cons
     memo.in.assign(ShadeMemo::kSlots, 0);
     memo.out.resize(ShadeMemo::kSlots);
   }
+  ++generation;
   entries.push_back(std::make_unique<Entry>());
   Entry& e = *entries.back();
   const Bitmap& src = set.frames[size_t(frame_index)];
@@ -564,6 +576,7 @@ const Texture* TextureCache::reshaded(const ImageSet& set, int frame_index, cons
     c.tex.row_runs = plain->row_runs;
     c.tex.runs = plain->runs;
     c.tex.cover = plain->cover;
+    c.tex.ink = plain->ink;
     c.tex.blended = plain->blended;
   } else {
     build_runs(c.tex);
@@ -575,6 +588,7 @@ const Texture* TextureCache::reshaded(const ImageSet& set, int frame_index, cons
 }
 
 void TextureCache::add(Entry& e, Texture t) {
+  ++generation;
   const size_t b = t.px.size() * sizeof(Rgba);
   e.levels.push_back(std::move(t));
   e.bytes += b;

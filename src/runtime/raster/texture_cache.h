@@ -176,6 +176,9 @@ struct TextureCache {
   size_t bytes = 0;
   uint64_t clock = 0;
   uint64_t frame = 0;  // the canvas counts its frames here
+  // Counts every change that may move or free a texture or plate the cache handed out: a
+  // caller that kept an address may use it again while the count is the same.
+  uint64_t generation = 0;
   ResampleScratch scratch;
   PerspectiveScratch plate_scratch;
 
