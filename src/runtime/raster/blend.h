@@ -24,6 +24,8 @@ struct Modulation {
   bool identity() const { return r == 256 && g == 256 && b == 256 && a == 256; }
 };
 inline Modulation modulation(Rgba tint, double alpha) {
+  // Most draws are neither tinted nor faded, and a frame asks this of each several times.
+  if (alpha == 1 && tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255) return {};
   const double at = std::clamp(std::isfinite(alpha) ? alpha : 0.0, 0.0, 1.0) * tint.a / 255.0;
   auto f = [&](double v) { return static_cast<uint32_t>(std::lround(v * 256)); };
   return {f(at * tint.r / 255.0), f(at * tint.g / 255.0), f(at * tint.b / 255.0), f(at)};

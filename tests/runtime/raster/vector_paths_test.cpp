@@ -42,8 +42,9 @@ TEST(VectorPaths, OverRowMatchesThePlainLoop) {
   }
 }
 
-// Bands at fractional edges, overlapping or apart, some solid or clear, some clipped away:
-// one pass over the rows leaves what a fill of each band in turn leaves.
+// Bands at fractional edges, overlapping or apart, some solid or clear, some clipped away,
+// over noise or flat colour: one pass over the rows leaves what a fill of each band in turn
+// leaves.
 TEST(VectorPaths, BandsInOnePassMatchAFillOfEachInTurn) {
   std::mt19937 rng(5);
   auto real = [&](double lo, double hi) { return lo + (hi - lo) * double(rng() % 10000) / 10000; };
@@ -51,6 +52,12 @@ TEST(VectorPaths, BandsInOnePassMatchAFillOfEachInTurn) {
     SCOPED_TRACE("round " + std::to_string(round));
     Bitmap a(37, 29);
     for (auto& d : a.pixels) d = {uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), 255};
+    if (round % 2 == 0) {
+      // Flat stretches (a card's face, white ones among them): blocks that repeat.
+      for (size_t i = 0; i < a.pixels.size(); ++i)
+        if (i > 0 && rng() % 12 != 0) a.pixels[i] = a.pixels[i - 1];
+      if (round % 4 == 0) a.pixels.assign(a.pixels.size(), {255, 255, 255, 255});
+    }
     Bitmap b = a;
     const PixelBox clip{int(rng() % 6), int(rng() % 6), 37 - int(rng() % 6), 29 - int(rng() % 6)};
     const double l = real(-3, 20), r = l + real(0, 1) * (round % 3 == 0 ? 1.5 : 25);
