@@ -210,7 +210,7 @@ template <int K>
 }
 
 template <int K>
-void blend_span_sse(Rgba* d, int n, const BandBlend* blends, int k) {
+[[gnu::always_inline]] inline void blend_span_sse(Rgba* d, int n, const BandBlend* blends, int k) {
   __m128i mul[kMaxBands], add[kMaxBands];
   for (int j = 0; j < k; ++j) {
     uint64_t m, a;
@@ -237,7 +237,8 @@ void blend_span_sse(Rgba* d, int n, const BandBlend* blends, int k) {
 
 // Eight pixels a step in the sixteen-lane registers where the machine has them.
 template <int K>
-__attribute__((target("avx2"))) void blend_span_avx2(Rgba* d, int n, const BandBlend* blends, int k) {
+__attribute__((target("avx2"), always_inline)) inline void blend_span_avx2(Rgba* d, int n, const BandBlend* blends,
+                                                                          int k) {
   __m256i mul[kMaxBands], add[kMaxBands];
   for (int j = 0; j < k; ++j) {
     uint64_t m, a;
@@ -276,26 +277,65 @@ __attribute__((target("avx2"))) void blend_span_avx2(Rgba* d, int n, const BandB
   }
   for (; i < n; ++i) apply_blends(d[i], blends, k);
 }
+#endif
 
-template <int K>
-void blend_span_x86(Rgba* d, int n, const BandBlend* blends, int k, BandLanes lanes) {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (lanes == BandLanes::Best && avx2) blend_span_avx2<K>(d, n, blends, k);
-  else blend_span_sse<K>(d, n, blends, k);
+// The spans of a run of rows: row i's n pixels from `first` + i * stride take its bands'
+// shares alphas[i][0 .. count[i]). One call a run of rows, not one a row: the rows are short.
+struct BandRows {
+  Rgba* first;
+  size_t stride;
+  int rows, n;
+  const int* count;
+  const uint8_t (*alphas)[kMaxBands];
+  Rgba color;
+};
+
+// Row i's blends, as many as it returns.
+[[gnu::always_inline]] inline int row_blends(const BandRows& r, int i, BandBlend* blends) {
+  const int k = r.count[i];
+  for (int j = 0; j < k; ++j) blends[j] = band_blend(r.color, r.alphas[i][j]);
+  return k;
+}
+
+void band_rows_portable(const BandRows& r) {
+  BandBlend blends[kMaxBands];
+  for (int i = 0; i < r.rows; ++i)
+    if (const int k = row_blends(r, i, blends)) blend_span_lanes(r.first + size_t(i) * r.stride, r.n, blends, k);
+}
+
+#ifdef QV_X86_BANDS
+// A row under the fold's shadow mostly takes one or two bands.
+void band_rows_sse(const BandRows& r) {
+  BandBlend blends[kMaxBands];
+  for (int i = 0; i < r.rows; ++i) {
+    Rgba* const d = r.first + size_t(i) * r.stride;
+    const int k = row_blends(r, i, blends);
+    if (k == 1) blend_span_sse<1>(d, r.n, blends, k);
+    else if (k == 2) blend_span_sse<2>(d, r.n, blends, k);
+    else if (k > 2) blend_span_sse<0>(d, r.n, blends, k);
+  }
+}
+
+__attribute__((target("avx2"))) void band_rows_avx2(const BandRows& r) {
+  BandBlend blends[kMaxBands];
+  for (int i = 0; i < r.rows; ++i) {
+    Rgba* const d = r.first + size_t(i) * r.stride;
+    const int k = row_blends(r, i, blends);
+    if (k == 1) blend_span_avx2<1>(d, r.n, blends, k);
+    else if (k == 2) blend_span_avx2<2>(d, r.n, blends, k);
+    else if (k > 2) blend_span_avx2<0>(d, r.n, blends, k);
+  }
 }
 #endif
 
-// A row under the fold's shadow mostly takes one or two bands.
-void blend_span(Rgba* d, int n, const BandBlend* blends, int k, BandLanes lanes) {
+void band_rows(const BandRows& r, BandLanes lanes) {
 #ifdef QV_X86_BANDS
-  if (lanes != BandLanes::Portable) {
-    if (k == 1) return blend_span_x86<1>(d, n, blends, k, lanes);
-    if (k == 2) return blend_span_x86<2>(d, n, blends, k, lanes);
-    return blend_span_x86<0>(d, n, blends, k, lanes);
-  }
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (lanes == BandLanes::Best && avx2) return band_rows_avx2(r);
+  if (lanes != BandLanes::Portable) return band_rows_sse(r);
 #endif
   (void)lanes;
-  blend_span_lanes(d, n, blends, k);
+  band_rows_portable(r);
 }
 
 }  // namespace
@@ -355,9 +395,6 @@ void fill_bands(Bitmap& fb, const PixelBox& clip, double l, double r, const Band
   constexpr int kChunk = 32;
   uint8_t inner_a[kChunk][kMaxBands], first_a[kChunk][kMaxBands], last_a[kChunk][kMaxBands];
   int count[kChunk];
-  BandBlend inner[kMaxBands];
-  uint8_t inner_prev[kMaxBands];
-  int k_prev = -1;
   for (int c0 = y_lo; c0 < y_hi; c0 += kChunk) {
     const int c1 = std::min(y_hi, c0 + kChunk);
     std::fill(count, count + (c1 - c0), 0);
@@ -390,18 +427,9 @@ void fill_bands(Bitmap& fb, const PixelBox& clip, double l, double r, const Band
         }
       }
     }
-    if (sx1 <= sx0) continue;
-    for (int y = c0; y < c1; ++y) {
-      const int k = count[y - c0];
-      if (k == 0) continue;
-      // Rows inside one band, and rows that take the bands' same shares, keep the blends.
-      const uint8_t* alphas = inner_a[y - c0];
-      if (k != k_prev || std::memcmp(alphas, inner_prev, size_t(k)) != 0) {
-        for (int j = 0; j < k; ++j) inner[j] = band_blend(color, inner_prev[j] = alphas[j]);
-        k_prev = k;
-      }
-      blend_span(fb.pixels.data() + size_t(y) * fb.width + sx0, sx1 - sx0, inner, k, lanes);
-    }
+    if (sx1 > sx0)
+      band_rows({fb.pixels.data() + size_t(c0) * fb.width + sx0, size_t(fb.width), c1 - c0, sx1 - sx0, count, inner_a, color},
+                lanes);
   }
 }
 
