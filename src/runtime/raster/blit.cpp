@@ -149,7 +149,8 @@ inline void apply_blends(Rgba& d, const BandBlend* blends, int k) {
 }
 
 // The row's blends over n pixels, four at a time in 16-bit lanes; no lane passes 255
-// between blends, so staying in 16 bits is exact.
+// between blends, so staying in 16 bits is exact. K, when not 0, is k known in advance.
+template <int K>
 [[gnu::always_inline]] inline void blend_span_lanes(Rgba* d, int n, const BandBlend* blends, int k) {
   using simd::U8x16, simd::U16x16;
   typedef uint64_t U64x4 __attribute__((vector_size(32)));
@@ -179,7 +180,7 @@ inline void apply_blends(Rgba& d, const BandBlend* blends, int k) {
     U8x16 bytes;
     std::memcpy(&bytes, p, sizeof bytes);
     U16x16 v = __builtin_convertvector(bytes, U16x16);
-    for (int j = 0; j < k; ++j) {
+    for (int j = 0; j < (K > 0 ? K : k); ++j) {
       v = v * mul[j] + 128;
       v = ((v + (v >> 8)) >> 8) + add[j];
     }
@@ -297,14 +298,19 @@ struct BandRows {
   return k;
 }
 
+// A row under the fold's shadow mostly takes one or two bands.
 void band_rows_portable(const BandRows& r) {
   BandBlend blends[kMaxBands];
-  for (int i = 0; i < r.rows; ++i)
-    if (const int k = row_blends(r, i, blends)) blend_span_lanes(r.first + size_t(i) * r.stride, r.n, blends, k);
+  for (int i = 0; i < r.rows; ++i) {
+    Rgba* const d = r.first + size_t(i) * r.stride;
+    const int k = row_blends(r, i, blends);
+    if (k == 1) blend_span_lanes<1>(d, r.n, blends, k);
+    else if (k == 2) blend_span_lanes<2>(d, r.n, blends, k);
+    else if (k > 2) blend_span_lanes<0>(d, r.n, blends, k);
+  }
 }
 
 #ifdef QV_X86_BANDS
-// A row under the fold's shadow mostly takes one or two bands.
 void band_rows_sse(const BandRows& r) {
   BandBlend blends[kMaxBands];
   for (int i = 0; i < r.rows; ++i) {
