@@ -91,8 +91,8 @@ RunTexture pack_runs(const Bitmap& b) {
 
 namespace {
 
-// Four premultiplied texels `src` over pixels d[0..4), as over_row lays them (a clear
-// texel leaves its pixel as it was, an opaque one replaces it).
+// Four premultiplied texels `src` over pixels d[0..4), as over_row lays them (the same
+// lanes; a clear texel leaves its pixel as it was, an opaque one replaces it).
 inline void over4(Rgba* d, const simd::U32x4& src) {
   using namespace simd;
   const U32x4 dst = load<U32x4>(d);
@@ -106,32 +106,16 @@ inline void over4(Rgba* d, const simd::U32x4& src) {
   store(d, (clear & dst) | (~clear & out));
 }
 
-// A plate row is about seven stretches of a few to some sixty texels, so what a stretch
-// costs is mostly its branches. Fills and copies are done as vector stores that overlap
-// at the stretch's end (the same texels written twice, never one outside the stretch),
-// and padded literal texels four at a time, so a stretch takes a few branches that its
-// size class alone decides.
-inline void copy_words(Rgba* d, const Rgba* s, size_t n) {
-  using simd::U32x4;
-  if (n >= 4) {
-    size_t i = 0;
-    for (; i + 4 < n; i += 4) simd::store(d + i, simd::load<U32x4>(s + i));
-    simd::store(d + n - 4, simd::load<U32x4>(s + n - 4));
-  } else if (n >= 2) {
-    uint64_t a, b;
-    std::memcpy(&a, s, sizeof a);
-    std::memcpy(&b, s + n - 2, sizeof b);
-    std::memcpy(static_cast<void*>(d), &a, sizeof a);
-    std::memcpy(static_cast<void*>(d + n - 2), &b, sizeof b);
-  } else if (n == 1) {
-    *d = *s;
-  }
-}
-
-// K vectors of V from d and K ending at d + n: all of d[0..n) for n in [K, 2K] vectors.
+// A plate row is about four stretches of some thirty to seventy texels of one colour and
+// a few literal ones, so what a stretch costs is mostly its branches: the literal texels
+// are laid four at a time with no tail (the padding is clear, or under the fill drawn
+// next), and fills are vector stores that overlap (the same pixels written twice, never
+// one outside the fill), so that a stretch takes a few branches its size class decides.
+// K vectors of w from d and K ending at d + n: all of d[0..n) for n in [K, 2K] vectors.
 template <int K, class V>
-inline void fill_ends(Rgba* d, V v, size_t n) {
+inline void fill_ends(Rgba* d, uint32_t w, size_t n) {
   constexpr size_t kW = sizeof(V) / sizeof(uint32_t);
+  const V v = V{} + w;
   for (int i = 0; i < K; ++i) simd::store(d + i * kW, v);
   for (int i = 0; i < K; ++i) simd::store(d + n - (K - i) * kW, v);
 }
@@ -142,13 +126,13 @@ inline void fill_ends(Rgba* d, V v, size_t n) {
 template <class V>
 inline void fill_span(Rgba* d, uint32_t w, size_t n) {
   constexpr size_t kW = sizeof(V) / sizeof(uint32_t);
-  const V v = V{} + w;
   if (n >= kW) {
-    if (n <= 2 * kW) return fill_ends<1>(d, v, n);
-    if (n <= 4 * kW) return fill_ends<2>(d, v, n);
-    if (n <= 6 * kW) return fill_ends<3>(d, v, n);
-    if (n <= 12 * kW) return fill_ends<6>(d, v, n);
-    if (n <= 24 * kW) return fill_ends<12>(d, v, n);
+    if (n <= 2 * kW) return fill_ends<1, V>(d, w, n);
+    if (n <= 4 * kW) return fill_ends<2, V>(d, w, n);
+    if (n <= 6 * kW) return fill_ends<3, V>(d, w, n);
+    if (n <= 12 * kW) return fill_ends<6, V>(d, w, n);
+    if (n <= 24 * kW) return fill_ends<12, V>(d, w, n);
+    const V v = V{} + w;
     size_t i = 0;
     for (; i + kW < n; i += kW) simd::store(d + i, v);
     simd::store(d + n - kW, v);
