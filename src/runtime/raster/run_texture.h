@@ -12,26 +12,26 @@
 namespace qv::raster {
 
 struct RunTexture {
-  // A row is its stretches left to right, each some literal texels [x0, xf) (the
-  // bilinear edges between flat areas, copied from `literal` and laid "over") followed by
-  // one texel repeated over [xf, x1); either part may be empty. Clear stretches are left
-  // out. Each stretch's literal texels are padded with clear ones to a multiple of four, so
-  // that they are drawn four at a time with no tail.
+  // A row is its stretches left to right, each one texel repeated over [x0, xf) and then
+  // the literal texels [xf, x1) up to the next fill or gap (the bilinear edges between
+  // flat areas, laid "over" from `literal`); either part may be empty. Clear stretches are
+  // left out. A stretch's literal texels are padded with clear ones to a multiple of four,
+  // so that they are drawn four at a time with no tail.
   static constexpr int kLanes = 4;
   static constexpr int kMaxWidth = 65535 - kLanes;  // so that a row's reach fits
   struct Stretch {
     uint16_t x0, xf, x1;
-    // Nonzero when every literal texel is opaque and the fill is long enough to lie over
-    // the padding: a plain copy of whole vectors.
+    // Nonzero when every literal texel is opaque and the padding is under an opaque fill:
+    // a plain copy of whole vectors.
     uint8_t copy;
-    uint8_t lead;     // padding texels before x0 (the rest are after xf)
-    uint32_t texel;   // premultiplied
+    uint8_t lead;    // padding texels before xf (the rest are after x1)
+    uint32_t texel;  // premultiplied
   };
   struct Row {
     uint32_t first;  // its stretches are [rows[y].first, rows[y + 1].first)
     uint32_t lit;    // its first literal texel
-    // Pixels a blit of the row writes, literal padding included: within [x0, reach) (for
-    // a padding texel, with the pixel it was).
+    // The pixels a blit of the row writes, padding included (a clear texel's with the
+    // pixel it was): [x0, reach).
     uint16_t x0, reach;
   };
   // Row y's longest stretch of opaque texels it lays whole, [x0, x1) (empty when none):
