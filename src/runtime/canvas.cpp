@@ -24,6 +24,7 @@
 #include "runtime/raster/run_texture.h"
 #include "runtime/raster/snap.h"
 #include "runtime/raster/texture.h"
+#include "runtime/raster/simd.h"
 #include "runtime/raster/texture_cache.h"
 
 namespace qv {
@@ -535,8 +536,23 @@ void Canvas::fill_background(const PixelBox& clip) {
   const bool bytes_alike = bg.r == bg.g && bg.g == bg.b && bg.b == bg.a;
   Rgba* pending = nullptr;
   size_t pending_n = 0;
+  uint32_t bg_word;
+  std::memcpy(&bg_word, &bg, sizeof bg_word);
+  const simd::U32x4 bg4 = simd::U32x4{} + bg_word;
   auto flush = [&] {
-    if (bytes_alike) {
+    if (pending_n <= 16) {
+      // The slivers beside a card in a flip's box, two a row: stores that overlap, not calls.
+      Rgba* const p = pending;
+      const size_t n = pending_n;
+      if (n >= 8) {
+        simd::store(p, bg4), simd::store(p + 4, bg4);
+        simd::store(p + n - 8, bg4), simd::store(p + n - 4, bg4);
+      } else if (n >= 4) {
+        simd::store(p, bg4), simd::store(p + n - 4, bg4);
+      } else {
+        for (size_t k = 0; k < n; ++k) p[k] = bg;
+      }
+    } else if (bytes_alike) {
       std::memset(static_cast<void*>(pending), bg.r, pending_n * sizeof(Rgba));
     } else {
       for (size_t done = 0; done < pending_n;) {
@@ -556,21 +572,22 @@ void Canvas::fill_background(const PixelBox& clip) {
     int until = next < covered_.size() ? covered_[next].y0 : clip.y1;
     for (const PixelBox& b : active_) until = std::min(until, b.y1);
     std::sort(active_.begin(), active_.end(), [](const PixelBox& p, const PixelBox& q) { return p.x0 < q.x0; });
+    // The gaps are the same on every row up to `until`: found once for them all.
+    gaps_.clear();
+    int x = clip.x0;
+    for (const PixelBox& b : active_) {
+      if (b.x0 > x) gaps_.emplace_back(x, b.x0);
+      x = std::max(x, b.x1);
+    }
+    if (clip.x1 > x) gaps_.emplace_back(x, clip.x1);
     for (; y < until; ++y) {
       Rgba* const row = framebuffer_.pixels.data() + size_t(y) * framebuffer_.width;
-      int x = clip.x0;
-      auto gap = [&](int to) {
-        if (to <= x) return;
-        Rgba* const at = row + x;
+      for (const auto& [from, to] : gaps_) {
+        Rgba* const at = row + from;
         if (pending_n > 0 && pending + pending_n != at) flush();
         if (pending_n == 0) pending = at;
-        pending_n += size_t(to - x);
-      };
-      for (const PixelBox& b : active_) {
-        gap(b.x0);
-        x = std::max(x, b.x1);
+        pending_n += size_t(to - from);
       }
-      gap(clip.x1);
     }
   }
   if (pending_n > 0) flush();

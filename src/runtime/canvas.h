@@ -243,6 +243,7 @@ class Canvas {
   // What the blits of the box being rasterised surely cover, and those boxes across the
   // rows fill_background is at (its scratch).
   std::vector<PixelBox> covered_, active_;
+  std::vector<std::pair<int, int>> gaps_;  // of the rows fill_background is at
   std::vector<Rgba> bg_row_;  // background, what gaps are copied from
   // Background pixels one copy call writes at most.
   static constexpr size_t kBackgroundStretch = 16384;
