@@ -365,13 +365,46 @@ const Texture* TextureCache::scaled(Entry& e, const Axis& ax, const Axis& ay, do
   return &e.scaled.back().tex;
 }
 
+namespace {
+
+uint64_t plate_key(const ImageSet* set, int frame, const ShaderProgram* shader, double u0, double v0, double u1,
+                   double v1, const Trapezoid& t, const Modulation& m) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  auto mix_double = [&mix](double d) {
+    d += 0.0;  // -0 is 0, as the comparison of the key has it
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    mix(bits);
+  };
+  mix(reinterpret_cast<uintptr_t>(set));
+  mix(uint64_t(uint32_t(frame)));
+  mix(reinterpret_cast<uintptr_t>(shader));
+  for (const double d : {u0, v0, u1, v1, t.cx, t.y0, t.w0, t.y1, t.w1}) mix_double(d);
+  mix(uint64_t(m.r) | uint64_t(m.g) << 16 | uint64_t(m.b) << 32 | uint64_t(m.a) << 48);
+  return h;
+}
+
+}  // namespace
+
+void TextureCache::erase_plate(size_t i) {
+  ++generation;
+  transition_bytes -= plates[i].packed.bytes();
+  bytes -= plates[i].packed.bytes();
+  plates.erase(plates.begin() + std::ptrdiff_t(i));
+  plate_keys.erase(plate_keys.begin() + std::ptrdiff_t(i));
+}
+
 const TextureCache::Plate* TextureCache::find_plate(const ImageSet& set, int frame_index, const ShaderProgram* shader,
                                                    const std::array<float, kMaxShaderFloats>& params, double u0,
                                                    double v0, double u1, double v1, const Trapezoid& t,
                                                    const Modulation& m) {
   if (shader != nullptr && shader->fragment == nullptr) shader = nullptr;
   const Bitmap& src = set.frames[size_t(frame_index)];
-  for (Plate& c : plates) {
+  const uint64_t key = plate_key(&set, frame_index, shader, u0, v0, u1, v1, t, m);
+  for (size_t i = 0; i < plate_keys.size(); ++i) {
+    if (plate_keys[i] != key) continue;
+    Plate& c = plates[i];
     if (c.set == &set && c.frame == frame_index && c.shader == shader && c.u0 == u0 && c.v0 == v0 && c.u1 == u1 &&
         c.v1 == v1 && c.trap.cx == t.cx && c.trap.y0 == t.y0 && c.trap.w0 == t.w0 && c.trap.y1 == t.y1 &&
         c.trap.w1 == t.w1 && c.mod.r == m.r && c.mod.g == m.g && c.mod.b == m.b && c.mod.a == m.a &&
@@ -404,15 +437,12 @@ const TextureCache::Plate* TextureCache::make_plate(Entry& e, const Texture* con
   // The same art's plates under shader parameters no longer drawn: a colour left behind.
   for (size_t i = plates.size(); i-- > 0;) {
     const Plate& c = plates[i];
-    if (c.set == e.set && c.shader == e.shader && c.params != e.params && c.seen + kPlateStaleFrames < frame) {
-      transition_bytes -= c.packed.bytes();
-      bytes -= c.packed.bytes();
-      ++generation;
-      plates.erase(plates.begin() + std::ptrdiff_t(i));
-    }
+    if (c.set == e.set && c.shader == e.shader && c.params != e.params && c.seen + kPlateStaleFrames < frame)
+      erase_plate(i);
   }
   if (!room_for_transition(packed.bytes())) return nullptr;
   ++generation;
+  plate_keys.push_back(plate_key(e.set, e.frame, e.shader, u0, v0, u1, v1, t, mod));
   Plate& c = plates.emplace_back();
   c.set = e.set, c.frame = e.frame, c.source = e.source, c.print = e.print, c.shader = e.shader, c.params = e.params;
   c.u0 = u0, c.v0 = v0, c.u1 = u1, c.v1 = v1;
@@ -456,10 +486,7 @@ bool TextureCache::room_for_transition(size_t need) {
     for (auto it = plates.begin(); it != plates.end(); ++it)
       if (it->seen + kTransitionLiveFrames <= frame && (stale == plates.end() || it->seen < stale->seen)) stale = it;
     if (stale != plates.end() && (owner == nullptr || stale->seen < oldest->seen)) {
-      transition_bytes -= stale->packed.bytes();
-      bytes -= stale->packed.bytes();
-      ++generation;
-      plates.erase(stale);
+      erase_plate(size_t(stale - plates.begin()));
       continue;
     }
     if (owner == nullptr) return false;

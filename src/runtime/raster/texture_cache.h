@@ -167,6 +167,9 @@ struct TextureCache {
   const Plate* make_plate(Entry& e, const Texture* const* levels, int level_count, double u0, double v0, double u1,
                           double v1, const Trapezoid& t, const Modulation& mod, const PixelBox& limit);
   std::vector<Plate> plates;
+  // A hash of each plate's key, beside it: a lookup walks these, not the plates (some
+  // hundreds of them, a cache line or more each, once a few digits have turned).
+  std::vector<uint64_t> plate_keys;
 
   size_t budget;
   size_t transition_budget;
@@ -193,6 +196,7 @@ struct TextureCache {
   ShadeMemo memo;
 
  private:
+  void erase_plate(size_t i);
   // Whether draws at this scale have been seen in two frames running.
   bool steady(double sx, double sy);
   void add(Entry& e, Texture t);
