@@ -40,11 +40,26 @@ template <bool kModulate>
   }
 }
 
+// Rows ahead of the one being blitted whose texels and pixels are asked for.
+constexpr int kRowsAhead = 2;
+
 template <bool kModulate>
 void blit_rows(Bitmap& fb, const PixelBox& dst, const Texture& tex, int dx, int dy, const Modulation& m,
                const Holes* holes) {
+  const size_t row_bytes = size_t(dst.x1 - dst.x0) * sizeof(Rgba);
   for (int y = dst.y0; y < dst.y1; ++y) {
     Rgba* const row = fb.pixels.data() + size_t(y) * fb.width;
+    // A full frame's textures and framebuffer are in the last level of cache, and a row's
+    // copy waits on both (the framebuffer's lines are read before they are written): asked
+    // for a couple of rows ahead, they arrive while the rows before are copied.
+    if (y + kRowsAhead < dst.y1) {
+      const char* s = reinterpret_cast<const char*>(tex.px.data() + size_t(y + kRowsAhead - dy) * tex.w + (dst.x0 - dx));
+      const char* d = reinterpret_cast<const char*>(row + size_t(kRowsAhead) * fb.width + dst.x0);
+      for (size_t k = 0; k < row_bytes; k += 64) {
+        __builtin_prefetch(s + k, 0, 3);
+        __builtin_prefetch(d + k, 1, 3);
+      }
+    }
     int h0 = dst.x1, h1 = dst.x1;
     if (holes != nullptr && y >= holes->within.y0 && y < holes->within.y1) {
       const RunTexture::Span& sp = holes->span[y - holes->dy];
