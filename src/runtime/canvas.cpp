@@ -341,28 +341,32 @@ double Canvas::text_width(const std::string& s) const {
 
 PixelBox Canvas::pixel_bounds(size_t i) {
   const DrawCommand& cmd = current_[i];
-  const PixelBox screen{0, 0, framebuffer_.width, framebuffer_.height};
   const double s = render_scale_;
+  const Rect r = raw_bounds(cmd);
+  if (r.empty() || !std::isfinite(r.left) || !std::isfinite(r.top) || !std::isfinite(r.w) || !std::isfinite(r.h))
+    return {};
+  const PixelBox padded = intersected(
+      PixelBox{to_int(std::floor(r.left * s)) - kBoundsPad, to_int(std::floor(r.top * s)) - kBoundsPad,
+               to_int(std::ceil(r.right() * s)) + kBoundsPad, to_int(std::ceil(r.bottom() * s)) + kBoundsPad},
+      PixelBox{0, 0, framebuffer_.width, framebuffer_.height});
+  // Off the screen nothing is built to look closer (a long list's hidden rows).
+  if (padded.empty()) return {};
   // Where the raster's own sums give the pixels a draw lays, the damage is those pixels:
   // a card's padded box would reach into its neighbour, which every flip then redraws.
   switch (cmd.kind) {
     case DrawCommand::Kind::Image:
     case DrawCommand::Kind::ImagePart: {
-      if (!drawable_frame(cmd)) return {};
       // Drawn as one blit (at its own size, or from a scaled copy): only the texels it
       // inks, since a card's clear margin overlaps the next card's. Planning builds what
       // the paint copies, a little ahead; the paint that resamples when a copy is missing
       // lands the same texels on the same pixels.
       BlitPlan plan;
-      if (planned(i, plan)) {
-        const PixelBox ink = intersected(plan.src, plan.tex->inked());
-        return intersected({plan.dx + ink.x0, plan.dy + ink.y0, plan.dx + ink.x1, plan.dy + ink.y1}, screen);
-      }
-      break;
+      if (!planned(i, plan)) return padded;
+      const PixelBox ink = intersected(plan.src, plan.tex->inked());
+      return intersected({plan.dx + ink.x0, plan.dy + ink.y0, plan.dx + ink.x1, plan.dy + ink.y1}, padded);
     }
     case DrawCommand::Kind::ImagePlate: {
-      if (!drawable_frame(cmd) || cmd.src.empty() || !(cmd.w0 > 0 && cmd.w1 > 0)) return {};
-      const PixelBox whole = intersected(box_of(trapezoid_bounds(plate_trapezoid(cmd, s))), screen);
+      const PixelBox whole = intersected(box_of(trapezoid_bounds(plate_trapezoid(cmd, s))), padded);
       // A kept copy knows which of those pixels it inks; drawn directly, the plate samples
       // the same texels at the same places, so it inks the same ones.
       int x0 = 0, y0 = 0;
@@ -372,26 +376,19 @@ PixelBox Canvas::pixel_bounds(size_t i) {
     }
     case DrawCommand::Kind::FillRect:
     case DrawCommand::Kind::OutlineRect:
-      if (cmd.rect.empty()) return {};
       return intersected(whole_pixels(cmd.rect.left * s, cmd.rect.top * s, cmd.rect.right() * s, cmd.rect.bottom() * s),
-                         screen);
+                         padded);
     case DrawCommand::Kind::FillBands: {
-      if (cmd.rect.empty() || cmd.frame <= 0) return {};
       // The last band's bottom as paint() sums it.
       const Rect last{cmd.rect.left, cmd.rect.top + (std::min(cmd.frame, kMaxBands) - 1) * cmd.rect.h, cmd.rect.w,
                       cmd.rect.h};
       return intersected(whole_pixels(cmd.rect.left * s, cmd.rect.top * s, cmd.rect.right() * s, last.bottom() * s),
-                         screen);
+                         padded);
     }
     case DrawCommand::Kind::Text:
       break;
   }
-  const Rect r = raw_bounds(cmd);
-  if (r.empty() || !std::isfinite(r.left) || !std::isfinite(r.top) || !std::isfinite(r.w) || !std::isfinite(r.h))
-    return {};
-  const PixelBox b{to_int(std::floor(r.left * s)) - kBoundsPad, to_int(std::floor(r.top * s)) - kBoundsPad,
-                   to_int(std::ceil(r.right() * s)) + kBoundsPad, to_int(std::ceil(r.bottom() * s)) + kBoundsPad};
-  return intersected(b, screen);
+  return padded;
 }
 
 bool Canvas::finish_frame() {

@@ -180,6 +180,29 @@ TEST(CanvasImage, ShaderRecoloursEachTexelWithTheParametersOfItsDraw) {
   EXPECT_COLOR(c.pixel(65, 5), kRed);
 }
 
+// Art drawn off the screen (the hidden rows of a long list) is never shaded: nothing of it
+// is painted, so nothing of it may cost a texture.
+std::atomic<int> g_shaded{0};
+Rgba count_shading(Rgba texel, const float*) {
+  ++g_shaded;
+  return texel;
+}
+TEST(CanvasImage, ArtOffTheScreenIsNotShaded) {
+  Canvas c(1.0);
+  c.register_shader({"count", {}, &count_shading});
+  auto art = make_set(40, 30, 1, 0, 0, [](double x, double) { return Rgba{uint8_t(x * 6), 80, 80, 255}; });
+  g_shaded = 0;
+  for (int f = 0; f < 2; ++f)
+    frame(c, [&](Canvas& cv) {
+      cv.set_shader(cv.find_shader("count"));
+      cv.draw_image(art.get(), 0, 100, 2000 + f);
+      cv.draw_image_part(art.get(), 0, {0, 0, 40, 15}, -500 - f, 100);
+      cv.draw_image_plate(art.get(), 0, {0, 0, 40, 15}, 1500 + f, 100, 40, 110, 30);
+      cv.set_shader(nullptr);
+    });
+  EXPECT_EQ(g_shaded, 0);
+}
+
 TEST(CanvasRect, FillOutlineAlphaAndFractionalEdges) {
   Canvas c(1.0);
   c.set_background(kWhiteBg);
