@@ -2,7 +2,8 @@
 # Checks the include rules of the source layers, by grep:
 #   - a folder includes only its own folder, its peers on the same row, and rows below it;
 #   - SDL headers only in the desktop frontend, Emscripten headers only in the web frontend,
-#     and no other operating-system header (a <name.h> that is not stb) below the frontends;
+#     and no other operating-system header (a <name.h> that is not stb or the compiler's x86
+#     intrinsics) below the frontends;
 #   - platform/ holds interfaces and plain data: no I/O or system headers there.
 # Every folder under src/ must have a row here, so a new folder is placed on purpose.
 # Prints each breach as file:line and exits 1 when there is any.
@@ -94,6 +95,8 @@ while IFS= read -r file; do
         emscripten*)
           [ "$from" = app/web ] || breach "$file:$line" "Emscripten header <$header> outside the web frontend" ;;
         stb_*) ;;
+        # The compiler's own vector intrinsics, not the operating system's.
+        immintrin.h|emmintrin.h) ;;
         *.h)
           if [ "${rank[$from]}" -lt "${rank[app/common]}" ] && ! is_exception "$file"; then
             breach "$file:$line" "system header <$header> below the frontends"

@@ -6,6 +6,10 @@
 
 #include "runtime/raster/snap.h"
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#include <immintrin.h>
+#endif
+
 namespace qv::raster {
 
 namespace {
@@ -164,7 +168,8 @@ inline void apply_blends(Rgba& d, const BandBlend* blends, int k) {
 }
 
 // The row's blends over n pixels, four at a time in 16-bit lanes; no lane passes 255
-// between blends, so staying in 16 bits is exact.
+// between blends, so staying in 16 bits is exact. K, when not 0, is k known in advance.
+template <int K>
 [[gnu::always_inline]] inline void blend_span_lanes(Rgba* d, int n, const BandBlend* blends, int k) {
   using simd::U8x16, simd::U16x16;
   typedef uint64_t U64x4 __attribute__((vector_size(32)));
@@ -194,7 +199,7 @@ inline void apply_blends(Rgba& d, const BandBlend* blends, int k) {
     U8x16 bytes;
     std::memcpy(&bytes, p, sizeof bytes);
     U16x16 v = __builtin_convertvector(bytes, U16x16);
-    for (int j = 0; j < k; ++j) {
+    for (int j = 0; j < (K > 0 ? K : k); ++j) {
       v = v * mul[j] + 128;
       v = ((v + (v >> 8)) >> 8) + add[j];
     }
@@ -206,28 +211,162 @@ inline void apply_blends(Rgba& d, const BandBlend* blends, int k) {
   for (; i < n; ++i) apply_blends(d[i], blends, k);
 }
 
-void blend_span_narrow(Rgba* d, int n, const BandBlend* blends, int k) { blend_span_lanes(d, n, blends, k); }
-
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
-#define QV_WIDE_BANDS 1
-// The sixteen lanes in one register where the machine has them: without, they are kept
-// in memory between the blends.
-__attribute__((target("avx2"))) void blend_span_wide(Rgba* d, int n, const BandBlend* blends, int k) {
-  blend_span_lanes(d, n, blends, k);
+#define QV_X86_BANDS 1
+// On x86 the rounding division by 255 of t = x * ia + 128 (x, ia <= 255) is a multiply-high:
+// (t + (t >> 8)) >> 8 == (t * 257) >> 16 for every such t, which the vector extensions
+// cannot say. Bytes widen by unpacking with zero and narrow by a saturating pack (no lane
+// passes 255), both within 128-bit halves, so the pixel order survives.
+template <int K>
+[[gnu::always_inline]] inline __m128i blend4_sse(__m128i v, const __m128i* mul, const __m128i* add, int k) {
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128), k257 = _mm_set1_epi16(257);
+  __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
+  const int n = K > 0 ? K : k;
+  for (int j = 0; j < n; ++j) {
+    lo = _mm_add_epi16(_mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(lo, mul[j]), half), k257), add[j]);
+    hi = _mm_add_epi16(_mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(hi, mul[j]), half), k257), add[j]);
+  }
+  return _mm_packus_epi16(lo, hi);
+}
+
+template <int K>
+[[gnu::always_inline]] inline void blend_span_sse(Rgba* d, int n, const BandBlend* blends, int k) {
+  __m128i mul[kMaxBands], add[kMaxBands];
+  for (int j = 0; j < k; ++j) {
+    uint64_t m, a;
+    std::memcpy(&m, blends[j].mul, sizeof m);
+    std::memcpy(&a, blends[j].add, sizeof a);
+    mul[j] = _mm_set1_epi64x(static_cast<long long>(m));
+    add[j] = _mm_set1_epi64x(static_cast<long long>(a));
+  }
+  int i = 0;
+  // A shadow falls mostly on flat colour (a card's face): pixels like the last ones blended
+  // take the last result.
+  __m128i last_in = _mm_setzero_si128(), last_out = _mm_setzero_si128();
+  if (n >= 4) last_in = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d)), _mm_set1_epi8(-1));
+  for (; i + 4 <= n; i += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, last_in)) != 0xffff) {
+      last_in = v;
+      last_out = blend4_sse<K>(v, mul, add, k);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), last_out);
+  }
+  for (; i < n; ++i) apply_blends(d[i], blends, k);
+}
+
+// Eight pixels a step in the sixteen-lane registers where the machine has them.
+template <int K>
+__attribute__((target("avx2"), always_inline)) inline void blend_span_avx2(Rgba* d, int n, const BandBlend* blends,
+                                                                          int k) {
+  __m256i mul[kMaxBands], add[kMaxBands];
+  for (int j = 0; j < k; ++j) {
+    uint64_t m, a;
+    std::memcpy(&m, blends[j].mul, sizeof m);
+    std::memcpy(&a, blends[j].add, sizeof a);
+    mul[j] = _mm256_set1_epi64x(static_cast<long long>(m));
+    add[j] = _mm256_set1_epi64x(static_cast<long long>(a));
+  }
+  const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128), k257 = _mm256_set1_epi16(257);
+  const int kk = K > 0 ? K : k;
+  int i = 0;
+  __m256i last_in = _mm256_setzero_si256(), last_out = _mm256_setzero_si256();
+  if (n >= 8)
+    last_in = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(d)), _mm256_set1_epi8(-1));
+  for (; i + 8 <= n; i += 8) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, last_in)) != -1) {
+      last_in = v;
+      __m256i lo = _mm256_unpacklo_epi8(v, zero), hi = _mm256_unpackhi_epi8(v, zero);
+      for (int j = 0; j < kk; ++j) {
+        lo = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(lo, mul[j]), half), k257),
+                              add[j]);
+        hi = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(hi, mul[j]), half), k257),
+                              add[j]);
+      }
+      last_out = _mm256_packus_epi16(lo, hi);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), last_out);
+  }
+  if (i + 4 <= n) {
+    __m128i m4[kMaxBands], a4[kMaxBands];
+    for (int j = 0; j < kk; ++j) m4[j] = _mm256_castsi256_si128(mul[j]), a4[j] = _mm256_castsi256_si128(add[j]);
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), blend4_sse<K>(v, m4, a4, k));
+    i += 4;
+  }
+  for (; i < n; ++i) apply_blends(d[i], blends, k);
 }
 #endif
 
-void blend_span(Rgba* d, int n, const BandBlend* blends, int k) {
-#ifdef QV_WIDE_BANDS
-  static const bool wide = __builtin_cpu_supports("avx2");
-  if (wide) return blend_span_wide(d, n, blends, k);
+// The spans of a run of rows: row i's n pixels from `first` + i * stride take its bands'
+// shares alphas[i][0 .. count[i]). One call a run of rows, not one a row: the rows are short.
+struct BandRows {
+  Rgba* first;
+  size_t stride;
+  int rows, n;
+  const int* count;
+  const uint8_t (*alphas)[kMaxBands];
+  Rgba color;
+};
+
+// Row i's blends, as many as it returns.
+[[gnu::always_inline]] inline int row_blends(const BandRows& r, int i, BandBlend* blends) {
+  const int k = r.count[i];
+  for (int j = 0; j < k; ++j) blends[j] = band_blend(r.color, r.alphas[i][j]);
+  return k;
+}
+
+// A row under the fold's shadow mostly takes one or two bands.
+void band_rows_portable(const BandRows& r) {
+  BandBlend blends[kMaxBands];
+  for (int i = 0; i < r.rows; ++i) {
+    Rgba* const d = r.first + size_t(i) * r.stride;
+    const int k = row_blends(r, i, blends);
+    if (k == 1) blend_span_lanes<1>(d, r.n, blends, k);
+    else if (k == 2) blend_span_lanes<2>(d, r.n, blends, k);
+    else if (k > 2) blend_span_lanes<0>(d, r.n, blends, k);
+  }
+}
+
+#ifdef QV_X86_BANDS
+void band_rows_sse(const BandRows& r) {
+  BandBlend blends[kMaxBands];
+  for (int i = 0; i < r.rows; ++i) {
+    Rgba* const d = r.first + size_t(i) * r.stride;
+    const int k = row_blends(r, i, blends);
+    if (k == 1) blend_span_sse<1>(d, r.n, blends, k);
+    else if (k == 2) blend_span_sse<2>(d, r.n, blends, k);
+    else if (k > 2) blend_span_sse<0>(d, r.n, blends, k);
+  }
+}
+
+__attribute__((target("avx2"))) void band_rows_avx2(const BandRows& r) {
+  BandBlend blends[kMaxBands];
+  for (int i = 0; i < r.rows; ++i) {
+    Rgba* const d = r.first + size_t(i) * r.stride;
+    const int k = row_blends(r, i, blends);
+    if (k == 1) blend_span_avx2<1>(d, r.n, blends, k);
+    else if (k == 2) blend_span_avx2<2>(d, r.n, blends, k);
+    else if (k > 2) blend_span_avx2<0>(d, r.n, blends, k);
+  }
+}
 #endif
-  blend_span_narrow(d, n, blends, k);
+
+void band_rows(const BandRows& r, BandLanes lanes) {
+#ifdef QV_X86_BANDS
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (lanes == BandLanes::Best && avx2) return band_rows_avx2(r);
+  if (lanes != BandLanes::Portable) return band_rows_sse(r);
+#endif
+  (void)lanes;
+  band_rows_portable(r);
 }
 
 }  // namespace
 
-void fill_bands(Bitmap& fb, const PixelBox& clip, double l, double r, const Band* bands, int n, Rgba color) {
+void fill_bands(Bitmap& fb, const PixelBox& clip, double l, double r, const Band* bands, int n, Rgba color,
+                BandLanes lanes) {
   l = std::max(l, double(clip.x0)), r = std::min(r, double(clip.x1));
   n = std::min(n, kMaxBands);
   if (!(r > l) || n <= 0) return;
@@ -246,29 +385,76 @@ void fill_bands(Bitmap& fb, const PixelBox& clip, double l, double r, const Band
     y_lo = std::min(y_lo, rows0[m]), y_hi = std::max(y_hi, rows1[m]);
     ++m;
   }
-  BandBlend first[kMaxBands], inner[kMaxBands], last[kMaxBands];
-  for (int y = y_lo; y < y_hi; ++y) {
-    int kf = 0, ki = 0, kl = 0;
-    for (int j = 0; j < m; ++j) {
-      if (y < rows0[j] || y >= rows1[j]) continue;
-      const double row = coverage(y, live[j].t, live[j].b), a = live[j].a;
-      auto add = [&](BandBlend* to, int& k, double cov) {
-        // std::round of a value in [0, 255], without the library call it is on the baseline
-        // machine (several per row): the integer part and an exact remainder.
-        const double x = cov * a;
-        const auto whole = static_cast<uint32_t>(x);
-        const uint32_t alpha = whole + (x - double(whole) >= 0.5 ? 1 : 0);
-        if (alpha != 0) to[k++] = band_blend(color, alpha);
-      };
-      add(first, kf, row * first_col);
-      add(inner, ki, row);
-      add(last, kl, row * last_col);
+  // std::round of a value in [0, 255], without the library call it is on the baseline
+  // machine (several per row): the integer part and an exact remainder.
+  auto rounded = [](double x) {
+    const auto whole = static_cast<uint32_t>(x);
+    return whole + (x - double(whole) >= 0.5 ? 1u : 0u);
+  };
+  // The first and last pixels take each band at their own share of it, in registers: a
+  // clear share multiplies by 255 and adds nothing (exactly the identity), a solid one
+  // by 0 and adds the colour, so no branch asks which.
+  struct Edge {
+    uint32_t v[4];
+    explicit Edge(const Rgba& p) : v{p.r, p.g, p.b, p.a} {}
+    void blend(Rgba c, uint32_t alpha) {
+      const uint32_t ia = 255 - alpha;
+      v[0] = div255(v[0] * ia) + div255(c.r * alpha);
+      v[1] = div255(v[1] * ia) + div255(c.g * alpha);
+      v[2] = div255(v[2] * ia) + div255(c.b * alpha);
+      v[3] = alpha >= 255 ? 255 : v[3];
     }
-    Rgba* d = fb.pixels.data() + size_t(y) * fb.width;
-    apply_blends(d[x0], first, kf);
-    if (x1 - x0 == 1) continue;
-    if (ki > 0) blend_span(d + x0 + 1, x1 - x0 - 2, inner, ki);
-    apply_blends(d[x1 - 1], last, kl);
+    Rgba get() const {
+      return {static_cast<uint8_t>(v[0]), static_cast<uint8_t>(v[1]), static_cast<uint8_t>(v[2]),
+              static_cast<uint8_t>(v[3])};
+    }
+  };
+  // An edge column the box covers whole takes the row's own blends, so it joins the span.
+  const bool wide = x1 - x0 > 1;
+  const bool edge_first = first_col != 1, edge_last = wide && last_col != 1;
+  const int sx0 = edge_first ? x0 + 1 : x0, sx1 = !wide || !edge_last ? x1 : x1 - 1;
+  // Rows in chunks: first every row's shares of its bands (band by band, so the rounding
+  // of one row never waits on another's), then each row's edge pixels, then its span.
+  // A band whose share of a row rounds to nothing leaves its edge pixels alone too (their
+  // shares are no larger), so it drops out of that row.
+  constexpr int kChunk = 32;
+  uint8_t inner_a[kChunk][kMaxBands], first_a[kChunk][kMaxBands], last_a[kChunk][kMaxBands];
+  int count[kChunk];
+  for (int c0 = y_lo; c0 < y_hi; c0 += kChunk) {
+    const int c1 = std::min(y_hi, c0 + kChunk);
+    std::fill(count, count + (c1 - c0), 0);
+    for (int j = 0; j < m; ++j) {
+      const double a = live[j].a;
+      for (int y = std::max(c0, rows0[j]), e = std::min(c1, rows1[j]); y < e; ++y) {
+        const double row = coverage(y, live[j].t, live[j].b);
+        const uint32_t alpha = rounded(row * a);
+        if (alpha == 0) continue;
+        int& k = count[y - c0];
+        inner_a[y - c0][k] = static_cast<uint8_t>(alpha);
+        if (edge_first) first_a[y - c0][k] = static_cast<uint8_t>(rounded(row * first_col * a));
+        if (edge_last) last_a[y - c0][k] = static_cast<uint8_t>(rounded(row * last_col * a));
+        ++k;
+      }
+    }
+    if (edge_first || edge_last) {
+      for (int y = c0; y < c1; ++y) {
+        const int k = count[y - c0];
+        Rgba* d = fb.pixels.data() + size_t(y) * fb.width;
+        if (edge_first) {
+          Edge e(d[x0]);
+          for (int j = 0; j < k; ++j) e.blend(color, first_a[y - c0][j]);
+          d[x0] = e.get();
+        }
+        if (edge_last) {
+          Edge e(d[x1 - 1]);
+          for (int j = 0; j < k; ++j) e.blend(color, last_a[y - c0][j]);
+          d[x1 - 1] = e.get();
+        }
+      }
+    }
+    if (sx1 > sx0)
+      band_rows({fb.pixels.data() + size_t(c0) * fb.width + sx0, size_t(fb.width), c1 - c0, sx1 - sx0, count, inner_a, color},
+                lanes);
   }
 }
 

@@ -37,7 +37,11 @@ struct Band {
   uint8_t a = 0;
 };
 inline constexpr int kMaxBands = 32;
-void fill_bands(Bitmap& fb, const PixelBox& clip, double l, double r, const Band* bands, int n, Rgba color);
+// The lane kernels the rows may take, each leaving the same bytes: the best the machine has,
+// the portable one (the only one off x86, as on the web), or SSE2 alone.
+enum class BandLanes { Best, Portable, Sse2 };
+void fill_bands(Bitmap& fb, const PixelBox& clip, double l, double r, const Band* bands, int n, Rgba color,
+                BandLanes lanes = BandLanes::Best);
 
 // A glyph mask in a straight colour at a whole-pixel position.
 void blit_mask(Bitmap& fb, const PixelBox& clip, const Font::Glyph& g, int gx, int gy, Rgba color);

@@ -10,7 +10,8 @@ namespace qv::raster {
 
 namespace {
 
-// Shorter stretches of one texel are cheaper copied with their neighbours than filled.
+// Shorter stretches of one texel are cheaper drawn with their neighbours as literal
+// texels than filled.
 constexpr int kMinFill = 8, kMinClear = 2;
 
 }  // namespace
@@ -19,62 +20,69 @@ RunTexture pack_runs(const Bitmap& b) {
   RunTexture t;
   if (b.width > RunTexture::kMaxWidth) return t;
   t.w = b.width, t.h = b.height;
-  t.first.reserve(size_t(b.height) * RunTexture::kKinds + 1);
-  std::vector<RunTexture::Stretch> kinds[RunTexture::kKinds], opaque;
+  t.rows.reserve(size_t(b.height) + 1);
   t.solid.reserve(size_t(b.height));
+  constexpr size_t kLanes = RunTexture::kLanes;
   for (int y = 0; y < b.height; ++y) {
     const Rgba* row = b.pixels.data() + size_t(y) * b.width;
-    for (auto& k : kinds) k.clear();
-    RunTexture::Stretch* copy = nullptr;  // the copy being extended, in kinds[Copy] or kinds[CopyOver]
-    bool copy_opaque = true;
-    size_t copy_from = 0;
-    auto close_copy = [&] {
-      if (copy == nullptr) return;
-      if (!copy_opaque) {
-        kinds[RunTexture::CopyOver].push_back(*copy);
-        kinds[RunTexture::Copy].pop_back();
-      }
-      copy = nullptr;
+    RunTexture::Row r{uint32_t(t.stretches.size()), uint32_t(t.literal.size()), 0, 0};
+    // The stretch being gathered: a fill [x0, xf) of `texel`, then literal texels [xf, x1).
+    bool open = false, lit_opaque = true;
+    int x0 = 0, xf = 0, x1 = 0;
+    uint32_t texel = 0xff000000u;  // an empty fill takes the opaque fill's branch, as most do
+    auto close = [&] {
+      if (!open) return;
+      open = false;
+      const size_t n = size_t(x1 - xf), padded = (n + kLanes - 1) / kLanes * kLanes;
+      // The padding goes before the literal texels, under the fill drawn after them, where
+      // the fill is long enough; the pixels past the stretch are left alone (its last
+      // texel is often on the clip's edge) and none is read just after it is written.
+      const int pad = int(padded - n), lead = xf - x0 >= pad ? pad : 0;
+      const bool copy = lit_opaque && (pad == 0 || (lead == pad && texel >> 24 == 255));
+      t.stretches.push_back({uint16_t(x0), uint16_t(xf), uint16_t(x1), uint8_t(copy), uint8_t(lead), texel});
+      t.literal.resize(t.literal.size() + size_t(lead), Rgba{0, 0, 0, 0});
+      t.literal.insert(t.literal.end(), row + xf, row + x1);
+      t.literal.resize(t.literal.size() + size_t(pad - lead), Rgba{0, 0, 0, 0});
+      const int from = std::min(x0, xf - lead), to = std::max(x1, xf - lead + int(padded));
+      if (t.stretches.size() == r.first + 1 || from < r.x0) r.x0 = uint16_t(from);
+      r.reach = uint16_t(std::max(int(r.reach), to));
+      t.ink = united(t.ink, PixelBox{x0, y, x1, y + 1});
+      lit_opaque = true;
+      texel = 0xff000000u;
     };
     for (int x = 0; x < b.width;) {
       const uint32_t w = word(row + x);
       const int len = 1 + int(simd::run_of(row + x + 1, w, size_t(b.width - x - 1)));
-      const uint16_t x0 = uint16_t(x), x1 = uint16_t(x + len);
-      if (len >= kMinFill || (w == 0 && len >= kMinClear)) {
-        close_copy();
-        if (w != 0) kinds[w >> 24 == 255 ? RunTexture::Fill : RunTexture::FillOver].push_back({x0, x1, w});
+      if (w != 0 && len >= kMinFill) {
+        close();
+        open = true;
+        x0 = x, xf = x1 = x + len, texel = w;
+      } else if (w == 0 && len >= kMinClear) {
+        close();
       } else {
-        if (copy == nullptr) {
-          copy_from = t.literal.size();
-          kinds[RunTexture::Copy].push_back({x0, x1, uint32_t(copy_from)});
-          copy = &kinds[RunTexture::Copy].back();
-          copy_opaque = true;
-        }
-        copy->x1 = x1;
-        copy_opaque = copy_opaque && w >> 24 == 255;
-        t.literal.insert(t.literal.end(), row + x, row + x + len);
+        if (!open) open = true, x0 = xf = x;
+        x1 = x + len;
+        lit_opaque = lit_opaque && w >> 24 == 255;
       }
       x += len;
     }
-    close_copy();
-    // Opaque fills and copies do not overlap; sorted, neighbours that meet join.
-    opaque.assign(kinds[RunTexture::Fill].begin(), kinds[RunTexture::Fill].end());
-    opaque.insert(opaque.end(), kinds[RunTexture::Copy].begin(), kinds[RunTexture::Copy].end());
-    std::sort(opaque.begin(), opaque.end(), [](const auto& p, const auto& q) { return p.x0 < q.x0; });
-    RunTexture::Span best{}, cur{};
-    for (const auto& st : opaque) {
-      if (cur.x1 == st.x0 && cur.x1 > cur.x0) cur.x1 = st.x1;
-      else cur = {st.x0, st.x1};
-      if (cur.x1 - cur.x0 > best.x1 - best.x0) best = cur;
+    close();
+    // The longest stretch of opaque texels, which the blit lays whole.
+    RunTexture::Span best{};
+    for (int x = 0; x < b.width;) {
+      if (row[x].a != 255) {
+        ++x;
+        continue;
+      }
+      int e = x + 1;
+      while (e < b.width && row[e].a == 255) ++e;
+      if (e - x > best.x1 - best.x0) best = {uint16_t(x), uint16_t(e)};
+      x = e;
     }
     t.solid.push_back(best);
-    for (const auto& k : kinds) {
-      t.first.push_back(uint32_t(t.stretches.size()));
-      t.stretches.insert(t.stretches.end(), k.begin(), k.end());
-      for (const auto& st : k) t.ink = united(t.ink, PixelBox{st.x0, y, st.x1, y + 1});
-    }
+    t.rows.push_back(r);
   }
-  t.first.push_back(uint32_t(t.stretches.size()));
+  t.rows.push_back({uint32_t(t.stretches.size()), uint32_t(t.literal.size()), 0, 0});
   t.stretches.shrink_to_fit();
   t.solid.shrink_to_fit();
   t.literal.shrink_to_fit();
@@ -83,35 +91,48 @@ RunTexture pack_runs(const Bitmap& b) {
 
 namespace {
 
-// A plate row is about seven stretches of a few to some sixty texels, so what a stretch
-// costs is mostly its branches: a library call per short copy and a loop tail per fill,
-// each of a length that changes from stretch to stretch. Both are done here as vector
-// stores that overlap at the stretch's end instead (the same texels written twice, never
-// one outside the stretch), so a stretch takes one or two branches that its size class
-// alone decides.
-inline void copy_words(Rgba* d, const Rgba* s, size_t n) {
-  using simd::U32x4;
-  if (n >= 4) {
-    size_t i = 0;
-    for (; i + 4 < n; i += 4) simd::store(d + i, simd::load<U32x4>(s + i));
-    simd::store(d + n - 4, simd::load<U32x4>(s + n - 4));
-  } else if (n >= 2) {
-    uint64_t a, b;
-    std::memcpy(&a, s, sizeof a);
-    std::memcpy(&b, s + n - 2, sizeof b);
-    std::memcpy(static_cast<void*>(d), &a, sizeof a);
-    std::memcpy(static_cast<void*>(d + n - 2), &b, sizeof b);
-  } else if (n == 1) {
-    *d = *s;
-  }
+// Four premultiplied texels `src` over pixels d[0..4), as over_row lays them (the same
+// lanes; a clear texel leaves its pixel as it was, an opaque one replaces it).
+inline void over4(Rgba* d, const simd::U32x4& src) {
+  using namespace simd;
+  const U32x4 dst = load<U32x4>(d);
+  const U32x4 a = src >> 24;
+  const U32x4 ia = 255 - a;
+  const U32x4 ia4 = ia | ia << 8 | ia << 16 | ia << 24;
+  U16x16 v = __builtin_convertvector((U8x16)dst, U16x16) * __builtin_convertvector((U8x16)ia4, U16x16) + 128;
+  v = ((v + (v >> 8)) >> 8) + __builtin_convertvector((U8x16)src, U16x16);
+  const U32x4 out = (U32x4)__builtin_convertvector(v, U8x16) | 0xff000000u;
+  const U32x4 clear = a == 0;
+  store(d, (clear & dst) | (~clear & out));
 }
 
-// `n` copies of `w` with vectors of V (a whole number of words, at least four).
+// A plate row is about four stretches of some thirty to seventy texels of one colour and
+// a few literal ones, so what a stretch costs is mostly its branches: the literal texels
+// are laid four at a time with no tail (the padding is clear, or under the fill drawn
+// next), and fills are vector stores that overlap (the same pixels written twice, never
+// one outside the fill), so that a stretch takes a few branches its size class decides.
+// K vectors of w from d and K ending at d + n: all of d[0..n) for n in [K, 2K] vectors.
+template <int K, class V>
+inline void fill_ends(Rgba* d, uint32_t w, size_t n) {
+  constexpr size_t kW = sizeof(V) / sizeof(uint32_t);
+  const V v = V{} + w;
+  for (int i = 0; i < K; ++i) simd::store(d + i * kW, v);
+  for (int i = 0; i < K; ++i) simd::store(d + n - (K - i) * kW, v);
+}
+
+// `n` copies of `w` with vectors of V (a whole number of words, at least four). A fill's
+// length changes from row to row, so a loop over it would take a mispredicted exit per
+// fill; up to a few dozen vectors, its size class alone decides the stores instead.
 template <class V>
 inline void fill_span(Rgba* d, uint32_t w, size_t n) {
   constexpr size_t kW = sizeof(V) / sizeof(uint32_t);
-  const V v = V{} + w;
   if (n >= kW) {
+    if (n <= 2 * kW) return fill_ends<1, V>(d, w, n);
+    if (n <= 4 * kW) return fill_ends<2, V>(d, w, n);
+    if (n <= 6 * kW) return fill_ends<3, V>(d, w, n);
+    if (n <= 12 * kW) return fill_ends<6, V>(d, w, n);
+    if (n <= 24 * kW) return fill_ends<12, V>(d, w, n);
+    const V v = V{} + w;
     size_t i = 0;
     for (; i + kW < n; i += kW) simd::store(d + i, v);
     simd::store(d + n - kW, v);
@@ -128,30 +149,60 @@ inline void fill_span(Rgba* d, uint32_t w, size_t n) {
   for (size_t i = 0; i < n; ++i) std::memcpy(static_cast<void*>(d + i), &w, sizeof w);
 }
 
+// `n` of the translucent texel `w` over d[0..n).
+inline void fill_over(Rgba* d, uint32_t w, int n) {
+  const simd::U32x4 v = simd::U32x4{} + w;
+  int i = 0;
+  for (; i + 4 <= n; i += 4) over4(d + i, v);
+  for (; i < n; ++i) put_word<false>(d[i], w, Modulation{});
+}
+
+// Row stretches [s, e) whole, d under texel 0.
+template <class V>
+inline void draw_row(Rgba* d, const RunTexture::Stretch* s, const RunTexture::Stretch* e, const Rgba* lit) {
+  for (; s != e; ++s) {
+    const int x0 = s->x0, xf = s->xf, x1 = s->x1;
+    const Rgba* const l = lit;
+    const int n = (x1 - xf + RunTexture::kLanes - 1) & ~(RunTexture::kLanes - 1);
+    lit += n;
+    Rgba* const p = d + (xf - s->lead);
+    if (s->copy) {
+      // Whole vectors: what lands before the literal texels is under the fill drawn next.
+      for (int i = 0; i < n; i += RunTexture::kLanes) simd::store(p + i, simd::load<simd::U32x4>(l + i));
+    } else {
+      for (int i = 0; i < n; i += RunTexture::kLanes) over4(p + i, simd::load<simd::U32x4>(l + i));
+    }
+    if (s->texel >> 24 == 255) fill_span<V>(d + x0, s->texel, size_t(xf - x0));
+    else fill_over(d + x0, s->texel, xf - x0);
+  }
+}
+
+// The same, within texels [sx0, sx1) and writing none outside them.
+template <class V>
+inline void draw_row_clipped(Rgba* d, const RunTexture::Stretch* s, const RunTexture::Stretch* e, const Rgba* lit,
+                             int sx0, int sx1) {
+  for (; s != e; ++s) {
+    const int x0 = s->x0, xf = s->xf, x1 = s->x1;
+    const int a = std::max(xf, sx0), b = std::min(x1, sx1);
+    if (a < b) over_row(d + a, lit + s->lead + (a - xf), b - a);
+    lit += (x1 - xf + RunTexture::kLanes - 1) & ~(RunTexture::kLanes - 1);
+    const int f0 = std::max(x0, sx0), f1 = std::min(xf, sx1);
+    if (f0 >= f1) continue;
+    if (s->texel >> 24 == 255) fill_span<V>(d + f0, s->texel, size_t(f1 - f0));
+    else fill_over(d + f0, s->texel, f1 - f0);
+  }
+}
+
 template <class V>
 inline void blit_rows(Bitmap& fb, const PixelBox& dst, const RunTexture& t, int dx, int dy) {
   const int sx0 = dst.x0 - dx, sx1 = dst.x1 - dx;
   const RunTexture::Stretch* const all = t.stretches.data();
   const Rgba* const lit = t.literal.data();
-  for (int y = dst.y0; y < dst.y1; ++y) {
-    Rgba* const d = fb.pixels.data() + size_t(y) * fb.width + dx;  // under texel 0
-    const uint32_t* k = t.first.data() + size_t(y - dy) * RunTexture::kKinds;
-    auto each = [&](int kind, auto&& draw) {
-      for (const RunTexture::Stretch* s = all + k[kind]; s != all + k[kind + 1]; ++s) {
-        const int x0 = std::max(int(s->x0), sx0), x1 = std::min(int(s->x1), sx1);
-        if (x0 < x1) draw(*s, x0, x1);
-      }
-    };
-    each(RunTexture::Fill,
-         [&](const RunTexture::Stretch& s, int x0, int x1) { fill_span<V>(d + x0, s.texel, size_t(x1 - x0)); });
-    each(RunTexture::Copy, [&](const RunTexture::Stretch& s, int x0, int x1) {
-      copy_words(d + x0, lit + s.texel + (x0 - s.x0), size_t(x1 - x0));
-    });
-    each(RunTexture::CopyOver,
-         [&](const RunTexture::Stretch& s, int x0, int x1) { over_row(d + x0, lit + s.texel + (x0 - s.x0), x1 - x0); });
-    each(RunTexture::FillOver, [&](const RunTexture::Stretch& s, int x0, int x1) {
-      for (int x = x0; x < x1; ++x) put_word<false>(d[x], s.texel, Modulation{});
-    });
+  Rgba* d = fb.pixels.data() + size_t(dst.y0) * fb.width + dx;  // under texel 0
+  for (const RunTexture::Row* r = t.rows.data() + (dst.y0 - dy), *end = t.rows.data() + (dst.y1 - dy); r != end;
+       ++r, d += fb.width) {
+    if (r->x0 >= sx0 && r->reach <= sx1) draw_row<V>(d, all + r->first, all + r[1].first, lit + r->lit);
+    else draw_row_clipped<V>(d, all + r->first, all + r[1].first, lit + r->lit, sx0, sx1);
   }
 }
 

@@ -12,16 +12,27 @@
 namespace qv::raster {
 
 struct RunTexture {
-  // Texels [x0, x1) of a row: one texel repeated, or where texels change from one to the
-  // next (bilinear edges) copied from `literal` at `texel`. Clear stretches are left out,
-  // and a row's stretches are kept kind by kind (their order does not matter: they do not
-  // overlap), so that drawing a row is four plain loops.
-  enum Kind : uint8_t { Fill, Copy, CopyOver, FillOver };
-  static constexpr int kKinds = 4;
-  static constexpr int kMaxWidth = 65535;
+  // A row is its stretches left to right, each one texel repeated over [x0, xf) and then
+  // the literal texels [xf, x1) up to the next fill or gap (the bilinear edges between
+  // flat areas, laid "over" from `literal`); either part may be empty. Clear stretches are
+  // left out. A stretch's literal texels are padded with clear ones to a multiple of four,
+  // so that they are drawn four at a time with no tail.
+  static constexpr int kLanes = 4;
+  static constexpr int kMaxWidth = 65535 - kLanes;  // so that a row's reach fits
   struct Stretch {
-    uint16_t x0, x1;
-    uint32_t texel;  // premultiplied, or the index of the first literal texel
+    uint16_t x0, xf, x1;
+    // Nonzero when every literal texel is opaque and the padding is under an opaque fill:
+    // a plain copy of whole vectors.
+    uint8_t copy;
+    uint8_t lead;    // padding texels before xf (the rest are after x1)
+    uint32_t texel;  // premultiplied
+  };
+  struct Row {
+    uint32_t first;  // its stretches are [rows[y].first, rows[y + 1].first)
+    uint32_t lit;    // its first literal texel
+    // The pixels a blit of the row writes, padding included (a clear texel's with the
+    // pixel it was): [x0, reach).
+    uint16_t x0, reach;
   };
   // Row y's longest stretch of opaque texels it lays whole, [x0, x1) (empty when none):
   // what a draw under the plate need not lay there first.
@@ -31,12 +42,11 @@ struct RunTexture {
   int w = 0, h = 0;
   PixelBox ink;  // around every stretch: all a blit of it changes
   std::vector<Span> solid;
-  // Row y's stretches of kind k: [first[kKinds * y + k], first[kKinds * y + k + 1]).
-  std::vector<uint32_t> first;
+  std::vector<Row> rows;  // h + 1 of them
   std::vector<Stretch> stretches;
   std::vector<Rgba> literal;
   size_t bytes() const {
-    return first.size() * sizeof(uint32_t) + solid.size() * sizeof(Span) + stretches.size() * sizeof(Stretch) + literal.size() * sizeof(Rgba);
+    return rows.size() * sizeof(Row) + solid.size() * sizeof(Span) + stretches.size() * sizeof(Stretch) + literal.size() * sizeof(Rgba);
   }
 };
 

@@ -44,7 +44,7 @@ TEST(VectorPaths, OverRowMatchesThePlainLoop) {
 
 // Bands at fractional edges, overlapping or apart, some solid or clear, some clipped away,
 // over noise or flat colour: one pass over the rows leaves what a fill of each band in turn
-// leaves.
+// leaves, whichever lane kernel the rows take.
 TEST(VectorPaths, BandsInOnePassMatchAFillOfEachInTurn) {
   std::mt19937 rng(5);
   auto real = [&](double lo, double hi) { return lo + (hi - lo) * double(rng() % 10000) / 10000; };
@@ -73,8 +73,12 @@ TEST(VectorPaths, BandsInOnePassMatchAFillOfEachInTurn) {
       y += real(-1, 1) + h;
       fill(b, clip, l, bands[k].t, r, bands[k].b, {color.r, color.g, color.b, alpha});
     }
-    fill_bands(a, clip, l, r, bands, n, color);
-    ASSERT_EQ(a.pixels, b.pixels);
+    for (const BandLanes lanes : {BandLanes::Best, BandLanes::Portable, BandLanes::Sse2}) {
+      SCOPED_TRACE("lanes " + std::to_string(int(lanes)));
+      Bitmap c = a;
+      fill_bands(c, clip, l, r, bands, n, color, lanes);
+      ASSERT_EQ(c.pixels, b.pixels);
+    }
   }
 }
 
