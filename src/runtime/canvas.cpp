@@ -459,6 +459,9 @@ bool Canvas::finish_frame() {
 void Canvas::rasterise(const PixelBox& box) {
   const PixelBox clip = intersected(box, {0, 0, framebuffer_.width, framebuffer_.height});
   if (clip.empty()) return;
+  // The background swept over a box of this size has pushed its first rows out of all but
+  // the last level of cache by the time the draws come.
+  cold_ = size_t(clip.area()) * sizeof(Rgba) > kColdBytes;
   // Draws with nothing drawn before them under them, within this box: their translucent
   // texels fall on the background alone.
   over_background_.assign(current_.size(), 0);
@@ -664,7 +667,7 @@ void Canvas::paint_image(size_t i, const PixelBox& clip, bool over_background) {
       holes.span = plate->solid.data();
       holes.within = intersected(under_box_, {holes.dx, holes.dy, holes.dx + plate->w, holes.dy + plate->h});
     }
-    blit(framebuffer_, clip, src, plan.src, plan.dx, plan.dy, mod, holes.span != nullptr ? &holes : nullptr);
+    blit(framebuffer_, clip, src, plan.src, plan.dx, plan.dy, mod, holes.span != nullptr ? &holes : nullptr, cold_);
     return;
   }
   if (paint_scaled(cmd, clip)) return;

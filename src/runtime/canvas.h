@@ -248,6 +248,9 @@ class Canvas {
   // Background pixels one copy call writes at most.
   static constexpr size_t kBackgroundStretch = 16384;
   std::vector<uint8_t> over_background_;  // per command of the box being rasterised
+  // Whether the box being rasterised is larger than a core's own caches hold.
+  bool cold_ = false;
+  static constexpr size_t kColdBytes = size_t{1} << 20;
   // The plates of the box being rasterised, by command, and the one the command being
   // painted lies under.
   std::vector<size_t> plates_;

@@ -44,11 +44,30 @@ template <bool kModulate>
   }
 }
 
+// Rows ahead of the one being blitted whose texels and pixels are asked for, and the
+// longest row that is: the C library's long copies write whole lines without reading
+// them, and asking for those lines would have them read.
+constexpr int kRowsAhead = 2;
+constexpr size_t kLongestAhead = 2048;
+
 template <bool kModulate>
 void blit_rows(Bitmap& fb, const PixelBox& dst, const Texture& tex, int dx, int dy, const Modulation& m,
-               const Holes* holes) {
+               const Holes* holes, bool cold) {
+  const size_t row_bytes = size_t(dst.x1 - dst.x0) * sizeof(Rgba);
+  const bool ahead = cold && row_bytes <= kLongestAhead;
   for (int y = dst.y0; y < dst.y1; ++y) {
     Rgba* const row = fb.pixels.data() + size_t(y) * fb.width;
+    // A row's copy waits on the texture's lines and the framebuffer's (read before they are
+    // written) from the last level of cache: asked for a couple of rows ahead, they arrive
+    // while the rows before are copied.
+    if (ahead && y + kRowsAhead < dst.y1) {
+      const char* s = reinterpret_cast<const char*>(tex.px.data() + size_t(y + kRowsAhead - dy) * tex.w + (dst.x0 - dx));
+      const char* d = reinterpret_cast<const char*>(row + size_t(kRowsAhead) * fb.width + dst.x0);
+      for (size_t k = 0; k < row_bytes; k += 64) {
+        __builtin_prefetch(s + k, 0, 3);
+        __builtin_prefetch(d + k, 1, 3);
+      }
+    }
     int h0 = dst.x1, h1 = dst.x1;
     if (holes != nullptr && y >= holes->within.y0 && y < holes->within.y1) {
       const RunTexture::Span& sp = holes->span[y - holes->dy];
@@ -87,11 +106,11 @@ void over_span(Rgba* d, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
 }  // namespace
 
 void blit(Bitmap& fb, const PixelBox& clip, const Texture& tex, const PixelBox& src, int dx, int dy,
-          const Modulation& m, const Holes* holes) {
+          const Modulation& m, const Holes* holes, bool cold) {
   const PixelBox dst = intersected({dx + src.x0, dy + src.y0, dx + src.x1, dy + src.y1}, clip);
   if (dst.empty()) return;
-  if (m.identity()) blit_rows<false>(fb, dst, tex, dx, dy, m, holes);
-  else blit_rows<true>(fb, dst, tex, dx, dy, m, holes);
+  if (m.identity()) blit_rows<false>(fb, dst, tex, dx, dy, m, holes, cold);
+  else blit_rows<true>(fb, dst, tex, dx, dy, m, holes, cold);
 }
 
 void fill(Bitmap& fb, const PixelBox& clip, double l, double t, double r, double b, Rgba color) {

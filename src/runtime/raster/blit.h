@@ -20,9 +20,10 @@ struct Holes {
 
 // Texels `src` of `tex`, one texel to one pixel, offset by (dx, dy), within `clip`, and
 // outside `holes` when given. With run tables, transparent stretches are skipped and
-// opaque ones copied.
+// opaque ones copied. `cold`: the framebuffer's rows are likely out of the nearer caches
+// (a repaint larger than they are), so short rows' lines are asked for ahead.
 void blit(Bitmap& fb, const PixelBox& clip, const Texture& tex, const PixelBox& src, int dx, int dy,
-          const Modulation& m, const Holes* holes = nullptr);
+          const Modulation& m, const Holes* holes = nullptr, bool cold = false);
 
 // Straight-alpha colour over the pixel-space box [l, r) x [t, b), with fractional edges
 // weighted by coverage.
