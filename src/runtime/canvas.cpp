@@ -412,7 +412,11 @@ bool Canvas::finish_frame() {
   size_t suffix = 0;
   while (suffix < n - prefix && suffix < m - prefix && current_[m - 1 - suffix] == previous_[n - 1 - suffix])
     ++suffix;
-  const bool paired = n == m;
+  // Between them, a command like the old one at its place is kept too, even where commands
+  // come or go after it (a card's lower half as a fold starts and adds its flap): the kept
+  // ones stay in their order, so a pixel only they cover is as it was.
+  const size_t middle = std::min(m, n) - suffix;
+  kept_.assign(m, 0);
   current_bounds_.resize(m);
   for (size_t i = 0; i < m; ++i) {
     size_t old = i;
@@ -420,8 +424,9 @@ bool Canvas::finish_frame() {
     if (!full) {
       if (i < prefix) same = true;
       else if (i >= m - suffix) old = n - (m - i), same = true;
-      else if (paired) same = current_[i] == previous_[i];
+      else if (i < middle) same = current_[i] == previous_[i];
     }
+    kept_[i] = same;
     current_bounds_[i] = same ? previous_bounds_[old] : pixel_bounds(i);
   }
 
@@ -435,7 +440,7 @@ bool Canvas::finish_frame() {
     };
     for (size_t i = prefix; i < m - suffix || i < n - suffix; ++i) {
       const bool in_new = i < m - suffix, in_old = i < n - suffix;
-      if (paired && current_[i] == previous_[i]) continue;
+      if (i < middle && kept_[i]) continue;
       if (in_new) add(current_bounds_[i]);
       if (in_old) add(previous_bounds_[i]);
     }

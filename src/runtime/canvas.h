@@ -236,6 +236,7 @@ class Canvas {
   // Pixel bounds of each command of current_ / previous_, so old commands are never
   // looked into (their image sets may be gone).
   std::vector<PixelBox> current_bounds_, previous_bounds_;
+  std::vector<uint8_t> kept_;  // per command of current_: the same as one of the last frame
   // Every font ever loaded stays alive: recorded commands point at them.
   std::vector<std::pair<std::string, std::shared_ptr<Font>>> fonts_;
   std::unique_ptr<raster::TextureCache> textures_;

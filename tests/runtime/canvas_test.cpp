@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "runtime/font.h"
@@ -561,6 +562,46 @@ TEST(CanvasDiff, EachKindInksWhatItLaysUncut) {
       EXPECT_EQ(plate.x0, px(100.5 + d));
       EXPECT_EQ(plate.x1, px_up(140.5 + d));
     }
+  }
+}
+
+// Commands come, go and change anywhere in the list, overlapping, while others keep their
+// place: every frame matches a full repaint.
+TEST(CanvasDiff, ListsThatGrowAndShrinkAnywhereMatchAFullRepaint) {
+  std::mt19937 rng(7);
+  auto art = make_set(40, 30, 1, 0, 0, [](double x, double y) { return Rgba{uint8_t(x * 6), uint8_t(y * 8), 90, 200}; });
+  struct Item {
+    int kind;
+    double x, y;
+    Rgba color;
+  };
+  std::vector<Item> items;
+  auto random_item = [&] {
+    return Item{int(rng() % 3), double(rng() % 200) + 100, double(rng() % 100) + 100,
+                Rgba{uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), uint8_t(rng() % 2 ? 255 : 120)}};
+  };
+  for (int i = 0; i < 6; ++i) items.push_back(random_item());
+  auto draw = [&](Canvas& cv) {
+    for (const Item& it : items) {
+      if (it.kind == 0) cv.draw_image(art.get(), 0, it.x, it.y);
+      else if (it.kind == 1) cv.fill_rect({it.x, it.y, 30, 20}, it.color);
+      else cv.draw_image_part(art.get(), 0, {0, 10, 40, 20}, it.x, it.y);
+    }
+  };
+  Canvas c(1.0), full(1.0);
+  for (Canvas* cv : {&c, &full}) cv->set_background(0x203040);
+  for (int f = 0; f < 40; ++f) {
+    SCOPED_TRACE(f);
+    const size_t at = rng() % (items.size() + 1);
+    switch (rng() % 3) {
+      case 0: items.insert(items.begin() + long(at), random_item()); break;
+      case 1: if (!items.empty()) items.erase(items.begin() + long(std::min(at, items.size() - 1))); break;
+      default: if (at < items.size()) items[at].x += 7; break;
+    }
+    frame(c, draw);
+    full.repaint_all();
+    frame(full, draw);
+    ASSERT_EQ(c.pixels().pixels, full.pixels().pixels);
   }
 }
 
