@@ -101,22 +101,27 @@ inline void put_word(Rgba& d, uint32_t w, const Modulation& m) {
 inline void over_row_scalar(Rgba* d, const Rgba* s, int n) {
   for (int i = 0; i < n; ++i) put_word<false>(d[i], word(s + i), Modulation{});
 }
-inline void over_row(Rgba* d, const Rgba* s, int n) {
+// Four premultiplied texels over pixels d[0..4), as put_word<false> lays each (a clear texel
+// leaves its pixel as it was, an opaque one replaces it).
+inline void over4(Rgba* d, const simd::U32x4& src) {
   using namespace simd;
+  const U32x4 dst = load<U32x4>(d);
+  const U32x4 a = src >> 24;
+  const U32x4 ia = 255 - a;
+  const U32x4 ia4 = ia | ia << 8 | ia << 16 | ia << 24;
+  U16x16 v = __builtin_convertvector((U8x16)dst, U16x16) * __builtin_convertvector((U8x16)ia4, U16x16) + 128;
+  v = ((v + (v >> 8)) >> 8) + __builtin_convertvector((U8x16)src, U16x16);
+  const U32x4 out = (U32x4)__builtin_convertvector(v, U8x16) | 0xff000000u;
+  const U32x4 clear = a == 0;  // lanes of all ones where the texel is clear
+  store(d, (clear & dst) | (~clear & out));
+}
+inline void over_row(Rgba* d, const Rgba* s, int n) {
   int i = 0;
   for (; i + 4 <= n; i += 4) {
     uint64_t pair[2];
     std::memcpy(pair, s + i, sizeof pair);
     if (((pair[0] | pair[1]) & 0xff000000ff000000ull) == 0) continue;  // four clear texels
-    const U32x4 src = load<U32x4>(s + i), dst = load<U32x4>(d + i);
-    const U32x4 a = src >> 24;
-    const U32x4 ia = 255 - a;
-    const U32x4 ia4 = ia | ia << 8 | ia << 16 | ia << 24;
-    U16x16 v = __builtin_convertvector((U8x16)dst, U16x16) * __builtin_convertvector((U8x16)ia4, U16x16) + 128;
-    v = ((v + (v >> 8)) >> 8) + __builtin_convertvector((U8x16)src, U16x16);
-    const U32x4 out = (U32x4)__builtin_convertvector(v, U8x16) | 0xff000000u;
-    const U32x4 clear = a == 0;  // lanes of all ones where the texel is clear
-    store(d + i, (clear & dst) | (~clear & out));
+    over4(d + i, simd::load<simd::U32x4>(s + i));
   }
   over_row_scalar(d + i, s + i, n - i);
 }

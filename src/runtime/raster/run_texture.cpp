@@ -91,21 +91,6 @@ RunTexture pack_runs(const Bitmap& b) {
 
 namespace {
 
-// Four premultiplied texels `src` over pixels d[0..4), as over_row lays them (the same
-// lanes; a clear texel leaves its pixel as it was, an opaque one replaces it).
-inline void over4(Rgba* d, const simd::U32x4& src) {
-  using namespace simd;
-  const U32x4 dst = load<U32x4>(d);
-  const U32x4 a = src >> 24;
-  const U32x4 ia = 255 - a;
-  const U32x4 ia4 = ia | ia << 8 | ia << 16 | ia << 24;
-  U16x16 v = __builtin_convertvector((U8x16)dst, U16x16) * __builtin_convertvector((U8x16)ia4, U16x16) + 128;
-  v = ((v + (v >> 8)) >> 8) + __builtin_convertvector((U8x16)src, U16x16);
-  const U32x4 out = (U32x4)__builtin_convertvector(v, U8x16) | 0xff000000u;
-  const U32x4 clear = a == 0;
-  store(d, (clear & dst) | (~clear & out));
-}
-
 // A plate row is about four stretches of some thirty to seventy texels of one colour and
 // a few literal ones, so what a stretch costs is mostly its branches: the literal texels
 // are laid four at a time with no tail (the padding is clear, or under the fill drawn
