@@ -22,9 +22,9 @@
 #include "runtime/raster/perspective.h"
 #include "runtime/raster/resample.h"
 #include "runtime/raster/run_texture.h"
+#include "runtime/raster/simd.h"
 #include "runtime/raster/snap.h"
 #include "runtime/raster/texture.h"
-#include "runtime/raster/simd.h"
 #include "runtime/raster/texture_cache.h"
 
 namespace qv {
@@ -122,6 +122,10 @@ Affine image_mapping(const DrawCommand& c, double out_scale, int level, double& 
 }
 
 Trapezoid plate_trapezoid(const DrawCommand& cmd, double s) { return {cmd.x * s, cmd.y * s, cmd.w0 * s, cmd.y1 * s, cmd.w1 * s}; }
+
+// Band k of a FillBands command: {left, top + k * h, w, h}, summed in one place for its
+// paint and its bounds.
+Rect band_rect(const DrawCommand& c, int k) { return {c.rect.left, c.rect.top + k * c.rect.h, c.rect.w, c.rect.h}; }
 
 PixelBox whole_pixels(double l, double t, double r, double b) {
   return {to_int(std::floor(l)), to_int(std::floor(t)), to_int(std::ceil(r)), to_int(std::ceil(b))};
@@ -380,9 +384,7 @@ PixelBox Canvas::pixel_bounds(size_t i) {
       return intersected(whole_pixels(cmd.rect.left * s, cmd.rect.top * s, cmd.rect.right() * s, cmd.rect.bottom() * s),
                          padded);
     case DrawCommand::Kind::FillBands: {
-      // The last band's bottom as paint() sums it.
-      const Rect last{cmd.rect.left, cmd.rect.top + (std::min(cmd.frame, kMaxBands) - 1) * cmd.rect.h, cmd.rect.w,
-                      cmd.rect.h};
+      const Rect last = band_rect(cmd, std::min(cmd.frame, kMaxBands) - 1);
       return intersected(whole_pixels(cmd.rect.left * s, cmd.rect.top * s, cmd.rect.right() * s, last.bottom() * s),
                          padded);
     }
@@ -494,7 +496,6 @@ void Canvas::rasterise(const PixelBox& box) {
     for (const size_t at : plates_) {
       if (at > i && !intersected(current_bounds_[at], part).empty()) {
         under_ = &current_[at];
-        under_index_ = at;
         under_box_ = intersected(current_bounds_[at], clip);  // all the plate's paint lays
         break;
       }
@@ -546,20 +547,10 @@ void Canvas::fill_background(const PixelBox& clip) {
   size_t pending_n = 0;
   uint32_t bg_word;
   std::memcpy(&bg_word, &bg, sizeof bg_word);
-  const simd::U32x4 bg4 = simd::U32x4{} + bg_word;
   auto flush = [&] {
     if (pending_n <= 16) {
-      // The slivers beside a card in a flip's box, two a row: stores that overlap, not calls.
-      Rgba* const p = pending;
-      const size_t n = pending_n;
-      if (n >= 8) {
-        simd::store(p, bg4), simd::store(p + 4, bg4);
-        simd::store(p + n - 8, bg4), simd::store(p + n - 4, bg4);
-      } else if (n >= 4) {
-        simd::store(p, bg4), simd::store(p + n - 4, bg4);
-      } else {
-        for (size_t k = 0; k < n; ++k) p[k] = bg;
-      }
+      // The slivers beside a card in a flip's box, two a row: stores, not library calls.
+      simd::fill_words(pending, bg_word, pending_n);
     } else if (bytes_alike) {
       std::memset(static_cast<void*>(pending), bg.r, pending_n * sizeof(Rgba));
     } else {
@@ -621,9 +612,9 @@ void Canvas::paint(size_t i, const PixelBox& clip, bool over_background) {
       if (cmd.rect.empty()) break;
       Band bands[kMaxBands];
       const int n = std::clamp(cmd.frame, 0, kMaxBands);
-      // The same sums as a fill_rect per band: {left, top + k * h, w, h}.
+      // The same sums as a fill_rect per band.
       for (int k = 0; k < n; ++k) {
-        const Rect r{cmd.rect.left, cmd.rect.top + k * cmd.rect.h, cmd.rect.w, cmd.rect.h};
+        const Rect r = band_rect(cmd, k);
         bands[k] = {r.top * s, r.bottom() * s, static_cast<uint8_t>(cmd.shader_params[size_t(k)])};
       }
       raster::fill_bands(framebuffer_, clip, cmd.rect.left * s, cmd.rect.right() * s, bands, n, cmd.color);
@@ -667,7 +658,7 @@ void Canvas::paint_image(size_t i, const PixelBox& clip, bool over_background) {
     const RunTexture* plate = nullptr;
     if (under_ != nullptr && drawable_frame(*under_) && !under_->src.empty() &&
         modulation(under_->tint, under_->alpha).a != 0)
-      plate = kept_plate(under_index_, holes.dx, holes.dy, false);
+      plate = kept_plate(size_t(under_ - current_.data()), holes.dx, holes.dy, false);
     if (plate != nullptr && !plate->solid.empty()) {
       holes.span = plate->solid.data();
       holes.within = intersected(under_box_, {holes.dx, holes.dy, holes.dx + plate->w, holes.dy + plate->h});

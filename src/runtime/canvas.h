@@ -256,7 +256,6 @@ class Canvas {
   // painted lies under.
   std::vector<size_t> plates_;
   const DrawCommand* under_ = nullptr;
-  size_t under_index_ = 0;
   PixelBox under_box_{};
   // By command of current_, valid while the texture cache's generation is the one kept.
   struct PlanMemo {

@@ -137,8 +137,7 @@ TextureCache::Entry& TextureCache::find(const ImageSet& set, int frame_index, co
     }
   }
   if (e != nullptr && (e->source != src.pixels.data() || e->print != print)) {
-    ++generation;
-    forget(*e);
+    forget(*e);  // which counts the textures' going
     e->levels.clear();
     e->scaled.clear();
     e->bytes = 0;
