@@ -27,6 +27,9 @@ QUESTION_REGION=${QV_TEST_QUESTION_REGION:-"330 232 620 256"}
 NO_BUTTON_X=${QV_TEST_NO_BUTTON_X:-514}
 NO_BUTTON_Y=${QV_TEST_NO_BUTTON_Y:-420}
 SECONDS_REGION=${QV_TEST_SECONDS_REGION:-"960 150 260 272"}
+# How long SIGTERM may take to end the app: the art group in hand is finished and the
+# --screenshot picture written first (about 30 and 55 ms in a release build).
+TERM_BOUND_MS=${QV_TEST_TERM_BOUND_MS:-1000}
 # ------------------------------------------------------------------------------------------
 
 app_bin=${1:?usage: window_test.sh QUORVANE PNG_PROBE}
@@ -207,7 +210,7 @@ app_pid=""
 log "SIGTERM with the question open: ended after $term_ms ms"
 [ "$status" -eq 0 ] || fail "the app exited with status $status"
 [ -s "$data/luxtime.ini" ] || fail "no suspension record after SIGTERM"
-[ "$term_ms" -le 1000 ] || fail "SIGTERM took $term_ms ms with the question open"
+[ "$term_ms" -le "$TERM_BOUND_MS" ] || fail "SIGTERM took $term_ms ms with the question open (bound $TERM_BOUND_MS ms)"
 
 # Every other ending writes the record too: Enter (Yes) to the question, a hang-up, the window destroyed by another
 # client, the display connection killed.
