@@ -537,8 +537,10 @@ void Canvas::fill_background(const PixelBox& clip) {
 
   // Gaps are copied from a stretch of background by the C library, whose copy is the
   // widest store this machine has (the portable baseline's own loops are not), and whose
-  // long copies write whole cache lines without reading them first. So gaps that meet
-  // across the end of a row (a box the width of the framebuffer) are joined into one.
+  // long copies write whole cache lines without reading them first (on x86 the longest
+  // stretches go to the string store, which does the same without reading a source). So
+  // gaps that meet across the end of a row (a box the width of the framebuffer) are joined
+  // into one.
   const Rgba bg = rgba_from_bgr24(background_);
   const size_t longest = std::min<size_t>(size_t(clip.x1 - clip.x0) * size_t(clip.y1 - clip.y0), kBackgroundStretch);
   if (bg_row_.size() < longest || (!bg_row_.empty() && !(bg_row_[0] == bg))) bg_row_.assign(std::max(longest, bg_row_.size()), bg);
@@ -553,6 +555,8 @@ void Canvas::fill_background(const PixelBox& clip) {
       simd::fill_words(pending, bg_word, pending_n);
     } else if (bytes_alike) {
       std::memset(static_cast<void*>(pending), bg.r, pending_n * sizeof(Rgba));
+    } else if (pending_n >= kStringFill && simd::fill_words_string(pending, bg_word, pending_n)) {
+      // Done: the rows above and below the cards of a full repaint.
     } else {
       for (size_t done = 0; done < pending_n;) {
         const size_t k = std::min(pending_n - done, bg_row_.size());

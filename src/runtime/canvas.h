@@ -248,6 +248,9 @@ class Canvas {
   std::vector<Rgba> bg_row_;  // background, what gaps are copied from
   // Background pixels one copy call writes at most.
   static constexpr size_t kBackgroundStretch = 16384;
+  // Background pixels from which a stretch is stored by string instruction where that is
+  // fast (shorter ones pay its start-up).
+  static constexpr size_t kStringFill = 2048;
   std::vector<uint8_t> over_background_;  // per command of the box being rasterised
   // Whether the box being rasterised is larger than a core's own caches hold.
   bool cold_ = false;

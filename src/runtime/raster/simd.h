@@ -35,6 +35,31 @@ inline void fill_words(void* dst, uint32_t w, size_t n) {
   for (; i < n; ++i) std::memcpy(d + 4 * i, &w, sizeof w);
 }
 
+// `n` copies of one word by the x86 string store, where the processor says its string
+// stores are fast (ERMS): a long stretch is then written in whole cache lines that are not
+// read first, as the C library's memset does, and with no source to read, unlike a copy.
+// False, having written nothing, elsewhere.
+inline bool fill_words_string(void* dst, uint32_t w, size_t n) {
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+  // Asked once (volatile: the question costs microseconds under a hypervisor, and must not
+  // be moved out of the one-time initialisation).
+  static const bool fast = [] {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    __asm__ volatile("cpuid" : "+a"(a), "=b"(b), "+c"(c), "=d"(d));
+    if (a < 7) return false;
+    a = 7, c = 0;
+    __asm__ volatile("cpuid" : "+a"(a), "=b"(b), "+c"(c), "=d"(d));
+    return ((b >> 9) & 1) != 0;
+  }();
+  if (!fast) return false;
+  __asm__ volatile("rep stosl" : "+D"(dst), "+c"(n) : "a"(w) : "memory");
+  return true;
+#else
+  (void)dst, (void)w, (void)n;
+  return false;
+#endif
+}
+
 // Length of the stretch from `p` (at most n words) equal to word `w`.
 inline size_t run_of(const void* p, uint32_t w, size_t n) {
   const uint8_t* s = static_cast<const uint8_t*>(p);
