@@ -50,24 +50,56 @@ template <bool kModulate>
 constexpr int kRowsAhead = 2;
 constexpr size_t kLongestAhead = 2048;
 
+// A row's copy waits on the texture's lines and the framebuffer's (read before they are
+// written) from the last level of cache: asked for a couple of rows ahead, they arrive
+// while the rows before are copied.
+inline void ask_ahead(const Rgba* s, const Rgba* d, size_t row_bytes) {
+  const char* sc = reinterpret_cast<const char*>(s);
+  const char* dc = reinterpret_cast<const char*>(d);
+  for (size_t k = 0; k < row_bytes; k += 64) {
+    __builtin_prefetch(sc + k, 0, 3);
+    __builtin_prefetch(dc + k, 1, 3);
+  }
+}
+
+// Rows [y, y1) of the framebuffer from texture rows [y - dy, y1 - dy), the stretch of
+// each that the box [x0, x1) takes, copied whole.
+void copy_rows(Bitmap& fb, const Texture& tex, int y, int y1, int x0, int x1, int dx, int dy, int last_row,
+               bool ahead) {
+  const size_t row_bytes = size_t(x1 - x0) * sizeof(Rgba);
+  const size_t tex_ahead = size_t(kRowsAhead) * size_t(tex.w), fb_ahead = size_t(kRowsAhead) * size_t(fb.width);
+  const Rgba* s = tex.px.data() + size_t(y - dy) * tex.w + (x0 - dx);
+  Rgba* d = fb.pixels.data() + size_t(y) * fb.width + x0;
+  for (; y < y1; ++y, s += tex.w, d += fb.width) {
+    if (ahead && y + kRowsAhead < last_row) ask_ahead(s + tex_ahead, d + fb_ahead, row_bytes);
+    std::memcpy(static_cast<void*>(d), s, row_bytes);
+  }
+}
+
 template <bool kModulate>
 void blit_rows(Bitmap& fb, const PixelBox& dst, const Texture& tex, int dx, int dy, const Modulation& m,
                const Holes* holes, bool cold) {
   const size_t row_bytes = size_t(dst.x1 - dst.x0) * sizeof(Rgba);
   const bool ahead = cold && row_bytes <= kLongestAhead;
+  const Texture::Cover* cover = tex.cover.data();
+  const Texture::Cover* const cover_end = cover + tex.cover.size();
   for (int y = dst.y0; y < dst.y1; ++y) {
-    Rgba* const row = fb.pixels.data() + size_t(y) * fb.width;
-    // A row's copy waits on the texture's lines and the framebuffer's (read before they are
-    // written) from the last level of cache: asked for a couple of rows ahead, they arrive
-    // while the rows before are copied.
-    if (ahead && y + kRowsAhead < dst.y1) {
-      const char* s = reinterpret_cast<const char*>(tex.px.data() + size_t(y + kRowsAhead - dy) * tex.w + (dst.x0 - dx));
-      const char* d = reinterpret_cast<const char*>(row + size_t(kRowsAhead) * fb.width + dst.x0);
-      for (size_t k = 0; k < row_bytes; k += 64) {
-        __builtin_prefetch(s + k, 0, 3);
-        __builtin_prefetch(d + k, 1, 3);
+    // Rows whose drawn stretch lies within one opaque run (a card's straight sides, most of
+    // its rows) are copied as a rectangle: no run table is walked for them (its loads miss
+    // the cache, and each row's copy waits on them).
+    if (!kModulate && holes == nullptr) {
+      while (cover != cover_end && cover->y1 <= y - dy) ++cover;
+      if (cover != cover_end && cover->y0 <= y - dy && cover->x0 <= dst.x0 - dx && cover->x1 >= dst.x1 - dx) {
+        const int y1 = std::min(dst.y1, cover->y1 + dy);
+        copy_rows(fb, tex, y, y1, dst.x0, dst.x1, dx, dy, dst.y1, ahead);
+        y = y1 - 1;
+        continue;
       }
     }
+    Rgba* const row = fb.pixels.data() + size_t(y) * fb.width;
+    if (ahead && y + kRowsAhead < dst.y1)
+      ask_ahead(tex.px.data() + size_t(y + kRowsAhead - dy) * tex.w + (dst.x0 - dx),
+                row + size_t(kRowsAhead) * fb.width + dst.x0, row_bytes);
     int h0 = dst.x1, h1 = dst.x1;
     if (holes != nullptr && y >= holes->within.y0 && y < holes->within.y1) {
       const RunTexture::Span& sp = holes->span[y - holes->dy];
