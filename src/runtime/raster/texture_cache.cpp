@@ -401,7 +401,12 @@ const TextureCache::Plate* TextureCache::find_plate(const ImageSet& set, int fra
   if (shader != nullptr && shader->fragment == nullptr) shader = nullptr;
   const Bitmap& src = set.frames[size_t(frame_index)];
   const uint64_t key = plate_key(&set, frame_index, shader, u0, v0, u1, v1, t, m);
-  for (size_t i = 0; i < plate_keys.size(); ++i) {
+  // A fold's plates are made in the order it draws them, so the walk starts after the one
+  // found last and mostly ends at once; it goes round every key before it gives up. At most
+  // one plate matches a draw (one is made only when none does): where the walk starts
+  // changes only its length.
+  const size_t count = plate_keys.size();
+  for (size_t k = 0, i = plate_next < count ? plate_next : 0; k < count; ++k, i = i + 1 < count ? i + 1 : 0) {
     if (plate_keys[i] != key) continue;
     Plate& c = plates[i];
     if (c.set == &set && c.frame == frame_index && c.shader == shader && c.u0 == u0 && c.v0 == v0 && c.u1 == u1 &&
@@ -409,6 +414,7 @@ const TextureCache::Plate* TextureCache::find_plate(const ImageSet& set, int fra
         c.trap.w1 == t.w1 && c.mod.r == m.r && c.mod.g == m.g && c.mod.b == m.b && c.mod.a == m.a &&
         (shader == nullptr || c.params == params) && c.source == src.pixels.data() && c.print == fingerprint(src)) {
       c.seen = frame;
+      plate_next = i + 1;
       return &c;
     }
   }

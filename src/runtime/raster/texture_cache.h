@@ -170,6 +170,7 @@ struct TextureCache {
   // A hash of each plate's key, beside it: a lookup walks these, not the plates (some
   // hundreds of them, a cache line or more each, once a few digits have turned).
   std::vector<uint64_t> plate_keys;
+  size_t plate_next = 0;  // where find_plate's walk starts
 
   size_t budget;
   size_t transition_budget;
