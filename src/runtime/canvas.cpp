@@ -437,14 +437,25 @@ bool Canvas::finish_frame() {
   if (full) {
     boxes.push_back(screen);
   } else {
-    auto add = [&](const PixelBox& b) {
-      if (!b.empty()) boxes.push_back(b);
+    pair_changed(prefix, suffix, middle);
+    auto add = [&](const PixelBox& b, const PixelBox& shared) {
+      if (b.empty()) return;
+      const PixelBox c = intersected(b, shared);
+      if (c.empty()) {
+        boxes.push_back(b);
+        return;
+      }
+      // What lies outside the shared box: above, below, and beside it.
+      if (b.y0 < c.y0) boxes.push_back({b.x0, b.y0, b.x1, c.y0});
+      if (c.y1 < b.y1) boxes.push_back({b.x0, c.y1, b.x1, b.y1});
+      if (b.x0 < c.x0) boxes.push_back({b.x0, c.y0, c.x0, c.y1});
+      if (c.x1 < b.x1) boxes.push_back({c.x1, c.y0, b.x1, c.y1});
     };
     for (size_t i = prefix; i < m - suffix || i < n - suffix; ++i) {
       const bool in_new = i < m - suffix, in_old = i < n - suffix;
       if (i < middle && kept_[i]) continue;
-      if (in_new) add(current_bounds_[i]);
-      if (in_old) add(previous_bounds_[i]);
+      if (in_new) add(current_bounds_[i], shared_now_[i]);
+      if (in_old) add(previous_bounds_[i], shared_before_[i]);
     }
     merge_damage(boxes, screen);
   }
@@ -461,6 +472,69 @@ bool Canvas::finish_frame() {
   if (dirty_.empty()) return false;
   ++rasterised_frames_;
   return true;
+}
+
+// A card drawn whole one frame and as its two halves the next (a flip starting), or the
+// other way round, lays the same texels on the same pixels where both draw: each changed
+// image draw is paired with a changed one of the last frame that blits the same texels at
+// the same offset, and only what lies outside the box they share is damage. A pixel in
+// that box is as it was while everything else over it is too and in the same order: the
+// kept draws (the same index in both lists) stay on one side of both, and pairs whose
+// boxes overlap keep their order. Draws that changed without a pair are damage whole.
+void Canvas::pair_changed(size_t prefix, size_t suffix, size_t middle) {
+  const size_t n = previous_.size(), m = current_.size();
+  shared_now_.assign(m, {});
+  shared_before_.assign(n, {});
+  pair_now_.assign(m, 0);
+  // A long stretch of changes is a new picture, not a card's turn: not worth the search.
+  if (m - suffix - prefix > kMaxPairing || n - suffix - prefix > kMaxPairing) return;
+  auto is_image = [](const DrawCommand& c) {
+    return c.kind == DrawCommand::Kind::Image || c.kind == DrawCommand::Kind::ImagePart;
+  };
+  for (size_t i = prefix; i < m - suffix; ++i) {
+    // A draw that inks nothing saves nothing (and off the screen its art is never planned).
+    if ((i < middle && kept_[i]) || !is_image(current_[i]) || current_bounds_[i].empty()) continue;
+    for (size_t j = prefix; j < n - suffix; ++j) {
+      if ((j < middle && kept_[j]) || !shared_before_[j].empty() || previous_bounds_[j].empty() ||
+          previous_[j].image != current_[i].image)
+        continue;
+      PixelBox shared;
+      if (!same_blit(i, previous_[j], shared)) continue;
+      bool crossed = false;
+      for (size_t c = std::min(i, j) + 1; c < std::max(i, j) && c < middle && !crossed; ++c)
+        crossed = kept_[c] && !intersected(current_bounds_[c], shared).empty();
+      for (size_t k = prefix; k < i && !crossed; ++k)
+        crossed = !shared_now_[k].empty() && pair_now_[k] > j && !intersected(shared_now_[k], shared).empty();
+      if (crossed) continue;
+      shared_now_[i] = shared_before_[j] = shared;
+      pair_now_[i] = j;
+      break;
+    }
+  }
+}
+
+bool Canvas::same_blit(size_t i, const DrawCommand& old, PixelBox& shared) {
+  const DrawCommand& cmd = current_[i];
+  if (old.kind != DrawCommand::Kind::Image && old.kind != DrawCommand::Kind::ImagePart) return false;
+  if (cmd.image != old.image || cmd.frame != old.frame || cmd.shader != old.shader || !(cmd.tint == old.tint) ||
+      cmd.alpha != old.alpha || (cmd.shader != nullptr && cmd.shader_params != old.shader_params) ||
+      !drawable_frame(cmd))
+    return false;
+  // At their own size both are planned from the one texture the cache holds for the art:
+  // planning the old draw builds nothing.
+  double u0, v0, u1, v1;
+  if (!is_translation(image_mapping(cmd, render_scale_, 0, u0, v0, u1, v1)) ||
+      !is_translation(image_mapping(old, render_scale_, 0, u0, v0, u1, v1)))
+    return false;
+  BlitPlan now, before;
+  if (!planned(i, now) || !plan_blit(old, before) || now.tex != before.tex || now.dx != before.dx ||
+      now.dy != before.dy)
+    return false;
+  auto placed = [](const BlitPlan& p) {
+    return PixelBox{p.dx + p.src.x0, p.dy + p.src.y0, p.dx + p.src.x1, p.dy + p.src.y1};
+  };
+  shared = intersected(placed(now), placed(before));
+  return !shared.empty();
 }
 
 void Canvas::rasterise(const PixelBox& box) {

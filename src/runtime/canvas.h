@@ -194,6 +194,10 @@ class Canvas {
     PixelBox src;
     int dx = 0, dy = 0;
   };
+  // Pairs the changed draws of the two lists that lay the same texels (shared_now_ and
+  // shared_before_), between the unchanged `prefix` and `suffix` (kept_ up to `middle`).
+  void pair_changed(size_t prefix, size_t suffix, size_t middle);
+  static constexpr size_t kMaxPairing = 64;
   void rasterise(const PixelBox& box);
   // The background under `clip`, except where an unmodulated blit's opaque runs will cover it.
   void fill_background(const PixelBox& clip);
@@ -202,6 +206,10 @@ class Canvas {
   // plan_blit of current_[i], planned once a frame while the texture cache keeps what it
   // handed out (a frame plans a draw for its bounds, the background and its paint).
   bool planned(size_t i, BlitPlan& plan);
+  // Whether current_[i] and `old` (a draw of the last frame) are blits of one texture at one
+  // offset under one modulation, both at their own size; `shared` is the box where both
+  // lay texels, the same ones. The old draw's art is the new one's, so it is alive.
+  bool same_blit(size_t i, const DrawCommand& old, PixelBox& shared);
   // What a blit copies: the planned texture, or its copy over the background.
   const raster::Texture& blit_source(const BlitPlan& plan, bool over_background) const;
   // `clip` lies within the framebuffer; `over_background`: nothing drawn earlier lies
@@ -237,6 +245,10 @@ class Canvas {
   // looked into (their image sets may be gone).
   std::vector<PixelBox> current_bounds_, previous_bounds_;
   std::vector<uint8_t> kept_;  // per command of current_: the same as one of the last frame
+  // Per command of current_ / previous_ that changed: the box where it lays what a draw of
+  // the other list lays there (its pair's index beside it), empty when it has no pair.
+  std::vector<PixelBox> shared_now_, shared_before_;
+  std::vector<size_t> pair_now_;
   // Every font ever loaded stays alive: recorded commands point at them.
   std::vector<std::pair<std::string, std::shared_ptr<Font>>> fonts_;
   std::unique_ptr<raster::TextureCache> textures_;
