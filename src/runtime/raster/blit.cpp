@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "runtime/raster/simd.h"
 #include "runtime/raster/snap.h"
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
@@ -13,6 +14,25 @@
 namespace qv::raster {
 
 namespace {
+
+// Opaque texels copied. The slivers of a card beside a flap are a few texels a row, where a
+// call to the C library costs more than the bytes: up to sixteen go as two pairs of
+// overlapping vectors. Longer copies are the library's, the widest stores there are.
+[[gnu::always_inline]] inline void copy_texels(Rgba* d, const Rgba* s, int n) {
+  using simd::U32x4;
+  if (n > 16) {
+    std::memcpy(static_cast<void*>(d), s, size_t(n) * sizeof(Rgba));
+  } else if (n >= 8) {
+    const U32x4 a = simd::load<U32x4>(s), b = simd::load<U32x4>(s + 4), c = simd::load<U32x4>(s + n - 8),
+                e = simd::load<U32x4>(s + n - 4);
+    simd::store(d, a), simd::store(d + 4, b), simd::store(d + n - 8, c), simd::store(d + n - 4, e);
+  } else if (n >= 4) {
+    const U32x4 a = simd::load<U32x4>(s), b = simd::load<U32x4>(s + n - 4);
+    simd::store(d, a), simd::store(d + n - 4, b);
+  } else {
+    for (int i = 0; i < n; ++i) std::memcpy(static_cast<void*>(d + i), s + i, sizeof(Rgba));
+  }
+}
 
 template <bool kModulate>
 [[gnu::always_inline]] inline void blit_row(Rgba* row, const Texture& tex, int y, int x0, int x1, int dx, const Modulation& m) {
@@ -55,6 +75,11 @@ void blit_rows(Bitmap& fb, const PixelBox& dst, const Texture& tex, int dx, int 
                const Holes* holes, bool cold) {
   const size_t row_bytes = size_t(dst.x1 - dst.x0) * sizeof(Rgba);
   const bool ahead = cold && row_bytes <= kLongestAhead;
+  // Rows whose widest opaque run spans the columns drawn are one copy each, without a walk
+  // of their runs: most rows of a card, all of its edge beside a flap.
+  const Texture::Cover* cover = tex.cover.data();
+  const Texture::Cover* const cover_end = kModulate || !tex.has_runs() ? cover : cover + tex.cover.size();
+  const int sx0 = dst.x0 - dx, sx1 = dst.x1 - dx;
   for (int y = dst.y0; y < dst.y1; ++y) {
     Rgba* const row = fb.pixels.data() + size_t(y) * fb.width;
     // A row's copy waits on the texture's lines and the framebuffer's (read before they are
@@ -75,8 +100,16 @@ void blit_rows(Bitmap& fb, const PixelBox& dst, const Texture& tex, int dx, int 
       h1 = std::min({dst.x1, holes->within.x1, holes->dx + sp.x1});
       if (h0 >= h1) h0 = h1 = dst.x1;
     }
-    if (h0 > dst.x0) blit_row<kModulate>(row, tex, y - dy, dst.x0, h0, dx, m);
-    if (h1 < dst.x1) blit_row<kModulate>(row, tex, y - dy, h1, dst.x1, dx, m);
+    const int ty = y - dy;
+    while (cover != cover_end && cover->y1 <= ty) ++cover;
+    if (cover != cover_end && cover->y0 <= ty && cover->x0 <= sx0 && sx1 <= cover->x1) {
+      const Rgba* const s = tex.px.data() + size_t(ty) * tex.w - dx;  // under pixel 0
+      if (h0 > dst.x0) copy_texels(row + dst.x0, s + dst.x0, h0 - dst.x0);
+      if (h1 < dst.x1) copy_texels(row + h1, s + h1, dst.x1 - h1);
+      continue;
+    }
+    if (h0 > dst.x0) blit_row<kModulate>(row, tex, ty, dst.x0, h0, dx, m);
+    if (h1 < dst.x1) blit_row<kModulate>(row, tex, ty, h1, dst.x1, dx, m);
   }
 }
 
