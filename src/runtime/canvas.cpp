@@ -398,7 +398,14 @@ bool Canvas::finish_frame() {
   ++textures_->frame;
   const bool full = force_full_ || background_ != rasterised_background_;
   dirty_.clear();
-  if (!full && current_ == previous_) {
+  // Commands kept from the last frame keep their bounds; only new ones are measured. The
+  // commands alike at the start tell an unchanged list too, each compared once. A full
+  // repaint measures every command anew.
+  const size_t n = previous_.size(), m = current_.size();
+  size_t prefix = 0;
+  if (!full)
+    while (prefix < n && prefix < m && current_[prefix] == previous_[prefix]) ++prefix;
+  if (!full && prefix == n && prefix == m) {
     previous_.swap(current_);
     prepare_ahead();
     return false;
@@ -407,13 +414,10 @@ bool Canvas::finish_frame() {
   plan_memo_.assign(current_.size(), {});
   plate_memo_.assign(current_.size(), {});
 
-  // Commands kept from the last frame keep their bounds; only new ones are measured.
-  const size_t n = previous_.size(), m = current_.size();
-  size_t prefix = 0;
-  while (prefix < n && prefix < m && current_[prefix] == previous_[prefix]) ++prefix;
   size_t suffix = 0;
-  while (suffix < n - prefix && suffix < m - prefix && current_[m - 1 - suffix] == previous_[n - 1 - suffix])
-    ++suffix;
+  if (!full)
+    while (suffix < n - prefix && suffix < m - prefix && current_[m - 1 - suffix] == previous_[n - 1 - suffix])
+      ++suffix;
   // Between them, a command like the old one at its place is kept too, even where commands
   // come or go after it (a card's lower half as a fold starts and adds its flap): the kept
   // ones stay in their order, so a pixel only they cover is as it was.
