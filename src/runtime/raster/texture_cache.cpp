@@ -405,17 +405,20 @@ const TextureCache::Plate* TextureCache::find_plate(const ImageSet& set, int fra
   // found last and mostly ends at once; it goes round every key before it gives up. At most
   // one plate matches a draw (one is made only when none does): where the walk starts
   // changes only its length.
-  const size_t count = plate_keys.size();
-  for (size_t k = 0, i = plate_next < count ? plate_next : 0; k < count; ++k, i = i + 1 < count ? i + 1 : 0) {
-    if (plate_keys[i] != key) continue;
-    Plate& c = plates[i];
-    if (c.set == &set && c.frame == frame_index && c.shader == shader && c.u0 == u0 && c.v0 == v0 && c.u1 == u1 &&
-        c.v1 == v1 && c.trap.cx == t.cx && c.trap.y0 == t.y0 && c.trap.w0 == t.w0 && c.trap.y1 == t.y1 &&
-        c.trap.w1 == t.w1 && c.mod.r == m.r && c.mod.g == m.g && c.mod.b == m.b && c.mod.a == m.a &&
-        (shader == nullptr || c.params == params) && c.source == src.pixels.data() && c.print == fingerprint(src)) {
-      c.seen = frame;
+  auto matches = [&](const Plate& c) {
+    return c.set == &set && c.frame == frame_index && c.shader == shader && c.u0 == u0 && c.v0 == v0 &&
+           c.u1 == u1 && c.v1 == v1 && c.trap.cx == t.cx && c.trap.y0 == t.y0 && c.trap.w0 == t.w0 &&
+           c.trap.y1 == t.y1 && c.trap.w1 == t.w1 && c.mod.r == m.r && c.mod.g == m.g && c.mod.b == m.b &&
+           c.mod.a == m.a && (shader == nullptr || c.params == params) && c.source == src.pixels.data() &&
+           c.print == fingerprint(src);
+  };
+  const size_t count = plate_keys.size(), start = std::min(plate_next, count);
+  for (const auto& [from, to] : {std::pair{start, count}, std::pair{size_t{0}, start}}) {
+    for (size_t i = from; i < to; ++i) {
+      if (plate_keys[i] != key || !matches(plates[i])) continue;
+      plates[i].seen = frame;
       plate_next = i + 1;
-      return &c;
+      return &plates[i];
     }
   }
   return nullptr;
