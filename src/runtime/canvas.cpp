@@ -433,6 +433,8 @@ bool Canvas::finish_frame() {
       else if (i < middle) same = current_[i] == previous_[i];
     }
     kept_[i] = same;
+    if (same && !drop_textures_ && old < previous_plan_memo_.size() && previous_plan_memo_[old].entry != nullptr)
+      plan_memo_[i] = previous_plan_memo_[old];
     current_bounds_[i] = same ? previous_bounds_[old] : pixel_bounds(i);
   }
 
@@ -470,6 +472,7 @@ bool Canvas::finish_frame() {
   }
   previous_.swap(current_);
   previous_bounds_.swap(current_bounds_);
+  previous_plan_memo_.swap(plan_memo_);
   force_full_ = drop_textures_ = false;
   rasterised_background_ = background_;
   prepare_ahead();
@@ -757,14 +760,16 @@ void Canvas::paint_image(size_t i, const PixelBox& clip, bool over_background) {
 // The texture and placement of a draw that is one blit: at its own size (a whole-pixel
 // translation), or scaled with a cached copy at its scale. The cache lookups are the same
 // ones the paint makes, so planning a draw twice in a frame builds nothing twice.
-bool Canvas::plan_blit(const DrawCommand& cmd, BlitPlan& plan) {
+bool Canvas::plan_blit(const DrawCommand& cmd, BlitPlan& plan, void** entry) {
   if (!drawable_frame(cmd)) return false;
   double u0, v0, u1, v1;
   const Affine m = image_mapping(cmd, render_scale_, 0, u0, v0, u1, v1);
   if (!m.finite() || u1 <= u0 || v1 <= v0) return false;
   const Bitmap& frame = cmd.image->frames[size_t(cmd.frame)];
   if (is_translation(m)) {
-    const Texture& tex = textures_->get(*cmd.image, cmd.frame, cmd.shader, cmd.shader_params, 0);
+    TextureCache::Entry* e = nullptr;
+    const Texture& tex = textures_->get(*cmd.image, cmd.frame, cmd.shader, cmd.shader_params, 0, &e);
+    if (entry != nullptr) *entry = e;
     u0 = std::max(u0, 0.0), v0 = std::max(v0, 0.0), u1 = std::min(u1, double(tex.w)), v1 = std::min(v1, double(tex.h));
     if (u1 <= u0 || v1 <= v0) return false;
     plan.tex = &tex;
@@ -796,9 +801,17 @@ bool Canvas::plan_blit(const DrawCommand& cmd, BlitPlan& plan) {
 
 bool Canvas::planned(size_t i, BlitPlan& plan) {
   PlanMemo& m = plan_memo_[i];
+  if (m.generation == textures_->generation && m.frame != textures_->frame) {
+    // Kept from the last frame: the use the lookup would have counted. Making room may
+    // drop textures (a new generation): then the draw is planned again.
+    m.frame = textures_->frame;
+    textures_->used_again(*static_cast<TextureCache::Entry*>(m.entry));
+  }
   if (m.generation != textures_->generation) {
-    m.ok = plan_blit(current_[i], m.plan);
+    m.entry = nullptr;
+    m.ok = plan_blit(current_[i], m.plan, &m.entry);
     m.generation = textures_->generation;  // what planning built is in the count
+    m.frame = textures_->frame;
   }
   plan = m.plan;
   return m.ok;

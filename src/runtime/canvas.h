@@ -202,7 +202,8 @@ class Canvas {
   // The background under `clip`, except where an unmodulated blit's opaque runs will cover it.
   void fill_background(const PixelBox& clip);
   // False when the command is not drawn as a blit (turned, tinted, or resampled directly).
-  bool plan_blit(const DrawCommand& cmd, BlitPlan& plan);
+  // `entry`, when given, is set to the cache entry of a plan that is one of its levels.
+  bool plan_blit(const DrawCommand& cmd, BlitPlan& plan, void** entry = nullptr);
   // plan_blit of current_[i], planned once a frame while the texture cache keeps what it
   // handed out (a frame plans a draw for its bounds, the background and its paint).
   bool planned(size_t i, BlitPlan& plan);
@@ -270,8 +271,13 @@ class Canvas {
   const DrawCommand* under_ = nullptr;
   PixelBox under_box_{};
   // By command of current_, valid while the texture cache's generation is the one kept.
+  // A draw kept from the last frame keeps its plan while that holds, when the plan is one
+  // texture of one cache entry (`entry`, a TextureCache::Entry): the cache is told of its use
+  // as the lookup would tell it, once in each frame it is planned in (`frame`).
   struct PlanMemo {
     uint64_t generation = ~uint64_t{0};
+    uint64_t frame = 0;
+    void* entry = nullptr;
     bool ok = false;
     BlitPlan plan;
   };
@@ -281,7 +287,7 @@ class Canvas {
     const raster::RunTexture* copy = nullptr;
     int x0 = 0, y0 = 0;
   };
-  std::vector<PlanMemo> plan_memo_;
+  std::vector<PlanMemo> plan_memo_, previous_plan_memo_;
   std::vector<PlateMemo> plate_memo_;
   std::vector<DrawCommand> ahead_;
   size_t ahead_from_ = 0;

@@ -223,11 +223,20 @@ void TextureCache::drop_levels(Entry& e) {
 }
 
 const Texture& TextureCache::get(const ImageSet& set, int frame_index, const ShaderProgram* shader,
-                                 const std::array<float, kMaxShaderFloats>& params, int level) {
+                                 const std::array<float, kMaxShaderFloats>& params, int level, Entry** found) {
   Entry& e = entry(set, frame_index, shader, params);
   while (int(e.levels.size()) <= level) add(e, halve(e.levels.back()));
   evict(&e);
+  if (found != nullptr) *found = &e;
   return e.levels[size_t(level)];
+}
+
+void TextureCache::used_again(Entry& e) {
+  // As find() and build_levels() mark a lookup of an entry whose levels are there.
+  e.used = ++clock;
+  e.used_frame = frame;
+  build_levels(e);
+  evict(&e);
 }
 
 bool TextureCache::steady(double sx, double sy) {

@@ -124,9 +124,12 @@ struct TextureCache {
   // The same with its full-size level built.
   Entry& entry(const ImageSet& set, int frame_index, const ShaderProgram* shader,
                const std::array<float, kMaxShaderFloats>& params, Layer layer = Layer::Lit);
-  // The frame halved `level` times.
+  // The frame halved `level` times; `found`, when given, is set to its entry.
   const Texture& get(const ImageSet& set, int frame_index, const ShaderProgram* shader,
-                     const std::array<float, kMaxShaderFloats>& params, int level);
+                     const std::array<float, kMaxShaderFloats>& params, int level, Entry** found = nullptr);
+  // The account of a use of e's levels that get() keeps (and the room it makes), for a
+  // caller that kept what get() handed out, while `generation` is the same.
+  void used_again(Entry& e);
   // The resampled copy of a draw, built now (from e's full-size level, shaded again if it
   // was dropped) if its scale is steady; nullptr when it has none.
   // With `part`, the copy may be a part of a larger copy's texture: `part` is the box of the
