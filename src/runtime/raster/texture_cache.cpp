@@ -127,7 +127,7 @@ TextureCache::Entry& TextureCache::find(const ImageSet& set, int frame_index, co
                                         const std::array<float, kMaxShaderFloats>& params, Layer layer) {
   const Bitmap& src = set.frames[size_t(frame_index)];
   if (shader != nullptr && shader->fragment == nullptr) shader = nullptr;
-  const uint64_t print = fingerprint(src);
+  const uint64_t print = print_of(src);
   Entry* e = nullptr;
   for (auto& cand : entries) {
     if (cand->set == &set && cand->frame == frame_index && cand->layer == layer && cand->shader == shader &&
@@ -229,6 +229,15 @@ const Texture& TextureCache::get(const ImageSet& set, int frame_index, const Sha
   evict(&e);
   if (found != nullptr) *found = &e;
   return e.levels[size_t(level)];
+}
+
+uint64_t TextureCache::print_of(const Bitmap& b) {
+  for (const PrintMemo& p : prints)
+    if (p.frame == frame && p.source == b.pixels.data() && p.w == b.width && p.h == b.height) return p.print;
+  PrintMemo& p = prints[next_print];
+  next_print = (next_print + 1) % prints.size();
+  p = {frame, b.pixels.data(), b.width, b.height, fingerprint(b)};
+  return p.print;
 }
 
 void TextureCache::used_again(Entry& e) {
@@ -419,7 +428,7 @@ const TextureCache::Plate* TextureCache::find_plate(const ImageSet& set, int fra
            c.u1 == u1 && c.v1 == v1 && c.trap.cx == t.cx && c.trap.y0 == t.y0 && c.trap.w0 == t.w0 &&
            c.trap.y1 == t.y1 && c.trap.w1 == t.w1 && c.mod.r == m.r && c.mod.g == m.g && c.mod.b == m.b &&
            c.mod.a == m.a && (shader == nullptr || c.params == params) && c.source == src.pixels.data() &&
-           c.print == fingerprint(src);
+           c.print == print_of(src);
   };
   const size_t count = plate_keys.size(), start = std::min(plate_next, count);
   for (const auto& [from, to] : {std::pair{start, count}, std::pair{size_t{0}, start}}) {

@@ -200,6 +200,18 @@ struct TextureCache {
   ShadeMemo memo;
 
  private:
+  // The fingerprint of a frame of art, worked out once in a frame (its texels are not
+  // drawn into while the canvas finishes one): a flip looks up a card's copies and plates
+  // several times in each.
+  uint64_t print_of(const Bitmap& b);
+  struct PrintMemo {
+    uint64_t frame = ~uint64_t{0};
+    const Rgba* source = nullptr;
+    int w = 0, h = 0;
+    uint64_t print = 0;
+  };
+  std::array<PrintMemo, 8> prints{};
+  size_t next_print = 0;
   void erase_plate(size_t i);
   // Whether draws at this scale have been seen in two frames running.
   bool steady(double sx, double sy);
