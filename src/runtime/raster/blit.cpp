@@ -214,21 +214,8 @@ template <int K>
     mul[j] = (U16x16)(U64x4{} + m);
     add[j] = (U16x16)(U64x4{} + a);
   }
-  auto blend4 = [&](U8x16 bytes) {
-    U16x16 v = __builtin_convertvector(bytes, U16x16);
-    for (int j = 0; j < (K > 0 ? K : k); ++j) {
-      v = v * mul[j] + 128;
-      v = ((v + (v >> 8)) >> 8) + add[j];
-    }
-    return __builtin_convertvector(v, U8x16);
-  };
   uint8_t* p = reinterpret_cast<uint8_t*>(d);
   int i = 0;
-  // Pixels past the last whole step: the step that ends the row, blended from the pixels
-  // as they are and stored last (those it shares with the step before take the same bytes).
-  const bool tail = n > 4 && n % 4 != 0;
-  U8x16 tail_out{};
-  if (tail) tail_out = blend4(simd::load<U8x16>(d + n - 4));
   // A shadow falls mostly on flat colour (a card's face): four pixels like the last four
   // blended take the last result.
   uint64_t last_in[2] = {};
@@ -244,12 +231,16 @@ template <int K>
     last_in[0] = in[0], last_in[1] = in[1];
     U8x16 bytes;
     std::memcpy(&bytes, p, sizeof bytes);
-    bytes = blend4(bytes);
+    U16x16 v = __builtin_convertvector(bytes, U16x16);
+    for (int j = 0; j < (K > 0 ? K : k); ++j) {
+      v = v * mul[j] + 128;
+      v = ((v + (v >> 8)) >> 8) + add[j];
+    }
+    bytes = __builtin_convertvector(v, U8x16);
     last_out = bytes;
     have_last = true;
     std::memcpy(p, &bytes, sizeof bytes);
   }
-  if (tail) return simd::store(d + n - 4, tail_out);
   for (; i < n; ++i) apply_blends(d[i], blends, k);
 }
 
@@ -282,10 +273,6 @@ template <int K>
     add[j] = _mm_set1_epi64x(static_cast<long long>(a));
   }
   int i = 0;
-  // Pixels past the last whole step, as in blend_span_lanes.
-  const bool tail = n > 4 && n % 4 != 0;
-  __m128i tail_out = _mm_setzero_si128();
-  if (tail) tail_out = blend4_sse<K>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + n - 4)), mul, add, k);
   // A shadow falls mostly on flat colour (a card's face): pixels like the last ones blended
   // take the last result.
   __m128i last_in = _mm_setzero_si128(), last_out = _mm_setzero_si128();
@@ -298,20 +285,7 @@ template <int K>
     }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), last_out);
   }
-  if (tail) return _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 4), tail_out);
   for (; i < n; ++i) apply_blends(d[i], blends, k);
-}
-
-template <int K>
-__attribute__((target("avx2"), always_inline)) inline __m256i blend8_avx2(__m256i v, const __m256i* mul,
-                                                                         const __m256i* add, int k) {
-  const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128), k257 = _mm256_set1_epi16(257);
-  __m256i lo = _mm256_unpacklo_epi8(v, zero), hi = _mm256_unpackhi_epi8(v, zero);
-  for (int j = 0; j < (K > 0 ? K : k); ++j) {
-    lo = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(lo, mul[j]), half), k257), add[j]);
-    hi = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(hi, mul[j]), half), k257), add[j]);
-  }
-  return _mm256_packus_epi16(lo, hi);
 }
 
 // Eight pixels a step in the sixteen-lane registers where the machine has them.
@@ -326,12 +300,9 @@ __attribute__((target("avx2"), always_inline)) inline void blend_span_avx2(Rgba*
     mul[j] = _mm256_set1_epi64x(static_cast<long long>(m));
     add[j] = _mm256_set1_epi64x(static_cast<long long>(a));
   }
+  const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128), k257 = _mm256_set1_epi16(257);
   const int kk = K > 0 ? K : k;
   int i = 0;
-  // Pixels past the last whole step, as in blend_span_lanes.
-  const bool tail = n > 8 && n % 8 != 0;
-  __m256i tail_out = _mm256_setzero_si256();
-  if (tail) tail_out = blend8_avx2<K>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + n - 8)), mul, add, k);
   __m256i last_in = _mm256_setzero_si256(), last_out = _mm256_setzero_si256();
   if (n >= 8)
     last_in = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(d)), _mm256_set1_epi8(-1));
@@ -339,11 +310,17 @@ __attribute__((target("avx2"), always_inline)) inline void blend_span_avx2(Rgba*
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, last_in)) != -1) {
       last_in = v;
-      last_out = blend8_avx2<K>(v, mul, add, k);
+      __m256i lo = _mm256_unpacklo_epi8(v, zero), hi = _mm256_unpackhi_epi8(v, zero);
+      for (int j = 0; j < kk; ++j) {
+        lo = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(lo, mul[j]), half), k257),
+                              add[j]);
+        hi = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(hi, mul[j]), half), k257),
+                              add[j]);
+      }
+      last_out = _mm256_packus_epi16(lo, hi);
     }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), last_out);
   }
-  if (tail) return _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 8), tail_out);
   if (i + 4 <= n) {
     __m128i m4[kMaxBands], a4[kMaxBands];
     for (int j = 0; j < kk; ++j) m4[j] = _mm256_castsi256_si128(mul[j]), a4[j] = _mm256_castsi256_si128(add[j]);
