@@ -79,6 +79,11 @@ if(EMSCRIPTEN)
   # memory instructions (older than SIMD128 in every browser): without them each memcpy and
   # memset is a loop of the C library's, and a large copy a call out to JavaScript.
   set(QV_WEB_OPT -O3 -msimd128 -mbulk-memory)
+  # Binaryen's optimiser inlines every function with one caller, whatever its size: the
+  # raster kernels ended up inside one function of the frame of some 120 KB of machine
+  # code, where the engine's register allocation does poorly and every frame fetches code
+  # afresh (a flip frame cost about 10 % more). Only small ones are inlined so.
+  set(QV_WEB_LINK_OPT ${QV_WEB_OPT} -sBINARYEN_EXTRA_PASSES=--one-caller-inline-max-function-size=20)
   target_compile_options(quorvane_core PRIVATE ${QV_WEB_OPT})
   target_compile_options(quorvane_common PRIVATE ${QV_WEB_OPT})
   target_compile_options(quorvane_headless_lib PRIVATE ${QV_WEB_OPT})
@@ -94,7 +99,7 @@ if(EMSCRIPTEN)
     RUNTIME_OUTPUT_DIRECTORY ${QV_WEB_DIST}
     LINK_DEPENDS "${QV_WEB_DIR}/library_quorvane.js;${QV_WEB_ASSET_FILES}")
   target_link_options(quorvane_web PRIVATE
-    ${QV_WEB_OPT}
+    ${QV_WEB_LINK_OPT}
     -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=33554432
@@ -122,7 +127,7 @@ if(EMSCRIPTEN)
   target_compile_options(quorvane_bench_web PRIVATE ${QV_WEB_OPT})
   set_target_properties(quorvane_bench_web PROPERTIES OUTPUT_NAME bench_web SUFFIX .js
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-  target_link_options(quorvane_bench_web PRIVATE ${QV_WEB_OPT} -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1)
+  target_link_options(quorvane_bench_web PRIVATE ${QV_WEB_LINK_OPT} -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1)
 else()
   # The native side of the frame benchmark: the same scene, the same source.
   if(QV_BUILD_BENCH)
