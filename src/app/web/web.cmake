@@ -77,8 +77,10 @@ if(EMSCRIPTEN)
   # build type (which still decides NDEBUG). The raster stages' portable vectors become
   # wasm SIMD128, which every current phone browser runs. Copies and fills become the bulk
   # memory instructions (older than SIMD128 in every browser): without them each memcpy and
-  # memset is a loop of the C library's, and a large copy a call out to JavaScript.
-  set(QV_WEB_OPT -O3 -msimd128 -mbulk-memory)
+  # memset is a loop of the C library's, and a large copy a call out to JavaScript. So are
+  # the non-trapping conversions and sign extension: without them each double-to-int cast
+  # is a range test and a branch around the conversion (several a row in the band shares).
+  set(QV_WEB_OPT -O3 -msimd128 -mbulk-memory -mnontrapping-fptoint -msign-ext)
   # Binaryen's optimiser inlines every function with one caller, whatever its size: the
   # raster kernels ended up inside one function of the frame of some 120 KB of machine
   # code, where the engine's register allocation does poorly and every frame fetches code
