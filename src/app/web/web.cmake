@@ -130,6 +130,26 @@ if(EMSCRIPTEN)
   set_target_properties(quorvane_bench_web PROPERTIES OUTPUT_NAME bench_web SUFFIX .js
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   target_link_options(quorvane_bench_web PRIVATE ${QV_WEB_LINK_OPT} -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1)
+
+  # The raster kernels' tests compiled as the page is, run under Node: the WebAssembly
+  # build takes lane paths of its own (SIMD128 widening, narrowing and tests), which the
+  # native tests never run. Google Test from Debian's sources (googletest).
+  set(QV_GTEST_SRC /usr/src/googletest/googletest)
+  if(EXISTS ${QV_GTEST_SRC}/src/gtest-all.cc)
+    add_executable(quorvane_raster_tests_web EXCLUDE_FROM_ALL
+      ${QV_GTEST_SRC}/src/gtest-all.cc ${QV_GTEST_SRC}/src/gtest_main.cc
+      ${CMAKE_SOURCE_DIR}/tests/runtime/raster/blend_test.cpp
+      ${CMAKE_SOURCE_DIR}/tests/runtime/raster/run_texture_test.cpp
+      ${CMAKE_SOURCE_DIR}/tests/runtime/raster/vector_paths_test.cpp)
+    target_include_directories(quorvane_raster_tests_web PRIVATE ${QV_GTEST_SRC}/include ${QV_GTEST_SRC}
+                               ${CMAKE_SOURCE_DIR}/tests)
+    target_compile_definitions(quorvane_raster_tests_web PRIVATE GTEST_HAS_PTHREAD=0)
+    target_link_libraries(quorvane_raster_tests_web PRIVATE quorvane_core)
+    target_compile_options(quorvane_raster_tests_web PRIVATE ${QV_WEB_OPT})
+    set_target_properties(quorvane_raster_tests_web PROPERTIES OUTPUT_NAME raster_tests_web SUFFIX .js
+      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+    target_link_options(quorvane_raster_tests_web PRIVATE ${QV_WEB_LINK_OPT} -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1)
+  endif()
 else()
   # The native side of the frame benchmark: the same scene, the same source.
   if(QV_BUILD_BENCH)
@@ -144,5 +164,7 @@ else()
     add_test(NAME web.browser COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/run_browser_test.sh)
     # Alone, so that its start-up timing is not measured against the rest of the suite.
     set_tests_properties(web.browser PROPERTIES TIMEOUT 900 LABELS "web;racing" RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
+    add_test(NAME web.raster COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/run_raster_test.sh)
+    set_tests_properties(web.raster PROPERTIES TIMEOUT 600 LABELS web SKIP_RETURN_CODE 77)
   endif()
 endif()
