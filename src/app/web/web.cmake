@@ -80,7 +80,10 @@ if(EMSCRIPTEN)
   # memset is a loop of the C library's, and a large copy a call out to JavaScript. So are
   # the non-trapping conversions and sign extension: without them each double-to-int cast
   # is a range test and a branch around the conversion (several a row in the band shares).
-  set(QV_WEB_OPT -O3 -msimd128 -mbulk-memory -mnontrapping-fptoint -msign-ext)
+  # Link-time optimisation lets the small functions of one file inline into another's loops
+  # (the page has no native compiler's cross-file inlining otherwise); it costs some 30 s of
+  # link and 7 KB of wasm.
+  set(QV_WEB_OPT -O3 -flto -msimd128 -mbulk-memory -mnontrapping-fptoint -msign-ext)
   # Binaryen's optimiser inlines every function with one caller, whatever its size: the
   # raster kernels ended up inside one function of the frame of some 120 KB of machine
   # code, where the engine's register allocation does poorly and every frame fetches code
