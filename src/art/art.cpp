@@ -1,6 +1,7 @@
 #include "art/art.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -57,9 +58,8 @@ double clamped_scale(double render_scale) {
 std::shared_ptr<GlyphFace> load_face(const std::string& digit_font_path) {
   auto face = std::make_shared<GlyphFace>();
   if (!face->load(digit_font_path)) {
-    static bool logged = false;
-    if (!logged) {
-      logged = true;
+    static std::atomic<bool> logged{false};  // faces are loaded on several threads
+    if (!logged.exchange(true)) {
       std::fprintf(stderr, "quorvane: digit font \"%s\" is missing or unreadable; cards are drawn without glyphs\n",
                    digit_font_path.c_str());
     }
@@ -67,7 +67,43 @@ std::shared_ptr<GlyphFace> load_face(const std::string& digit_font_path) {
   return face;
 }
 
+struct LaterGroup {
+  std::vector<ImageSetId> ids;
+  void (*build)(ImageLibrary&, double, const GlyphFace&);
+};
+
+// In the order a frontend draws them ahead: the menu that every clock screen opens with
+// one tap, then the analog face and the other screens.
+const std::vector<LaterGroup>& later_groups() {
+  auto range = [](ImageSetId first, ImageSetId last) {
+    std::vector<ImageSetId> ids;
+    for (ImageSetId id = first; id <= last; ++id) ids.push_back(id);
+    return ids;
+  };
+  static const std::vector<LaterGroup> groups = {
+      {{kBackButton, kMenuPanel, kMenuShade, kEntryChime, kEntryColour, kEntryVibration, kEntryBeep}, build_menu},
+      {{kGoldButton, kReviewLink, kCoin, kGoldInfo, kEditionAd, kBalanceDigits}, build_gold_items},
+      {{kAnalogThemed, kDial, kHourHand, kMinuteHand, kSecondHand, kCentreCap}, build_analog},
+      {{kHueSquare, kPickerCursor, kApplyNumber, kApplyFlip, kApplyBackground, kColourPageSwitch}, build_colour},
+      {range(kHourCheck, kGoldChip), build_alerts},
+      {range(kStopStart, kLapCountChip),
+       [](ImageLibrary& l, double s, const GlyphFace&) { build_stopwatch_controls(l, s); }},
+      {range(kTimerStart, kTimerStop), [](ImageLibrary& l, double s, const GlyphFace&) { build_row_controls(l, s); }},
+      {range(kTimerHourTrack, kTimerValue), build_timer_setup},
+  };
+  return groups;
+}
+
 }  // namespace
+
+LaterArt::LaterArt(double render_scale, const std::string& digit_font_path)
+    : scale_(clamped_scale(render_scale)), face_(load_face(digit_font_path)) {}
+
+size_t LaterArt::groups() const { return later_groups().size(); }
+
+void LaterArt::build(size_t group, ImageLibrary& into) const {
+  if (group < later_groups().size()) later_groups()[group].build(into, scale_, *face_);
+}
 
 void build_all(ImageLibrary& lib, double render_scale, const std::string& digit_font_path) {
   build_first(lib, render_scale, digit_font_path, false);
@@ -108,24 +144,8 @@ void build_first(ImageLibrary& lib, double render_scale, const std::string& digi
     for (const Job& job : jobs) job(lib, *face);
   }
   // The face is shared by the pending builders and lives as long as the last of them.
-  auto pending = [&](std::vector<ImageSetId> ids, void (*build)(ImageLibrary&, double, const GlyphFace&)) {
-    lib.put_pending(std::move(ids), [face, scale, build](ImageLibrary& l) { build(l, scale, *face); });
-  };
-  auto range = [](ImageSetId first, ImageSetId last) {
-    std::vector<ImageSetId> ids;
-    for (ImageSetId id = first; id <= last; ++id) ids.push_back(id);
-    return ids;
-  };
-  // In the order a frontend draws them ahead: the menu that every clock screen opens with
-  // one tap, then the analog face and the other screens.
-  pending({kBackButton, kMenuPanel, kMenuShade, kEntryChime, kEntryColour, kEntryVibration, kEntryBeep}, build_menu);
-  pending({kGoldButton, kReviewLink, kCoin, kGoldInfo, kEditionAd, kBalanceDigits}, build_gold_items);
-  pending({kAnalogThemed, kDial, kHourHand, kMinuteHand, kSecondHand, kCentreCap}, build_analog);
-  pending({kHueSquare, kPickerCursor, kApplyNumber, kApplyFlip, kApplyBackground, kColourPageSwitch}, build_colour);
-  pending(range(kHourCheck, kGoldChip), build_alerts);
-  pending(range(kStopStart, kLapCountChip), [](ImageLibrary& l, double s, const GlyphFace&) { build_stopwatch_controls(l, s); });
-  pending(range(kTimerStart, kTimerStop), [](ImageLibrary& l, double s, const GlyphFace&) { build_row_controls(l, s); });
-  pending(range(kTimerHourTrack, kTimerValue), build_timer_setup);
+  for (const LaterGroup& group : later_groups())
+    lib.put_pending(group.ids, [face, scale, build = group.build](ImageLibrary& l) { build(l, scale, *face); });
 }
 
 }  // namespace qv::art

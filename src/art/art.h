@@ -1,6 +1,7 @@
 // Every image set of the clock screens, drawn in code at any render scale.
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "art/geometry.h"
@@ -8,6 +9,8 @@
 #include "runtime/image.h"
 
 namespace qv::art {
+
+class GlyphFace;
 
 // The bold condensed face the digits are cut from: the first font of a preference list that
 // exists on this system, or "" when none does.
@@ -33,5 +36,21 @@ inline constexpr size_t kArtAheadBudget = 136u << 20;
 
 void build_first(ImageLibrary& lib, double render_scale, const std::string& digit_font_path = default_digit_font(),
                  bool parallel = false);
+
+// The groups build_first leaves pending, drawn away from the frame thread: each into a
+// library of the caller's, in build_first's order, with a face of this object's own, so a
+// worker thread may draw them while the frame thread draws from its library (and builds a
+// group there on use). The sets come out as the pending builders draw them; a frontend
+// hands each library to ImageLibrary::adopt.
+class LaterArt {
+ public:
+  explicit LaterArt(double render_scale, const std::string& digit_font_path = default_digit_font());
+  size_t groups() const;
+  void build(size_t group, ImageLibrary& into) const;
+
+ private:
+  double scale_;
+  std::shared_ptr<GlyphFace> face_;
+};
 
 }  // namespace qv::art

@@ -1,6 +1,7 @@
 // Bitmaps and numbered image sets. Frames are stored at the canvas's render scale: a frame
 // of logical size w x h holds (w * scale) x (h * scale) pixels.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -109,6 +110,31 @@ class ImageLibrary {
     for (auto& [id, set] : other.sets_) sets_[id] = std::move(set);
     for (auto& [id, group] : other.pending_) pending_[id] = std::move(group);
     other.clear();
+  }
+  // Takes in the sets of a pending group built elsewhere (off the frame thread, say): every
+  // group here that `built` has a set of stops being pending and gets the sets of `built`
+  // for its ids. A group built here meanwhile (on use) keeps its own, and sets of ids that
+  // are not pending here are dropped, so taking in never replaces a set in use. `built` is
+  // left empty; returns the number of sets taken.
+  size_t adopt(ImageLibrary& built) {
+    std::vector<std::shared_ptr<Group>> groups;
+    for (const auto& [id, set] : built.sets_) {
+      auto p = pending_.find(id);
+      if (p != pending_.end() && std::find(groups.begin(), groups.end(), p->second) == groups.end())
+        groups.push_back(p->second);
+    }
+    size_t taken = 0;
+    for (const std::shared_ptr<Group>& group : groups) {
+      for (ImageSetId id : group->ids) pending_.erase(id);
+      for (ImageSetId id : group->ids) {
+        auto b = built.sets_.find(id);
+        if (b == built.sets_.end()) continue;
+        put(id, std::move(b->second));
+        ++taken;
+      }
+    }
+    built.clear();
+    return taken;
   }
   void clear() {
     found_.clear();

@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -146,9 +147,12 @@ TEST_F(ArtTest, EverySetHasItsSizeOriginAndFramesAtScalesOneAndTwo) {
 // list must be exactly what its builder puts (a missing id would draw nothing, an extra
 // one would be built twice), and its sets must come out as the eager build draws them,
 // byte for byte also when the first screen's share is drawn on several threads.
+// A frontend may draw the pending groups on a thread of its own and adopt them: they too
+// must come out as the eager build, the group already built on use included.
 TEST_F(ArtTest, PendingAndParallelArtComesOutAsTheEagerBuildAndOnlyWhenAskedFor) {
-  for (const bool parallel : {false, true}) {
-    SCOPED_TRACE(parallel ? "parallel" : "serial");
+  for (const int mode : {0, 1, 2}) {
+    const bool parallel = mode != 0, ahead = mode == 2;
+    SCOPED_TRACE(mode == 0 ? "serial" : ahead ? "drawn ahead on another thread" : "parallel");
     ImageLibrary lazy;
     build_first(lazy, 1.0, default_digit_font(), parallel);
     ASSERT_TRUE(lazy.pending());
@@ -162,6 +166,16 @@ TEST_F(ArtTest, PendingAndParallelArtComesOutAsTheEagerBuildAndOnlyWhenAskedFor)
     ASSERT_NE(lazy.get(kDial), nullptr);
     EXPECT_FALSE(lazy.is_pending(kHourHand));
     EXPECT_TRUE(lazy.pending());
+    if (ahead) {
+      std::vector<ImageLibrary> groups(LaterArt(1.0).groups());
+      std::thread worker([&groups] {
+        const LaterArt later(1.0);
+        for (size_t g = 0; g < groups.size(); ++g) later.build(g, groups[g]);
+      });
+      worker.join();
+      for (ImageLibrary& group : groups) lazy.adopt(group);
+      EXPECT_FALSE(lazy.pending());
+    }
     while (lazy.build_pending()) {
     }
     for (ImageSetId id = 0; id < kIds; ++id) {

@@ -45,5 +45,35 @@ TEST(ImageLibrary, PendingGroupsAreBuiltAheadInTheOrderRegisteredAndOnce) {
   EXPECT_EQ(lib.bytes(), 2 * 10 * 10 * sizeof(Rgba) + 10 * 10 + 5 * (2 * 4 * 2 * sizeof(Rgba) + 4 * 2));
 }
 
+// Art drawn ahead on another thread comes back as a library of its own: adopt takes a
+// group's sets only while that group is still pending here, so a group built on use in the
+// meantime keeps the sets the frames already draw from, and nothing unasked is added.
+TEST(ImageLibrary, AdoptTakesOnlyGroupsStillPending) {
+  ImageLibrary lib;
+  int built_here = 0;
+  auto group = [&](std::vector<ImageSetId> ids) {
+    lib.put_pending(ids, [&built_here, ids](ImageLibrary& l) {
+      ++built_here;
+      for (ImageSetId id : ids) l.put(id, sized_set(1, 1));
+    });
+  };
+  group({200, 201});
+  group({36});
+  const ImageSet* on_use = lib.get(36);
+  ASSERT_NE(on_use, nullptr);
+
+  ImageLibrary elsewhere;
+  for (ImageSetId id : {200, 201, 36, 999}) elsewhere.put(id, sized_set(3, 3));
+  EXPECT_EQ(lib.adopt(elsewhere), 2u);
+  EXPECT_FALSE(lib.pending());
+  EXPECT_EQ(lib.get(200)->frames[0].width, 3);
+  EXPECT_EQ(lib.get(201)->frames[0].width, 3);
+  EXPECT_EQ(lib.get(36), on_use);
+  EXPECT_FALSE(lib.has(999));
+  EXPECT_EQ(built_here, 1);
+  EXPECT_EQ(elsewhere.bytes(), 0u);
+  EXPECT_FALSE(elsewhere.has(200));
+}
+
 }  // namespace
 }  // namespace qv

@@ -6,7 +6,8 @@
 // frame thread into the settings folder), the house interstitial and the house video over
 // the window, the exit question drawn over the running clock, the app end on SIGTERM,
 // SIGHUP, a closed or destroyed window and a lost display, a render scale that follows the
-// window's size (art rebuilt in the background, the old picture scaled meanwhile). Lacks:
+// window's size (art rebuilt in the background, the old picture scaled meanwhile), the art
+// of the other screens drawn ahead off the frame thread once the clock shows. Lacks:
 // banner adverts (an inert stand-in).
 #include <SDL.h>
 #include <time.h>
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -106,6 +108,39 @@ struct ArtRebuild {
       build_art(*images, scale);
       done = true;
     });
+  }
+};
+
+// The art of the other screens, drawn ahead on a thread of its own a group at a time once
+// the clock shows: a group takes up to some 160 ms at scale 3, which on the frame thread
+// would hold up frames and input. The frame thread takes in each finished group (a screen
+// that needs one sooner builds it on use, and keeps its own). Stops at the budget, as the
+// frame thread would, counting what the frame thread held when it started.
+struct ArtAhead {
+  double scale = 0;
+  std::mutex lock;
+  std::vector<std::unique_ptr<ImageLibrary>> finished;  // under `lock`
+  std::atomic<bool> done{false};
+  std::jthread worker;
+
+  ArtAhead(double s, size_t held_bytes) : scale(s) {
+    worker = std::jthread([this, held_bytes](std::stop_token stop) {
+      const art::LaterArt later(scale);
+      size_t held = held_bytes;
+      for (size_t g = 0; g < later.groups() && held < art::kArtAheadBudget && !stop.stop_requested(); ++g) {
+        auto group = std::make_unique<ImageLibrary>();
+        later.build(g, *group);
+        held += group->bytes();
+        const std::lock_guard<std::mutex> hold(lock);
+        finished.push_back(std::move(group));
+      }
+      done = true;
+    });
+  }
+  void hand_over(ImageLibrary& images) {
+    const std::lock_guard<std::mutex> hold(lock);
+    for (auto& group : finished) images.adopt(*group);
+    finished.clear();
   }
 };
 
@@ -211,6 +246,9 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started, 
   bool quit = false;
   bool size_changed = false;
   std::unique_ptr<ArtRebuild> rebuild;
+  // Drawing ahead for the current scale; one stopped at a scale change finishes its group
+  // as `retired`, so the frame thread never waits for it.
+  std::unique_ptr<ArtAhead> ahead, retired;
   bool background = false;
   bool entering_background = false;  // Home is queued; the next frame delivers it
   bool need_present = true;
@@ -337,6 +375,10 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started, 
         } else if (window.create_texture(static_cast<int>(std::lround(kLogicalWidth * rebuild->scale)),
                                          static_cast<int>(std::lround(kLogicalHeight * rebuild->scale)), error)) {
           images = std::move(*rebuild->images);
+          if (ahead != nullptr) {
+            ahead->worker.request_stop();
+            retired = std::move(ahead);  // a retired one still running is waited for here: rare
+          }
           canvas.set_render_scale(rebuild->scale);
           scale = rebuild->scale;
         } else {
@@ -384,9 +426,11 @@ int run_app(const Options& opts, std::chrono::steady_clock::time_point started, 
           std::fprintf(stderr, "quorvane: no game controller support (%s)\n", SDL_GetError());
         }
       }
-    } else if (presented_once && images.pending() && images.bytes() < art::kArtAheadBudget) {
-      // The art of other screens, one group per idle turn once the clock shows.
-      images.build_pending();
+    } else if (presented_once && rebuild == nullptr) {
+      if (ahead == nullptr && images.pending() && images.bytes() < art::kArtAheadBudget)
+        ahead = std::make_unique<ArtAhead>(scale, images.bytes());
+      if (ahead != nullptr) ahead->hand_over(images);
+      if (retired != nullptr && retired->done) retired.reset();
     }
     if (quit) break;
 
