@@ -128,9 +128,9 @@ void over_span(Rgba* d, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
   for (; i + 4 <= n; i += 4, p += 16) {
     U8x16 bytes;
     std::memcpy(&bytes, p, sizeof bytes);
-    U16x16 v = __builtin_convertvector(bytes, U16x16) * mul + 128;
+    U16x16 v = QV_WIDEN(bytes) * mul + 128;
     v = ((v + (v >> 8)) >> 8) + add;
-    bytes = __builtin_convertvector(v, U8x16);
+    bytes = QV_NARROW(v);
     std::memcpy(p, &bytes, sizeof bytes);
   }
   for (; i < n; ++i) over(d[i], r, g, b, a);
@@ -206,42 +206,54 @@ template <int K>
 [[gnu::always_inline]] inline void blend_span_lanes(Rgba* d, int n, const BandBlend* blends, int k) {
   using simd::U8x16, simd::U16x16;
   typedef uint64_t U64x4 __attribute__((vector_size(32)));
+  if (n < 4) {
+    for (int i = 0; i < n; ++i) apply_blends(d[i], blends, k);
+    return;
+  }
   U16x16 mul[kMaxBands], add[kMaxBands];
-  for (int j = 0; j < k; ++j) {
+  const int kk = K > 0 ? K : k;
+  for (int j = 0; j < kk; ++j) {
     uint64_t m, a;
     std::memcpy(&m, blends[j].mul, sizeof m);
     std::memcpy(&a, blends[j].add, sizeof a);
     mul[j] = (U16x16)(U64x4{} + m);
     add[j] = (U16x16)(U64x4{} + a);
   }
-  uint8_t* p = reinterpret_cast<uint8_t*>(d);
-  int i = 0;
-  // A shadow falls mostly on flat colour (a card's face): four pixels like the last four
-  // blended take the last result.
-  uint64_t last_in[2] = {};
-  U8x16 last_out{};
-  bool have_last = false;
-  for (; i + 4 <= n; i += 4, p += 16) {
-    uint64_t in[2];
-    std::memcpy(in, p, sizeof in);
-    if (have_last && in[0] == last_in[0] && in[1] == last_in[1]) {
-      std::memcpy(p, &last_out, sizeof last_out);
-      continue;
-    }
-    last_in[0] = in[0], last_in[1] = in[1];
-    U8x16 bytes;
-    std::memcpy(&bytes, p, sizeof bytes);
-    U16x16 v = __builtin_convertvector(bytes, U16x16);
-    for (int j = 0; j < (K > 0 ? K : k); ++j) {
+  auto blend4 = [&](const U8x16& bytes) {
+    U16x16 v = QV_WIDEN(bytes);
+    for (int j = 0; j < kk; ++j) {
       v = v * mul[j] + 128;
       v = ((v + (v >> 8)) >> 8) + add[j];
     }
-    bytes = __builtin_convertvector(v, U8x16);
-    last_out = bytes;
-    have_last = true;
-    std::memcpy(p, &bytes, sizeof bytes);
+    return QV_NARROW(v);
+  };
+  uint8_t* const p = reinterpret_cast<uint8_t*>(d);
+  // The last four pixels, blended from what they were before the loop reaches them and
+  // stored after it: a whole vector for the row's tail, which the loop may have blended
+  // already (from the same pixels, so to the same result).
+  const U8x16 tail = blend4(simd::load<U8x16>(p + 4 * size_t(n - 4)));
+  // A shadow falls mostly on flat colour (a card's face): four pixels like the last four
+  // blended take the last result, eight at a time while they all do.
+  U8x16 last_in = ~simd::load<U8x16>(p), last_out{};
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint8_t* const q = p + 4 * size_t(i);
+    const U8x16 a = simd::load<U8x16>(q), b = simd::load<U8x16>(q + 16);
+    if (!simd::zero((a ^ last_in) | (b ^ last_in))) {
+      if (!simd::zero(a ^ last_in)) last_in = a, last_out = blend4(a);
+      simd::store(q, last_out);
+      if (!simd::zero(b ^ last_in)) last_in = b, last_out = blend4(b);
+      simd::store(q + 16, last_out);
+      continue;
+    }
+    simd::store(q, last_out);
+    simd::store(q + 16, last_out);
   }
-  for (; i < n; ++i) apply_blends(d[i], blends, k);
+  if (i + 4 <= n) {
+    const U8x16 a = simd::load<U8x16>(p + 4 * size_t(i));
+    simd::store(p + 4 * size_t(i), simd::zero(a ^ last_in) ? last_out : blend4(a));
+  }
+  simd::store(p + 4 * size_t(n - 4), tail);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)

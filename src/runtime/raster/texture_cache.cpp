@@ -55,12 +55,12 @@ uint32_t shade_premultiplied(uint32_t w, const ShaderProgram* shader, const floa
 void light_stretch_narrow(Rgba* o, const Rgba* l, size_t len, uint32_t out) {
   const uint32_t r = out & 255, g = (out >> 8) & 255, b = (out >> 16) & 255, a = out >> 24;
   const simd::U32x4 four = {out, out, out, out};
-  const simd::U16x16 art = __builtin_convertvector((simd::U8x16)four, simd::U16x16);
+  const simd::U16x16 art = QV_WIDEN((simd::U8x16)four);
   size_t k = 0;
   for (; k + 4 <= len; k += 4) {
-    simd::U16x16 v = art * __builtin_convertvector(simd::load<simd::U8x16>(l + k), simd::U16x16) + 128;
+    simd::U16x16 v = art * QV_WIDEN(simd::load<simd::U8x16>(l + k)) + 128;
     v = (v + (v >> 8)) >> 8;
-    simd::store(o + k, __builtin_convertvector(v, simd::U8x16));
+    simd::store(o + k, QV_NARROW(v));
   }
   for (; k < len; ++k) {
     const uint32_t v = l[k].r;
