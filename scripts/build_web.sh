@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the web app with Emscripten into build/web/dist: index.html, quorvane.{js,wasm,data}
 # (the .data holds fonts and language files), manifest, icon, the service worker sw.js, and
-# .gz and .br copies. With --bench also the Node frame benchmark build/web/bench_web.js.
+# .gz and .br copies. With --bench also the Node frame benchmark build/web/bench_web.js,
+# with --raster-tests the raster kernels' tests for Node, build/web/raster_tests_web.js.
 # Prints the sizes; fails when quorvane.js and quorvane.wasm together reach 1.5 MB.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,7 +11,8 @@ targets=(quorvane_web_dist)
 for arg in "$@"; do
   case "$arg" in
     --bench) targets+=(quorvane_bench_web) ;;
-    -h|--help) sed -n '2,5p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --raster-tests) targets+=(quorvane_raster_tests_web) ;;
+    -h|--help) sed -n '2,6p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "build_web.sh: unknown option $arg (try --help)" >&2; exit 2 ;;
   esac
 done

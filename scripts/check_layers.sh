@@ -3,7 +3,7 @@
 #   - a folder includes only its own folder, its peers on the same row, and rows below it;
 #   - SDL headers only in the desktop frontend, Emscripten headers only in the web frontend,
 #     and no other operating-system header (a <name.h> that is not stb or the compiler's x86
-#     intrinsics) below the frontends;
+#     or WebAssembly intrinsics) below the frontends;
 #   - platform/ holds interfaces and plain data: no I/O or system headers there.
 # Every folder under src/ must have a row here, so a new folder is placed on purpose.
 # Prints each breach as file:line and exits 1 when there is any.
@@ -96,7 +96,7 @@ while IFS= read -r file; do
           [ "$from" = app/web ] || breach "$file:$line" "Emscripten header <$header> outside the web frontend" ;;
         stb_*) ;;
         # The compiler's own vector intrinsics, not the operating system's.
-        immintrin.h|emmintrin.h) ;;
+        immintrin.h|emmintrin.h|wasm_simd128.h) ;;
         *.h)
           if [ "${rank[$from]}" -lt "${rank[app/common]}" ] && ! is_exception "$file"; then
             breach "$file:$line" "system header <$header> below the frontends"

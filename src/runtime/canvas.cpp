@@ -398,7 +398,14 @@ bool Canvas::finish_frame() {
   ++textures_->frame;
   const bool full = force_full_ || background_ != rasterised_background_;
   dirty_.clear();
-  if (!full && current_ == previous_) {
+  // Commands kept from the last frame keep their bounds; only new ones are measured. The
+  // commands alike at the start tell an unchanged list too, each compared once. A full
+  // repaint measures every command anew.
+  const size_t n = previous_.size(), m = current_.size();
+  size_t prefix = 0;
+  if (!full)
+    while (prefix < n && prefix < m && current_[prefix] == previous_[prefix]) ++prefix;
+  if (!full && prefix == n && prefix == m) {
     previous_.swap(current_);
     prepare_ahead();
     return false;
@@ -407,13 +414,10 @@ bool Canvas::finish_frame() {
   plan_memo_.assign(current_.size(), {});
   plate_memo_.assign(current_.size(), {});
 
-  // Commands kept from the last frame keep their bounds; only new ones are measured.
-  const size_t n = previous_.size(), m = current_.size();
-  size_t prefix = 0;
-  while (prefix < n && prefix < m && current_[prefix] == previous_[prefix]) ++prefix;
   size_t suffix = 0;
-  while (suffix < n - prefix && suffix < m - prefix && current_[m - 1 - suffix] == previous_[n - 1 - suffix])
-    ++suffix;
+  if (!full)
+    while (suffix < n - prefix && suffix < m - prefix && current_[m - 1 - suffix] == previous_[n - 1 - suffix])
+      ++suffix;
   // Between them, a command like the old one at its place is kept too, even where commands
   // come or go after it (a card's lower half as a fold starts and adds its flap): the kept
   // ones stay in their order, so a pixel only they cover is as it was.
@@ -429,6 +433,8 @@ bool Canvas::finish_frame() {
       else if (i < middle) same = current_[i] == previous_[i];
     }
     kept_[i] = same;
+    if (same && !drop_textures_ && old < previous_plan_memo_.size() && previous_plan_memo_[old].entry != nullptr)
+      plan_memo_[i] = previous_plan_memo_[old];
     current_bounds_[i] = same ? previous_bounds_[old] : pixel_bounds(i);
   }
 
@@ -437,14 +443,25 @@ bool Canvas::finish_frame() {
   if (full) {
     boxes.push_back(screen);
   } else {
-    auto add = [&](const PixelBox& b) {
-      if (!b.empty()) boxes.push_back(b);
+    pair_changed(prefix, suffix, middle);
+    auto add = [&](const PixelBox& b, const PixelBox& shared) {
+      if (b.empty()) return;
+      const PixelBox c = intersected(b, shared);
+      if (c.empty()) {
+        boxes.push_back(b);
+        return;
+      }
+      // What lies outside the shared box: above, below, and beside it.
+      if (b.y0 < c.y0) boxes.push_back({b.x0, b.y0, b.x1, c.y0});
+      if (c.y1 < b.y1) boxes.push_back({b.x0, c.y1, b.x1, b.y1});
+      if (b.x0 < c.x0) boxes.push_back({b.x0, c.y0, c.x0, c.y1});
+      if (c.x1 < b.x1) boxes.push_back({c.x1, c.y0, b.x1, c.y1});
     };
     for (size_t i = prefix; i < m - suffix || i < n - suffix; ++i) {
       const bool in_new = i < m - suffix, in_old = i < n - suffix;
       if (i < middle && kept_[i]) continue;
-      if (in_new) add(current_bounds_[i]);
-      if (in_old) add(previous_bounds_[i]);
+      if (in_new) add(current_bounds_[i], shared_now_[i]);
+      if (in_old) add(previous_bounds_[i], shared_before_[i]);
     }
     merge_damage(boxes, screen);
   }
@@ -455,12 +472,76 @@ bool Canvas::finish_frame() {
   }
   previous_.swap(current_);
   previous_bounds_.swap(current_bounds_);
+  previous_plan_memo_.swap(plan_memo_);
   force_full_ = drop_textures_ = false;
   rasterised_background_ = background_;
   prepare_ahead();
   if (dirty_.empty()) return false;
   ++rasterised_frames_;
   return true;
+}
+
+// A card drawn whole one frame and as its two halves the next (a flip starting), or the
+// other way round, lays the same texels on the same pixels where both draw: each changed
+// image draw is paired with a changed one of the last frame that blits the same texels at
+// the same offset, and only what lies outside the box they share is damage. A pixel in
+// that box is as it was while everything else over it is too and in the same order: the
+// kept draws (the same index in both lists) stay on one side of both, and pairs whose
+// boxes overlap keep their order. Draws that changed without a pair are damage whole.
+void Canvas::pair_changed(size_t prefix, size_t suffix, size_t middle) {
+  const size_t n = previous_.size(), m = current_.size();
+  shared_now_.assign(m, {});
+  shared_before_.assign(n, {});
+  pair_now_.assign(m, 0);
+  // A long stretch of changes is a new picture, not a card's turn: not worth the search.
+  if (m - suffix - prefix > kMaxPairing || n - suffix - prefix > kMaxPairing) return;
+  auto is_image = [](const DrawCommand& c) {
+    return c.kind == DrawCommand::Kind::Image || c.kind == DrawCommand::Kind::ImagePart;
+  };
+  for (size_t i = prefix; i < m - suffix; ++i) {
+    // A draw that inks nothing saves nothing (and off the screen its art is never planned).
+    if ((i < middle && kept_[i]) || !is_image(current_[i]) || current_bounds_[i].empty()) continue;
+    for (size_t j = prefix; j < n - suffix; ++j) {
+      if ((j < middle && kept_[j]) || !shared_before_[j].empty() || previous_bounds_[j].empty() ||
+          previous_[j].image != current_[i].image)
+        continue;
+      PixelBox shared;
+      if (!same_blit(i, previous_[j], shared)) continue;
+      bool crossed = false;
+      for (size_t c = std::min(i, j) + 1; c < std::max(i, j) && c < middle && !crossed; ++c)
+        crossed = kept_[c] && !intersected(current_bounds_[c], shared).empty();
+      for (size_t k = prefix; k < i && !crossed; ++k)
+        crossed = !shared_now_[k].empty() && pair_now_[k] > j && !intersected(shared_now_[k], shared).empty();
+      if (crossed) continue;
+      shared_now_[i] = shared_before_[j] = shared;
+      pair_now_[i] = j;
+      break;
+    }
+  }
+}
+
+bool Canvas::same_blit(size_t i, const DrawCommand& old, PixelBox& shared) {
+  const DrawCommand& cmd = current_[i];
+  if (old.kind != DrawCommand::Kind::Image && old.kind != DrawCommand::Kind::ImagePart) return false;
+  if (cmd.image != old.image || cmd.frame != old.frame || cmd.shader != old.shader || !(cmd.tint == old.tint) ||
+      cmd.alpha != old.alpha || (cmd.shader != nullptr && cmd.shader_params != old.shader_params) ||
+      !drawable_frame(cmd))
+    return false;
+  // At their own size both are planned from the one texture the cache holds for the art:
+  // planning the old draw builds nothing.
+  double u0, v0, u1, v1;
+  if (!is_translation(image_mapping(cmd, render_scale_, 0, u0, v0, u1, v1)) ||
+      !is_translation(image_mapping(old, render_scale_, 0, u0, v0, u1, v1)))
+    return false;
+  BlitPlan now, before;
+  if (!planned(i, now) || !plan_blit(old, before) || now.tex != before.tex || now.dx != before.dx ||
+      now.dy != before.dy)
+    return false;
+  auto placed = [](const BlitPlan& p) {
+    return PixelBox{p.dx + p.src.x0, p.dy + p.src.y0, p.dx + p.src.x1, p.dy + p.src.y1};
+  };
+  shared = intersected(placed(now), placed(before));
+  return !shared.empty();
 }
 
 void Canvas::rasterise(const PixelBox& box) {
@@ -683,14 +764,16 @@ void Canvas::paint_image(size_t i, const PixelBox& clip, bool over_background) {
 // The texture and placement of a draw that is one blit: at its own size (a whole-pixel
 // translation), or scaled with a cached copy at its scale. The cache lookups are the same
 // ones the paint makes, so planning a draw twice in a frame builds nothing twice.
-bool Canvas::plan_blit(const DrawCommand& cmd, BlitPlan& plan) {
+bool Canvas::plan_blit(const DrawCommand& cmd, BlitPlan& plan, void** entry) {
   if (!drawable_frame(cmd)) return false;
   double u0, v0, u1, v1;
   const Affine m = image_mapping(cmd, render_scale_, 0, u0, v0, u1, v1);
   if (!m.finite() || u1 <= u0 || v1 <= v0) return false;
   const Bitmap& frame = cmd.image->frames[size_t(cmd.frame)];
   if (is_translation(m)) {
-    const Texture& tex = textures_->get(*cmd.image, cmd.frame, cmd.shader, cmd.shader_params, 0);
+    TextureCache::Entry* e = nullptr;
+    const Texture& tex = textures_->get(*cmd.image, cmd.frame, cmd.shader, cmd.shader_params, 0, &e);
+    if (entry != nullptr) *entry = e;
     u0 = std::max(u0, 0.0), v0 = std::max(v0, 0.0), u1 = std::min(u1, double(tex.w)), v1 = std::min(v1, double(tex.h));
     if (u1 <= u0 || v1 <= v0) return false;
     plan.tex = &tex;
@@ -722,9 +805,17 @@ bool Canvas::plan_blit(const DrawCommand& cmd, BlitPlan& plan) {
 
 bool Canvas::planned(size_t i, BlitPlan& plan) {
   PlanMemo& m = plan_memo_[i];
+  if (m.generation == textures_->generation && m.frame != textures_->frame) {
+    // Kept from the last frame: the use the lookup would have counted. Making room may
+    // drop textures (a new generation): then the draw is planned again.
+    m.frame = textures_->frame;
+    textures_->used_again(*static_cast<TextureCache::Entry*>(m.entry));
+  }
   if (m.generation != textures_->generation) {
-    m.ok = plan_blit(current_[i], m.plan);
+    m.entry = nullptr;
+    m.ok = plan_blit(current_[i], m.plan, &m.entry);
     m.generation = textures_->generation;  // what planning built is in the count
+    m.frame = textures_->frame;
   }
   plan = m.plan;
   return m.ok;

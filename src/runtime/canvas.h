@@ -194,14 +194,23 @@ class Canvas {
     PixelBox src;
     int dx = 0, dy = 0;
   };
+  // Pairs the changed draws of the two lists that lay the same texels (shared_now_ and
+  // shared_before_), between the unchanged `prefix` and `suffix` (kept_ up to `middle`).
+  void pair_changed(size_t prefix, size_t suffix, size_t middle);
+  static constexpr size_t kMaxPairing = 64;
   void rasterise(const PixelBox& box);
   // The background under `clip`, except where an unmodulated blit's opaque runs will cover it.
   void fill_background(const PixelBox& clip);
   // False when the command is not drawn as a blit (turned, tinted, or resampled directly).
-  bool plan_blit(const DrawCommand& cmd, BlitPlan& plan);
+  // `entry`, when given, is set to the cache entry of a plan that is one of its levels.
+  bool plan_blit(const DrawCommand& cmd, BlitPlan& plan, void** entry = nullptr);
   // plan_blit of current_[i], planned once a frame while the texture cache keeps what it
   // handed out (a frame plans a draw for its bounds, the background and its paint).
   bool planned(size_t i, BlitPlan& plan);
+  // Whether current_[i] and `old` (a draw of the last frame) are blits of one texture at one
+  // offset under one modulation, both at their own size; `shared` is the box where both
+  // lay texels, the same ones. The old draw's art is the new one's, so it is alive.
+  bool same_blit(size_t i, const DrawCommand& old, PixelBox& shared);
   // What a blit copies: the planned texture, or its copy over the background.
   const raster::Texture& blit_source(const BlitPlan& plan, bool over_background) const;
   // `clip` lies within the framebuffer; `over_background`: nothing drawn earlier lies
@@ -237,6 +246,10 @@ class Canvas {
   // looked into (their image sets may be gone).
   std::vector<PixelBox> current_bounds_, previous_bounds_;
   std::vector<uint8_t> kept_;  // per command of current_: the same as one of the last frame
+  // Per command of current_ / previous_ that changed: the box where it lays what a draw of
+  // the other list lays there (its pair's index beside it), empty when it has no pair.
+  std::vector<PixelBox> shared_now_, shared_before_;
+  std::vector<size_t> pair_now_;
   // Every font ever loaded stays alive: recorded commands point at them.
   std::vector<std::pair<std::string, std::shared_ptr<Font>>> fonts_;
   std::unique_ptr<raster::TextureCache> textures_;
@@ -261,8 +274,13 @@ class Canvas {
   const DrawCommand* under_ = nullptr;
   PixelBox under_box_{};
   // By command of current_, valid while the texture cache's generation is the one kept.
+  // A draw kept from the last frame keeps its plan while that holds, when the plan is one
+  // texture of one cache entry (`entry`, a TextureCache::Entry): the cache is told of its use
+  // as the lookup would tell it, once in each frame it is planned in (`frame`).
   struct PlanMemo {
     uint64_t generation = ~uint64_t{0};
+    uint64_t frame = 0;
+    void* entry = nullptr;
     bool ok = false;
     BlitPlan plan;
   };
@@ -272,7 +290,7 @@ class Canvas {
     const raster::RunTexture* copy = nullptr;
     int x0 = 0, y0 = 0;
   };
-  std::vector<PlanMemo> plan_memo_;
+  std::vector<PlanMemo> plan_memo_, previous_plan_memo_;
   std::vector<PlateMemo> plate_memo_;
   std::vector<DrawCommand> ahead_;
   size_t ahead_from_ = 0;

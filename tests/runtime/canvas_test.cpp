@@ -367,7 +367,7 @@ TEST(CanvasDiff, EveryFieldOfACommandCounts) {
 }
 
 TEST(CanvasDiff, OnlyTheChangedCommandsAreaIsRepainted) {
-  auto set = solid(10, 10, kRed);
+  auto set = solid(10, 10, kRed), next = solid(10, 10, kBlue);
   const std::function<void(Canvas&)> before = [&](Canvas& cv) {
     cv.draw_image(set.get(), 0, 100, 100);
     cv.draw_image(set.get(), 0, 600, 300);
@@ -377,6 +377,7 @@ TEST(CanvasDiff, OnlyTheChangedCommandsAreaIsRepainted) {
     const char* name;
     std::function<void(Canvas&)> after;
     PixelBox must_cover;  // pixels at scale 1
+    PixelBox must_miss{};
   };
   const Row rows[] = {
       {"moved in the middle",
@@ -401,6 +402,17 @@ TEST(CanvasDiff, OnlyTheChangedCommandsAreaIsRepainted) {
          cv.draw_image(set.get(), 0, 600, 300);
        },
        {1100, 600, 1110, 610}},
+      // As a flip starts: the next card's top half over the card's, its own lower half in
+      // place (the same pixels), a shade over part of that.
+      {"split into halves",
+       [&](Canvas& cv) {
+         cv.draw_image(set.get(), 0, 100, 100);
+         cv.draw_image_part(next.get(), 0, {0, 0, 10, 5}, 600, 300);
+         cv.draw_image_part(set.get(), 0, {0, 5, 10, 5}, 600, 305);
+         cv.fill_rect({600, 306, 10, 1}, {0, 0, 0, 90});
+         cv.draw_image(set.get(), 0, 1100, 600);
+       },
+       {600, 300, 610, 307}, {600, 307, 610, 310}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -412,6 +424,7 @@ TEST(CanvasDiff, OnlyTheChangedCommandsAreaIsRepainted) {
     PixelBox all;
     for (const PixelBox& b : c.dirty_rects()) all = united(all, b);
     EXPECT_EQ(intersected(all, row.must_cover), row.must_cover);
+    EXPECT_TRUE(intersected(all, row.must_miss).empty());
     EXPECT_LT(all.area(), 60 * 30);
     Canvas fresh(1.0);
     frame(fresh, row.after);
@@ -570,6 +583,9 @@ TEST(CanvasDiff, EachKindInksWhatItLaysUncut) {
 TEST(CanvasDiff, ListsThatGrowAndShrinkAnywhereMatchAFullRepaint) {
   std::mt19937 rng(7);
   auto art = make_set(40, 30, 1, 0, 0, [](double x, double y) { return Rgba{uint8_t(x * 6), uint8_t(y * 8), 90, 200}; });
+  // Kind 3 and 4 are the top and bottom halves of kind 0 drawn at its place: a card split
+  // into them (or joined from them) lays the same texels there, so what else lies over it,
+  // and in which order, decides what is repainted.
   struct Item {
     int kind;
     double x, y;
@@ -577,7 +593,7 @@ TEST(CanvasDiff, ListsThatGrowAndShrinkAnywhereMatchAFullRepaint) {
   };
   std::vector<Item> items;
   auto random_item = [&] {
-    return Item{int(rng() % 3), double(rng() % 200) + 100, double(rng() % 100) + 100,
+    return Item{int(rng() % 5), double(rng() % 200) + 100, double(rng() % 100) + 100,
                 Rgba{uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), uint8_t(rng() % 2 ? 255 : 120)}};
   };
   for (int i = 0; i < 6; ++i) items.push_back(random_item());
@@ -585,18 +601,37 @@ TEST(CanvasDiff, ListsThatGrowAndShrinkAnywhereMatchAFullRepaint) {
     for (const Item& it : items) {
       if (it.kind == 0) cv.draw_image(art.get(), 0, it.x, it.y);
       else if (it.kind == 1) cv.fill_rect({it.x, it.y, 30, 20}, it.color);
-      else cv.draw_image_part(art.get(), 0, {0, 10, 40, 20}, it.x, it.y);
+      else if (it.kind == 2) cv.draw_image_part(art.get(), 0, {0, 10, 40, 20}, it.x, it.y);
+      else if (it.kind == 3) cv.draw_image_part(art.get(), 0, {0, 0, 40, 15}, it.x, it.y);
+      else cv.draw_image_part(art.get(), 0, {0, 15, 40, 15}, it.x, it.y + 15);
     }
   };
   Canvas c(1.0), full(1.0);
   for (Canvas* cv : {&c, &full}) cv->set_background(0x203040);
-  for (int f = 0; f < 40; ++f) {
+  for (int f = 0; f < 200; ++f) {
     SCOPED_TRACE(f);
     const size_t at = rng() % (items.size() + 1);
-    switch (rng() % 3) {
-      case 0: items.insert(items.begin() + long(at), random_item()); break;
+    switch (rng() % 7) {
+      case 0: if (items.size() < 12) items.insert(items.begin() + long(at), random_item()); break;
       case 1: if (!items.empty()) items.erase(items.begin() + long(std::min(at, items.size() - 1))); break;
-      default: if (at < items.size()) items[at].x += 7; break;
+      case 2: if (at < items.size()) items[at].x += 7; break;
+      case 3:  // split in place, the lower half anywhere in the list
+        if (at < items.size() && items[at].kind == 0) {
+          items[at].kind = 3;
+          Item lower = items[at];
+          lower.kind = 4;
+          items.insert(items.begin() + long(rng() % (items.size() + 1)), lower);
+        }
+        break;
+      case 4:  // a half becomes the whole card
+        if (at < items.size() && items[at].kind >= 3) items[at].kind = 0;
+        break;
+      case 5:  // two draws change places around one that keeps its own
+        if (at + 2 < items.size()) std::swap(items[at], items[at + 2]);
+        break;
+      default:
+        if (at + 1 < items.size()) std::swap(items[at], items[at + 1]);
+        break;
     }
     frame(c, draw);
     full.repaint_all();

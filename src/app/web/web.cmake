@@ -77,8 +77,18 @@ if(EMSCRIPTEN)
   # build type (which still decides NDEBUG). The raster stages' portable vectors become
   # wasm SIMD128, which every current phone browser runs. Copies and fills become the bulk
   # memory instructions (older than SIMD128 in every browser): without them each memcpy and
-  # memset is a loop of the C library's, and a large copy a call out to JavaScript.
-  set(QV_WEB_OPT -O3 -msimd128 -mbulk-memory)
+  # memset is a loop of the C library's, and a large copy a call out to JavaScript. So are
+  # the non-trapping conversions and sign extension: without them each double-to-int cast
+  # is a range test and a branch around the conversion (several a row in the band shares).
+  # Link-time optimisation lets the small functions of one file inline into another's loops
+  # (the page has no native compiler's cross-file inlining otherwise); it costs some 30 s of
+  # link and 7 KB of wasm.
+  set(QV_WEB_OPT -O3 -flto -msimd128 -mbulk-memory -mnontrapping-fptoint -msign-ext)
+  # Binaryen's optimiser inlines every function with one caller, whatever its size: the
+  # raster kernels ended up inside one function of the frame of some 120 KB of machine
+  # code, where the engine's register allocation does poorly and every frame fetches code
+  # afresh (a flip frame cost about 10 % more). Only small ones are inlined so.
+  set(QV_WEB_LINK_OPT ${QV_WEB_OPT} -sBINARYEN_EXTRA_PASSES=--one-caller-inline-max-function-size=20)
   target_compile_options(quorvane_core PRIVATE ${QV_WEB_OPT})
   target_compile_options(quorvane_common PRIVATE ${QV_WEB_OPT})
   target_compile_options(quorvane_headless_lib PRIVATE ${QV_WEB_OPT})
@@ -94,7 +104,7 @@ if(EMSCRIPTEN)
     RUNTIME_OUTPUT_DIRECTORY ${QV_WEB_DIST}
     LINK_DEPENDS "${QV_WEB_DIR}/library_quorvane.js;${QV_WEB_ASSET_FILES}")
   target_link_options(quorvane_web PRIVATE
-    ${QV_WEB_OPT}
+    ${QV_WEB_LINK_OPT}
     -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=33554432
@@ -122,7 +132,27 @@ if(EMSCRIPTEN)
   target_compile_options(quorvane_bench_web PRIVATE ${QV_WEB_OPT})
   set_target_properties(quorvane_bench_web PROPERTIES OUTPUT_NAME bench_web SUFFIX .js
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-  target_link_options(quorvane_bench_web PRIVATE ${QV_WEB_OPT} -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1)
+  target_link_options(quorvane_bench_web PRIVATE ${QV_WEB_LINK_OPT} -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1)
+
+  # The raster kernels' tests compiled as the page is, run under Node: the WebAssembly
+  # build takes lane paths of its own (SIMD128 widening, narrowing and tests), which the
+  # native tests never run. Google Test from Debian's sources (googletest).
+  set(QV_GTEST_SRC /usr/src/googletest/googletest)
+  if(EXISTS ${QV_GTEST_SRC}/src/gtest-all.cc)
+    add_executable(quorvane_raster_tests_web EXCLUDE_FROM_ALL
+      ${QV_GTEST_SRC}/src/gtest-all.cc ${QV_GTEST_SRC}/src/gtest_main.cc
+      ${CMAKE_SOURCE_DIR}/tests/runtime/raster/blend_test.cpp
+      ${CMAKE_SOURCE_DIR}/tests/runtime/raster/run_texture_test.cpp
+      ${CMAKE_SOURCE_DIR}/tests/runtime/raster/vector_paths_test.cpp)
+    target_include_directories(quorvane_raster_tests_web PRIVATE ${QV_GTEST_SRC}/include ${QV_GTEST_SRC}
+                               ${CMAKE_SOURCE_DIR}/tests)
+    target_compile_definitions(quorvane_raster_tests_web PRIVATE GTEST_HAS_PTHREAD=0)
+    target_link_libraries(quorvane_raster_tests_web PRIVATE quorvane_core)
+    target_compile_options(quorvane_raster_tests_web PRIVATE ${QV_WEB_OPT})
+    set_target_properties(quorvane_raster_tests_web PROPERTIES OUTPUT_NAME raster_tests_web SUFFIX .js
+      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+    target_link_options(quorvane_raster_tests_web PRIVATE ${QV_WEB_LINK_OPT} -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1)
+  endif()
 else()
   # The native side of the frame benchmark: the same scene, the same source.
   if(QV_BUILD_BENCH)
@@ -137,5 +167,7 @@ else()
     add_test(NAME web.browser COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/run_browser_test.sh)
     # Alone, so that its start-up timing is not measured against the rest of the suite.
     set_tests_properties(web.browser PROPERTIES TIMEOUT 900 LABELS "web;racing" RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
+    add_test(NAME web.raster COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/run_raster_test.sh)
+    set_tests_properties(web.raster PROPERTIES TIMEOUT 600 LABELS web SKIP_RETURN_CODE 77)
   endif()
 endif()

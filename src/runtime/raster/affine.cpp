@@ -100,6 +100,12 @@ void sample_affine(Bitmap& fb, const PixelBox& clip, const Texture& tex, double 
 }  // namespace
 
 void turn(double deg, double& s, double& c) {
+  // Most draws are not turned: what the quarter turns below give 0 (or -0), without the
+  // library's remainder and roundings, which every placement of a card would call.
+  if (deg == 0) {
+    s = 0, c = 1;
+    return;
+  }
   double r = std::fmod(deg, 360.0);
   if (!std::isfinite(r)) r = 0;
   if (r < 0) r += 360;

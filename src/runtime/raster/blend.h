@@ -109,9 +109,9 @@ inline void over4(Rgba* d, const simd::U32x4& src) {
   const U32x4 a = src >> 24;
   const U32x4 ia = 255 - a;
   const U32x4 ia4 = ia | ia << 8 | ia << 16 | ia << 24;
-  U16x16 v = __builtin_convertvector((U8x16)dst, U16x16) * __builtin_convertvector((U8x16)ia4, U16x16) + 128;
-  v = ((v + (v >> 8)) >> 8) + __builtin_convertvector((U8x16)src, U16x16);
-  const U32x4 out = (U32x4)__builtin_convertvector(v, U8x16) | 0xff000000u;
+  U16x16 v = QV_WIDEN((U8x16)dst) * QV_WIDEN((U8x16)ia4) + 128;
+  v = ((v + (v >> 8)) >> 8) + QV_WIDEN((U8x16)src);
+  const U32x4 out = (U32x4)QV_NARROW(v) | 0xff000000u;
   const U32x4 clear = a == 0;  // lanes of all ones where the texel is clear
   store(d, (clear & dst) | (~clear & out));
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "runtime/raster/simd.h"
 #include "runtime/raster/snap.h"
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
@@ -13,6 +14,25 @@
 namespace qv::raster {
 
 namespace {
+
+// Opaque texels copied. The slivers of a card beside a flap are a few texels a row, where a
+// call to the C library costs more than the bytes: up to sixteen go as two pairs of
+// overlapping vectors. Longer copies are the library's, the widest stores there are.
+[[gnu::always_inline]] inline void copy_texels(Rgba* d, const Rgba* s, int n) {
+  using simd::U32x4;
+  if (n > 16) {
+    std::memcpy(static_cast<void*>(d), s, size_t(n) * sizeof(Rgba));
+  } else if (n >= 8) {
+    const U32x4 a = simd::load<U32x4>(s), b = simd::load<U32x4>(s + 4), c = simd::load<U32x4>(s + n - 8),
+                e = simd::load<U32x4>(s + n - 4);
+    simd::store(d, a), simd::store(d + 4, b), simd::store(d + n - 8, c), simd::store(d + n - 4, e);
+  } else if (n >= 4) {
+    const U32x4 a = simd::load<U32x4>(s), b = simd::load<U32x4>(s + n - 4);
+    simd::store(d, a), simd::store(d + n - 4, b);
+  } else {
+    for (int i = 0; i < n; ++i) std::memcpy(static_cast<void*>(d + i), s + i, sizeof(Rgba));
+  }
+}
 
 template <bool kModulate>
 [[gnu::always_inline]] inline void blit_row(Rgba* row, const Texture& tex, int y, int x0, int x1, int dx, const Modulation& m) {
@@ -62,17 +82,19 @@ inline void ask_ahead(const Rgba* s, const Rgba* d, size_t row_bytes) {
   }
 }
 
-// Rows [y, y1) of the framebuffer from texture rows [y - dy, y1 - dy), the stretch of
-// each that the box [x0, x1) takes, copied whole.
+// Rows [y, y1) of the framebuffer from texture rows [y - dy, y1 - dy), columns [x0, x1)
+// copied whole, in a loop of their own: a full repaint's cards are mostly such rows, and
+// the loop keeps nothing but the two row pointers (no per-row cover or hole lookups).
 void copy_rows(Bitmap& fb, const Texture& tex, int y, int y1, int x0, int x1, int dx, int dy, int last_row,
                bool ahead) {
-  const size_t row_bytes = size_t(x1 - x0) * sizeof(Rgba);
+  const int n = x1 - x0;
+  const size_t row_bytes = size_t(n) * sizeof(Rgba);
   const size_t tex_ahead = size_t(kRowsAhead) * size_t(tex.w), fb_ahead = size_t(kRowsAhead) * size_t(fb.width);
   const Rgba* s = tex.px.data() + size_t(y - dy) * tex.w + (x0 - dx);
   Rgba* d = fb.pixels.data() + size_t(y) * fb.width + x0;
   for (; y < y1; ++y, s += tex.w, d += fb.width) {
     if (ahead && y + kRowsAhead < last_row) ask_ahead(s + tex_ahead, d + fb_ahead, row_bytes);
-    std::memcpy(static_cast<void*>(d), s, row_bytes);
+    copy_texels(d, s, n);
   }
 }
 
@@ -81,25 +103,26 @@ void blit_rows(Bitmap& fb, const PixelBox& dst, const Texture& tex, int dx, int 
                const Holes* holes, bool cold) {
   const size_t row_bytes = size_t(dst.x1 - dst.x0) * sizeof(Rgba);
   const bool ahead = cold && row_bytes <= kLongestAhead;
+  // Rows whose widest opaque run spans the columns drawn are one copy each, without a walk
+  // of their runs: most rows of a card, all of its edge beside a flap.
   const Texture::Cover* cover = tex.cover.data();
-  const Texture::Cover* const cover_end = cover + tex.cover.size();
+  const Texture::Cover* const cover_end = kModulate || !tex.has_runs() ? cover : cover + tex.cover.size();
+  const int sx0 = dst.x0 - dx, sx1 = dst.x1 - dx;
   for (int y = dst.y0; y < dst.y1; ++y) {
-    // Rows whose drawn stretch lies within one opaque run (a card's straight sides, most of
-    // its rows) are copied as a rectangle: no run table is walked for them (its loads miss
-    // the cache, and each row's copy waits on them).
-    if (!kModulate && holes == nullptr) {
-      while (cover != cover_end && cover->y1 <= y - dy) ++cover;
-      if (cover != cover_end && cover->y0 <= y - dy && cover->x0 <= dst.x0 - dx && cover->x1 >= dst.x1 - dx) {
-        const int y1 = std::min(dst.y1, cover->y1 + dy);
-        copy_rows(fb, tex, y, y1, dst.x0, dst.x1, dx, dy, dst.y1, ahead);
-        y = y1 - 1;
-        continue;
-      }
+    const int ty = y - dy;
+    while (cover != cover_end && cover->y1 <= ty) ++cover;
+    const bool spanned = cover != cover_end && cover->y0 <= ty && cover->x0 <= sx0 && sx1 <= cover->x1;
+    // With no holes, the run of such rows that one cover box holds is one rectangle.
+    if (spanned && holes == nullptr) {
+      const int y1 = std::min(dst.y1, cover->y1 + dy);
+      copy_rows(fb, tex, y, y1, dst.x0, dst.x1, dx, dy, dst.y1, ahead);
+      y = y1 - 1;
+      continue;
     }
     Rgba* const row = fb.pixels.data() + size_t(y) * fb.width;
     if (ahead && y + kRowsAhead < dst.y1)
-      ask_ahead(tex.px.data() + size_t(y + kRowsAhead - dy) * tex.w + (dst.x0 - dx),
-                row + size_t(kRowsAhead) * fb.width + dst.x0, row_bytes);
+      ask_ahead(tex.px.data() + size_t(ty + kRowsAhead) * tex.w + sx0, row + size_t(kRowsAhead) * fb.width + dst.x0,
+                row_bytes);
     int h0 = dst.x1, h1 = dst.x1;
     if (holes != nullptr && y >= holes->within.y0 && y < holes->within.y1) {
       const RunTexture::Span& sp = holes->span[y - holes->dy];
@@ -107,8 +130,14 @@ void blit_rows(Bitmap& fb, const PixelBox& dst, const Texture& tex, int dx, int 
       h1 = std::min({dst.x1, holes->within.x1, holes->dx + sp.x1});
       if (h0 >= h1) h0 = h1 = dst.x1;
     }
-    if (h0 > dst.x0) blit_row<kModulate>(row, tex, y - dy, dst.x0, h0, dx, m);
-    if (h1 < dst.x1) blit_row<kModulate>(row, tex, y - dy, h1, dst.x1, dx, m);
+    if (spanned) {
+      const Rgba* const s = tex.px.data() + size_t(ty) * tex.w - dx;  // under pixel 0
+      if (h0 > dst.x0) copy_texels(row + dst.x0, s + dst.x0, h0 - dst.x0);
+      if (h1 < dst.x1) copy_texels(row + h1, s + h1, dst.x1 - h1);
+      continue;
+    }
+    if (h0 > dst.x0) blit_row<kModulate>(row, tex, ty, dst.x0, h0, dx, m);
+    if (h1 < dst.x1) blit_row<kModulate>(row, tex, ty, h1, dst.x1, dx, m);
   }
 }
 
@@ -127,9 +156,9 @@ void over_span(Rgba* d, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
   for (; i + 4 <= n; i += 4, p += 16) {
     U8x16 bytes;
     std::memcpy(&bytes, p, sizeof bytes);
-    U16x16 v = __builtin_convertvector(bytes, U16x16) * mul + 128;
+    U16x16 v = QV_WIDEN(bytes) * mul + 128;
     v = ((v + (v >> 8)) >> 8) + add;
-    bytes = __builtin_convertvector(v, U8x16);
+    bytes = QV_NARROW(v);
     std::memcpy(p, &bytes, sizeof bytes);
   }
   for (; i < n; ++i) over(d[i], r, g, b, a);
@@ -205,42 +234,54 @@ template <int K>
 [[gnu::always_inline]] inline void blend_span_lanes(Rgba* d, int n, const BandBlend* blends, int k) {
   using simd::U8x16, simd::U16x16;
   typedef uint64_t U64x4 __attribute__((vector_size(32)));
+  if (n < 4) {
+    for (int i = 0; i < n; ++i) apply_blends(d[i], blends, k);
+    return;
+  }
   U16x16 mul[kMaxBands], add[kMaxBands];
-  for (int j = 0; j < k; ++j) {
+  const int kk = K > 0 ? K : k;
+  for (int j = 0; j < kk; ++j) {
     uint64_t m, a;
     std::memcpy(&m, blends[j].mul, sizeof m);
     std::memcpy(&a, blends[j].add, sizeof a);
     mul[j] = (U16x16)(U64x4{} + m);
     add[j] = (U16x16)(U64x4{} + a);
   }
-  uint8_t* p = reinterpret_cast<uint8_t*>(d);
-  int i = 0;
-  // A shadow falls mostly on flat colour (a card's face): four pixels like the last four
-  // blended take the last result.
-  uint64_t last_in[2] = {};
-  U8x16 last_out{};
-  bool have_last = false;
-  for (; i + 4 <= n; i += 4, p += 16) {
-    uint64_t in[2];
-    std::memcpy(in, p, sizeof in);
-    if (have_last && in[0] == last_in[0] && in[1] == last_in[1]) {
-      std::memcpy(p, &last_out, sizeof last_out);
-      continue;
-    }
-    last_in[0] = in[0], last_in[1] = in[1];
-    U8x16 bytes;
-    std::memcpy(&bytes, p, sizeof bytes);
-    U16x16 v = __builtin_convertvector(bytes, U16x16);
-    for (int j = 0; j < (K > 0 ? K : k); ++j) {
+  auto blend4 = [&](const U8x16& bytes) {
+    U16x16 v = QV_WIDEN(bytes);
+    for (int j = 0; j < kk; ++j) {
       v = v * mul[j] + 128;
       v = ((v + (v >> 8)) >> 8) + add[j];
     }
-    bytes = __builtin_convertvector(v, U8x16);
-    last_out = bytes;
-    have_last = true;
-    std::memcpy(p, &bytes, sizeof bytes);
+    return QV_NARROW(v);
+  };
+  uint8_t* const p = reinterpret_cast<uint8_t*>(d);
+  // The last four pixels, blended from what they were before the loop reaches them and
+  // stored after it: a whole vector for the row's tail, which the loop may have blended
+  // already (from the same pixels, so to the same result).
+  const U8x16 tail = blend4(simd::load<U8x16>(p + 4 * size_t(n - 4)));
+  // A shadow falls mostly on flat colour (a card's face): four pixels like the last four
+  // blended take the last result, eight at a time while they all do.
+  U8x16 last_in = ~simd::load<U8x16>(p), last_out{};
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint8_t* const q = p + 4 * size_t(i);
+    const U8x16 a = simd::load<U8x16>(q), b = simd::load<U8x16>(q + 16);
+    if (!simd::zero((a ^ last_in) | (b ^ last_in))) {
+      if (!simd::zero(a ^ last_in)) last_in = a, last_out = blend4(a);
+      simd::store(q, last_out);
+      if (!simd::zero(b ^ last_in)) last_in = b, last_out = blend4(b);
+      simd::store(q + 16, last_out);
+      continue;
+    }
+    simd::store(q, last_out);
+    simd::store(q + 16, last_out);
   }
-  for (; i < n; ++i) apply_blends(d[i], blends, k);
+  if (i + 4 <= n) {
+    const U8x16 a = simd::load<U8x16>(p + 4 * size_t(i));
+    simd::store(p + 4 * size_t(i), simd::zero(a ^ last_in) ? last_out : blend4(a));
+  }
+  simd::store(p + 4 * size_t(n - 4), tail);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)

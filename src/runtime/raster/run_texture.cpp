@@ -108,17 +108,8 @@ inline void fill_ends(Rgba* d, uint32_t w, size_t n) {
 // `n` copies of `w` with vectors of V (a whole number of words, at least four). A fill's
 // length changes from row to row, so a loop over it would take a mispredicted exit per
 // fill; up to a few dozen vectors, its size class alone decides the stores instead.
-// WebAssembly engines keep fewer values in registers than a native compiler: inlined into
-// the row loop, the fills cost the web build about 1.6 times as much (measured), where
-// natively inlining is what makes them cheap.
-#if defined(__EMSCRIPTEN__)
-#define QV_FILL_SPAN [[gnu::noinline]]
-#else
-#define QV_FILL_SPAN inline
-#endif
-
 template <class V>
-QV_FILL_SPAN void fill_span(Rgba* d, uint32_t w, size_t n) {
+inline void fill_span(Rgba* d, uint32_t w, size_t n) {
   constexpr size_t kW = sizeof(V) / sizeof(uint32_t);
   if (n >= kW) {
     if (n <= 2 * kW) return fill_ends<1, V>(d, w, n);
@@ -220,7 +211,14 @@ void blit_runs(Bitmap& fb, const PixelBox& clip, const RunTexture& t, int dx, in
   static const bool wide = __builtin_cpu_supports("avx2");
   if (wide) return blit_rows_wide(fb, dst, t, dx, dy);
 #endif
+#ifdef __wasm_simd128__
+  // The fills' stores are what a plate costs in the engine; pairs of them in one size class
+  // take fewer of its branches (the AVX2 build's source, so its tests cover this too).
+  typedef uint32_t U32x8 __attribute__((vector_size(32)));
+  blit_rows<U32x8>(fb, dst, t, dx, dy);
+#else
   blit_rows<simd::U32x4>(fb, dst, t, dx, dy);
+#endif
 }
 
 }  // namespace qv::raster

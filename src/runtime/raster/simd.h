@@ -4,6 +4,9 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 
 namespace qv::raster::simd {
 
@@ -21,6 +24,39 @@ inline V load(const void* p) {
 template <class V>
 inline void store(void* p, const V& v) {
   std::memcpy(p, &v, sizeof v);
+}
+
+// Bytes to 16-bit lanes and back (every lane at most 255): QV_WIDEN(U8x16) is a U16x16,
+// QV_NARROW(U16x16) a U8x16. The vector extensions' own conversions become two-input byte
+// shuffles in WebAssembly, which engines run as several instructions each; SIMD128's
+// widening and saturating narrowing are one each, and on lanes within 255 saturating is
+// truncating. Macros, not functions: natively a function returning the 32-byte vector
+// would have a calling convention without AVX that GCC warns of.
+#ifdef __wasm_simd128__
+inline U16x16 widen(const U8x16& v) {
+  return __builtin_shufflevector((U16x8)wasm_u16x8_extend_low_u8x16(v), (U16x8)wasm_u16x8_extend_high_u8x16(v), 0, 1,
+                                 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+}
+inline U8x16 narrow(const U16x16& v) {
+  return (U8x16)wasm_u8x16_narrow_i16x8(__builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7),
+                                        __builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15));
+}
+#define QV_WIDEN(v) ::qv::raster::simd::widen(v)
+#define QV_NARROW(v) ::qv::raster::simd::narrow(v)
+#else
+#define QV_WIDEN(v) __builtin_convertvector((v), ::qv::raster::simd::U16x16)
+#define QV_NARROW(v) __builtin_convertvector((v), ::qv::raster::simd::U8x16)
+#endif
+
+// Whether every byte of v is 0.
+inline bool zero(const U8x16& v) {
+#ifdef __wasm_simd128__
+  return !wasm_v128_any_true(v);
+#else
+  using U64x2 = uint64_t __attribute__((vector_size(16)));
+  const U64x2 x = (U64x2)v;
+  return (x[0] | x[1]) == 0;
+#endif
 }
 
 // Whether every lane of a comparison result is set.

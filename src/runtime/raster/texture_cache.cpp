@@ -55,12 +55,12 @@ uint32_t shade_premultiplied(uint32_t w, const ShaderProgram* shader, const floa
 void light_stretch_narrow(Rgba* o, const Rgba* l, size_t len, uint32_t out) {
   const uint32_t r = out & 255, g = (out >> 8) & 255, b = (out >> 16) & 255, a = out >> 24;
   const simd::U32x4 four = {out, out, out, out};
-  const simd::U16x16 art = __builtin_convertvector((simd::U8x16)four, simd::U16x16);
+  const simd::U16x16 art = QV_WIDEN((simd::U8x16)four);
   size_t k = 0;
   for (; k + 4 <= len; k += 4) {
-    simd::U16x16 v = art * __builtin_convertvector(simd::load<simd::U8x16>(l + k), simd::U16x16) + 128;
+    simd::U16x16 v = art * QV_WIDEN(simd::load<simd::U8x16>(l + k)) + 128;
     v = (v + (v >> 8)) >> 8;
-    simd::store(o + k, __builtin_convertvector(v, simd::U8x16));
+    simd::store(o + k, QV_NARROW(v));
   }
   for (; k < len; ++k) {
     const uint32_t v = l[k].r;
@@ -127,7 +127,7 @@ TextureCache::Entry& TextureCache::find(const ImageSet& set, int frame_index, co
                                         const std::array<float, kMaxShaderFloats>& params, Layer layer) {
   const Bitmap& src = set.frames[size_t(frame_index)];
   if (shader != nullptr && shader->fragment == nullptr) shader = nullptr;
-  const uint64_t print = fingerprint(src);
+  const uint64_t print = print_of(src);
   Entry* e = nullptr;
   for (auto& cand : entries) {
     if (cand->set == &set && cand->frame == frame_index && cand->layer == layer && cand->shader == shader &&
@@ -223,11 +223,29 @@ void TextureCache::drop_levels(Entry& e) {
 }
 
 const Texture& TextureCache::get(const ImageSet& set, int frame_index, const ShaderProgram* shader,
-                                 const std::array<float, kMaxShaderFloats>& params, int level) {
+                                 const std::array<float, kMaxShaderFloats>& params, int level, Entry** found) {
   Entry& e = entry(set, frame_index, shader, params);
   while (int(e.levels.size()) <= level) add(e, halve(e.levels.back()));
   evict(&e);
+  if (found != nullptr) *found = &e;
   return e.levels[size_t(level)];
+}
+
+uint64_t TextureCache::print_of(const Bitmap& b) {
+  for (const PrintMemo& p : prints)
+    if (p.frame == frame && p.source == b.pixels.data() && p.w == b.width && p.h == b.height) return p.print;
+  PrintMemo& p = prints[next_print];
+  next_print = (next_print + 1) % prints.size();
+  p = {frame, b.pixels.data(), b.width, b.height, fingerprint(b)};
+  return p.print;
+}
+
+void TextureCache::used_again(Entry& e) {
+  // As find() and build_levels() mark a lookup of an entry whose levels are there.
+  e.used = ++clock;
+  e.used_frame = frame;
+  build_levels(e);
+  evict(&e);
 }
 
 bool TextureCache::steady(double sx, double sy) {
@@ -401,15 +419,24 @@ const TextureCache::Plate* TextureCache::find_plate(const ImageSet& set, int fra
   if (shader != nullptr && shader->fragment == nullptr) shader = nullptr;
   const Bitmap& src = set.frames[size_t(frame_index)];
   const uint64_t key = plate_key(&set, frame_index, shader, u0, v0, u1, v1, t, m);
-  for (size_t i = 0; i < plate_keys.size(); ++i) {
-    if (plate_keys[i] != key) continue;
-    Plate& c = plates[i];
-    if (c.set == &set && c.frame == frame_index && c.shader == shader && c.u0 == u0 && c.v0 == v0 && c.u1 == u1 &&
-        c.v1 == v1 && c.trap.cx == t.cx && c.trap.y0 == t.y0 && c.trap.w0 == t.w0 && c.trap.y1 == t.y1 &&
-        c.trap.w1 == t.w1 && c.mod.r == m.r && c.mod.g == m.g && c.mod.b == m.b && c.mod.a == m.a &&
-        (shader == nullptr || c.params == params) && c.source == src.pixels.data() && c.print == fingerprint(src)) {
-      c.seen = frame;
-      return &c;
+  // A fold's plates are made in the order it draws them, so the walk starts after the one
+  // found last and mostly ends at once; it goes round every key before it gives up. At most
+  // one plate matches a draw (one is made only when none does): where the walk starts
+  // changes only its length.
+  auto matches = [&](const Plate& c) {
+    return c.set == &set && c.frame == frame_index && c.shader == shader && c.u0 == u0 && c.v0 == v0 &&
+           c.u1 == u1 && c.v1 == v1 && c.trap.cx == t.cx && c.trap.y0 == t.y0 && c.trap.w0 == t.w0 &&
+           c.trap.y1 == t.y1 && c.trap.w1 == t.w1 && c.mod.r == m.r && c.mod.g == m.g && c.mod.b == m.b &&
+           c.mod.a == m.a && (shader == nullptr || c.params == params) && c.source == src.pixels.data() &&
+           c.print == print_of(src);
+  };
+  const size_t count = plate_keys.size(), start = std::min(plate_next, count);
+  for (const auto& [from, to] : {std::pair{start, count}, std::pair{size_t{0}, start}}) {
+    for (size_t i = from; i < to; ++i) {
+      if (plate_keys[i] != key || !matches(plates[i])) continue;
+      plates[i].seen = frame;
+      plate_next = i + 1;
+      return &plates[i];
     }
   }
   return nullptr;

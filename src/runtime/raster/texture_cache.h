@@ -124,9 +124,12 @@ struct TextureCache {
   // The same with its full-size level built.
   Entry& entry(const ImageSet& set, int frame_index, const ShaderProgram* shader,
                const std::array<float, kMaxShaderFloats>& params, Layer layer = Layer::Lit);
-  // The frame halved `level` times.
+  // The frame halved `level` times; `found`, when given, is set to its entry.
   const Texture& get(const ImageSet& set, int frame_index, const ShaderProgram* shader,
-                     const std::array<float, kMaxShaderFloats>& params, int level);
+                     const std::array<float, kMaxShaderFloats>& params, int level, Entry** found = nullptr);
+  // The account of a use of e's levels that get() keeps (and the room it makes), for a
+  // caller that kept what get() handed out, while `generation` is the same.
+  void used_again(Entry& e);
   // The resampled copy of a draw, built now (from e's full-size level, shaded again if it
   // was dropped) if its scale is steady; nullptr when it has none.
   // With `part`, the copy may be a part of a larger copy's texture: `part` is the box of the
@@ -170,6 +173,7 @@ struct TextureCache {
   // A hash of each plate's key, beside it: a lookup walks these, not the plates (some
   // hundreds of them, a cache line or more each, once a few digits have turned).
   std::vector<uint64_t> plate_keys;
+  size_t plate_next = 0;  // where find_plate's walk starts
 
   size_t budget;
   size_t transition_budget;
@@ -196,6 +200,18 @@ struct TextureCache {
   ShadeMemo memo;
 
  private:
+  // The fingerprint of a frame of art, worked out once in a frame (its texels are not
+  // drawn into while the canvas finishes one): a flip looks up a card's copies and plates
+  // several times in each.
+  uint64_t print_of(const Bitmap& b);
+  struct PrintMemo {
+    uint64_t frame = ~uint64_t{0};
+    const Rgba* source = nullptr;
+    int w = 0, h = 0;
+    uint64_t print = 0;
+  };
+  std::array<PrintMemo, 8> prints{};
+  size_t next_print = 0;
   void erase_plate(size_t i);
   // Whether draws at this scale have been seen in two frames running.
   bool steady(double sx, double sy);
