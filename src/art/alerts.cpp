@@ -386,7 +386,6 @@ void build_alerts(ImageLibrary& lib, double scale, const GlyphFace& face) {
   build_pick(lib, scale);
   build_effect_card(lib, scale, face);
   build_gold_notice(lib, scale, face);
-  build_backdrop(lib, scale);
   build_panel(lib, scale, face, kHourlyPanel, "hourly_panel", kHourlyPanelOriginX, kHourlyPanelOriginY, true);
   build_panel(lib, scale, face, kTimerPanel, "timer_panel", kTimerPanelOriginX, kTimerPanelOriginY, false);
   build_apply(lib, scale, face);
@@ -396,5 +395,7 @@ void build_alerts(ImageLibrary& lib, double scale, const GlyphFace& face) {
   build_sound_card(lib, scale, face);
   build_gold_chip(lib, scale);
 }
+
+void build_overlay_backdrop(ImageLibrary& lib, double scale, const GlyphFace&) { build_backdrop(lib, scale); }
 
 }  // namespace qv::art

@@ -80,12 +80,17 @@ const std::vector<LaterGroup>& later_groups() {
     for (ImageSetId id = first; id <= last; ++id) ids.push_back(id);
     return ids;
   };
+  auto without = [](std::vector<ImageSetId> ids, ImageSetId id) {
+    ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
+    return ids;
+  };
   static const std::vector<LaterGroup> groups = {
       {{kBackButton, kMenuPanel, kMenuShade, kEntryChime, kEntryColour, kEntryVibration, kEntryBeep}, build_menu},
       {{kGoldButton, kReviewLink, kCoin, kGoldInfo, kEditionAd, kBalanceDigits}, build_gold_items},
       {{kAnalogThemed, kDial, kHourHand, kMinuteHand, kSecondHand, kCentreCap}, build_analog},
       {{kHueSquare, kPickerCursor, kApplyNumber, kApplyFlip, kApplyBackground, kColourPageSwitch}, build_colour},
-      {range(kHourCheck, kGoldChip), build_alerts},
+      {without(range(kHourCheck, kGoldChip), kOverlayBackdrop), build_alerts},
+      {{kOverlayBackdrop}, build_overlay_backdrop},
       {range(kStopStart, kLapCountChip),
        [](ImageLibrary& l, double s, const GlyphFace&) { build_stopwatch_controls(l, s); }},
       {range(kTimerStart, kTimerStop), [](ImageLibrary& l, double s, const GlyphFace&) { build_row_controls(l, s); }},

@@ -26,7 +26,11 @@ void build_buttons(ImageLibrary& lib, double scale);
 void build_menu_control(ImageLibrary& lib, double scale);
 void build_menu(ImageLibrary& lib, double scale, const GlyphFace& face);
 void build_gold_items(ImageLibrary& lib, double scale, const GlyphFace& face);
+// The alert settings' art; the effects overlay's backdrop, nearly the size of the screen,
+// is drawn apart: it costs as much as the rest (about 37 ms at scale 2), and a frontend
+// that draws art ahead in still frames on its one thread takes one group at a time.
 void build_alerts(ImageLibrary& lib, double scale, const GlyphFace& face);
+void build_overlay_backdrop(ImageLibrary& lib, double scale, const GlyphFace& face);
 void build_colour(ImageLibrary& lib, double scale, const GlyphFace& face);
 void build_stopwatch_controls(ImageLibrary& lib, double scale);
 void build_row_controls(ImageLibrary& lib, double scale);
