@@ -77,17 +77,20 @@ function accepted(header) {
   return out;
 }
 
-// The representation to send: a precompressed copy, gzip made now, or the file as it is.
+// The representation to send: a precompressed copy no older than the file, gzip made now,
+// or the file as it is.
 function choose(file, type, req) {
   const takes = accepted(req.headers["accept-encoding"]);
+  const plain = fs.statSync(file);
   for (const [encoding, ext] of [["br", ".br"], ["gzip", ".gz"]]) {
     if (!takes.has(encoding)) continue;
     try {
       const st = fs.statSync(file + ext);
-      if (st.isFile()) return { path: file + ext, st, encoding, tag: ext.slice(1) };
+      // A copy older than its file is left from the build before: the file goes instead.
+      if (st.isFile() && st.mtimeMs >= plain.mtimeMs) return { path: file + ext, st, encoding, tag: ext.slice(1) };
     } catch {}
   }
-  const st = fs.statSync(file);
+  const st = plain;
   if (takes.has("gzip") && compressible.test(type) && st.size > 1024) return { path: file, st, encoding: "gzip", tag: "gzl", live: true };
   return { path: file, st, encoding: null, tag: "id" };
 }
@@ -144,18 +147,20 @@ const server = http.createServer((req, res) => {
     res.writeHead(404, { "Content-Type": "text/plain; charset=utf-8" }).end("not found");
     return;
   }
-  // The file's own size and time name it; each encoding is its own representation.
-  const etag = `"${st.size.toString(16)}-${Math.floor(st.mtimeMs).toString(16)}-${rep.tag}"`;
+  // The bytes sent name it: the compressed copy's own size and time, not the file's. A copy
+  // rewritten after its file (a deploy, or the build finishing) must not reach a cache under
+  // the new file's name: a stale body kept under a fresh validator is answered 304 from then on.
+  const etag = `"${rep.st.size.toString(16)}-${Math.floor(rep.st.mtimeMs).toString(16)}-${rep.tag}"`;
   const headers = {
     "Content-Type": type,
     // Always asked again, answered by a 304 while unchanged: a rebuilt page never meets a
     // stale wasm from the cache.
     "Cache-Control": "no-cache",
     ETag: etag,
-    "Last-Modified": st.mtime.toUTCString(),
+    "Last-Modified": rep.st.mtime.toUTCString(),
     Vary: "Accept-Encoding",
   };
-  if (notModified(req, etag, st.mtimeMs)) {
+  if (notModified(req, etag, rep.st.mtimeMs)) {
     res.writeHead(304, headers).end();
     return;
   }

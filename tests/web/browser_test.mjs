@@ -784,6 +784,12 @@ async function main() {
         // A new build on the server: the open page finds it and, once out of sight, reloads on it.
         fs.writeFileSync(path.join(copy, "index.html"),
           fs.readFileSync(path.join(copy, "index.html"), "utf8").replace("<head>", '<head>\n<meta name="qv-test-build" content="next">'));
+        // Until the build is finished its compressed copies are the old build's: a browser
+        // that asks in between must get the new file, or it keeps the old bytes under a
+        // validator that then answers 304 for good.
+        const between = await fetch(own.url + "index.html", { headers: { "Accept-Encoding": "br, gzip" } });
+        check("a file rewritten before its compressed copies goes as it is, not as the stale copy",
+          /qv-test-build/.test(await between.text()), `${between.headers.get("content-encoding")}, ${between.headers.get("etag")}`);
         execFileSync(process.execPath, [path.join(root, "src/app/web/finish_dist.mjs"), copy]);
         await p.reload();
         await p.waitForFunction(() => window.quorvane && window.quorvane.timings.firstClockFrame !== undefined);

@@ -30,18 +30,29 @@ const template = fs.readFileSync(path.join(here, "shell/sw.js"), "utf8");
 const worker = template
   .replace("@QV_BUILD@", build.digest("hex").slice(0, 16))
   .replace("@QV_FILES@", JSON.stringify(files, null, 2));
-fs.writeFileSync(path.join(dist, "sw.js"), worker);
 
-for (const name of [...cached, "sw.js"]) {
-  const file = path.join(dist, name);
-  const bytes = fs.readFileSync(file);
+// Each file is written whole under its own name at once (a server in the folder never sends
+// half of one), a file's compressed copies before the file, and sw.js last: a browser that
+// meets the new worker finds every file it names already complete.
+function put(file, bytes) {
+  const temp = `${file}.tmp-${process.pid}`;
+  fs.writeFileSync(temp, bytes);
+  fs.renameSync(temp, file);
+}
+
+function compress(file, bytes) {
   const br = zlib.brotliCompressSync(bytes, {
     params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: bytes.length },
   });
   const gz = zlib.gzipSync(bytes, { level: 9 });
   // A copy no smaller than the file would only cost the server a choice.
   for (const [ext, packed] of [[".br", br], [".gz", gz]]) {
-    if (packed.length < bytes.length) fs.writeFileSync(file + ext, packed);
+    if (packed.length < bytes.length) put(file + ext, packed);
     else fs.rmSync(file + ext, { force: true });
   }
 }
+
+for (const name of cached) compress(path.join(dist, name), fs.readFileSync(path.join(dist, name)));
+const sw = path.join(dist, "sw.js");
+compress(sw, Buffer.from(worker));
+put(sw, worker);
