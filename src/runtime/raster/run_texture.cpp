@@ -211,14 +211,7 @@ void blit_runs(Bitmap& fb, const PixelBox& clip, const RunTexture& t, int dx, in
   static const bool wide = __builtin_cpu_supports("avx2");
   if (wide) return blit_rows_wide(fb, dst, t, dx, dy);
 #endif
-#ifdef __wasm_simd128__
-  // The fills' stores are what a plate costs in the engine; pairs of them in one size class
-  // take fewer of its branches (the AVX2 build's source, so its tests cover this too).
-  typedef uint32_t U32x8 __attribute__((vector_size(32)));
-  blit_rows<U32x8>(fb, dst, t, dx, dy);
-#else
   blit_rows<simd::U32x4>(fb, dst, t, dx, dy);
-#endif
 }
 
 }  // namespace qv::raster
