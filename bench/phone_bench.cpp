@@ -1,6 +1,11 @@
 // The clock at phone density: render scales 1, 2 and 3 (the argument). Each benchmark
 // reports its ratios against a reference measured in the same run:
 //   flip_pct_of_full  a flip frame's mean time over a full frame of the same screen, in %
+//   flip_pct_median   the same with both sides taken as medians: each flip frame's median
+//                     over the iterations (the same frame of each flip), their mean, over
+//                     the median full frame. A host that stalls the process now and then
+//                     adds its stalls to the mean flip frame but not to the best full
+//                     frame; this figure shows the work without them
 //   worst_flip_ms     the slowest flip frame seen
 //   x_memset          a full frame over one memset of the canvas
 //   dirty_pct         the share of the screen a flip frame repaints
@@ -80,15 +85,28 @@ struct PhoneApp {
   }
 };
 
+// The mean time of `batch` calls, in each of five batches, sorted.
 template <class Fn>
-double best_ns(Fn&& fn, int batch) {
-  double best = 1e300;
+std::vector<double> batch_ns(Fn&& fn, int batch) {
+  std::vector<double> out;
   for (int k = 0; k < 5; ++k) {
     const auto t0 = Clock::now();
     for (int i = 0; i < batch; ++i) fn();
-    best = std::min(best, since_ns(t0) / batch);
+    out.push_back(since_ns(t0) / batch);
   }
-  return best;
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+template <class Fn>
+double best_ns(Fn&& fn, int batch) {
+  return batch_ns(fn, batch).front();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 double memset_ns(const Canvas& canvas) {
@@ -105,16 +123,22 @@ double memset_ns(const Canvas& canvas) {
 // `seconds` of frames per iteration; frames that repaint anything count as flip frames.
 void flips(benchmark::State& state, const char* screen_id, int seconds) {
   PhoneApp b(screen_id, double(state.range(0)));
-  const double full_ns = best_ns([&] { b.full_frame(); }, 10);
+  const std::vector<double> full = batch_ns([&] { b.full_frame(); }, 10);
+  const double full_ns = full.front();
   const double screen = double(b.canvas.pixel_width()) * b.canvas.pixel_height();
   double flip_ns = 0, worst_ns = 0, dirty = 0;
   long flip_frames = 0;
+  // by_frame[k]: the k-th repainting frame of each iteration (the same frame of each flip).
+  std::vector<std::vector<double>> by_frame;
   for (auto _ : state) {
+    size_t k = 0;
     for (int i = 0; i < seconds * kFps; ++i) {
       const auto t0 = Clock::now();
       b.frame();
       const double ns = since_ns(t0);
       if (b.canvas.dirty_rects().empty()) continue;
+      if (k == by_frame.size()) by_frame.emplace_back();
+      by_frame[k++].push_back(ns);
       ++flip_frames;
       flip_ns += ns;
       worst_ns = std::max(worst_ns, ns);
@@ -126,6 +150,9 @@ void flips(benchmark::State& state, const char* screen_id, int seconds) {
     return;
   }
   state.counters["flip_pct_of_full"] = 100 * flip_ns / double(flip_frames) / full_ns;
+  double typical_ns = 0;
+  for (const std::vector<double>& times : by_frame) typical_ns += median(times);
+  state.counters["flip_pct_median"] = 100 * typical_ns / double(by_frame.size()) / median(full);
   state.counters["worst_flip_ms"] = worst_ns / 1e6;
   state.counters["dirty_pct"] = 100 * dirty / (double(flip_frames) * screen);
   state.counters["flip_frames"] = double(flip_frames) / double(state.iterations());
