@@ -750,7 +750,13 @@ async function main() {
     {
       // A copy of the build, so that the test can make a "new build" of it.
       const copy = fs.mkdtempSync(path.join(root, "build/web/dist-copy-"));
-      for (const f of fs.readdirSync(dist)) fs.copyFileSync(path.join(dist, f), path.join(copy, f));
+      // With their times, as a deploy keeps them: the server sends a compressed copy only
+      // when it is no older than its file.
+      for (const f of fs.readdirSync(dist)) {
+        const st = fs.statSync(path.join(dist, f));
+        fs.copyFileSync(path.join(dist, f), path.join(copy, f));
+        fs.utimesSync(path.join(copy, f), st.atimeMs / 1000, st.mtimeMs / 1000);
+      }
       const own = await startServer(copy);
       try {
         const { context: ctx, page: p } = await newPage(kPhone);
