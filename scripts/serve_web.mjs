@@ -79,18 +79,16 @@ function accepted(header) {
 
 // The representation to send: a precompressed copy no older than the file, gzip made now,
 // or the file as it is.
-function choose(file, type, req) {
+function choose(file, st, type, req) {
   const takes = accepted(req.headers["accept-encoding"]);
-  const plain = fs.statSync(file);
   for (const [encoding, ext] of [["br", ".br"], ["gzip", ".gz"]]) {
     if (!takes.has(encoding)) continue;
     try {
-      const st = fs.statSync(file + ext);
+      const copy = fs.statSync(file + ext);
       // A copy older than its file is left from the build before: the file goes instead.
-      if (st.isFile() && st.mtimeMs >= plain.mtimeMs) return { path: file + ext, st, encoding, tag: ext.slice(1) };
+      if (copy.isFile() && copy.mtimeMs >= st.mtimeMs) return { path: file + ext, st: copy, encoding, tag: ext.slice(1) };
     } catch {}
   }
-  const st = plain;
   if (takes.has("gzip") && compressible.test(type) && st.size > 1024) return { path: file, st, encoding: "gzip", tag: "gzl", live: true };
   return { path: file, st, encoding: null, tag: "id" };
 }
@@ -140,13 +138,7 @@ const server = http.createServer((req, res) => {
     return;
   }
   const type = types[path.extname(file).toLowerCase()] || "application/octet-stream";
-  let rep;
-  try {
-    rep = choose(file, type, req);
-  } catch {
-    res.writeHead(404, { "Content-Type": "text/plain; charset=utf-8" }).end("not found");
-    return;
-  }
+  const rep = choose(file, st, type, req);
   // The bytes sent name it: the compressed copy's own size and time, not the file's. A copy
   // rewritten after its file (a deploy, or the build finishing) must not reach a cache under
   // the new file's name: a stale body kept under a fresh validator is answered 304 from then on.

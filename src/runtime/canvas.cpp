@@ -36,6 +36,11 @@ namespace {
 // Padding of a command's pixel bounds: bilinear spread, pixel snapping and glyph rounding.
 constexpr int kBoundsPad = 3;
 
+// A draw of art placed as a whole or as a part of it: the kinds that can be one blit.
+bool is_image_draw(const DrawCommand& c) {
+  return c.kind == DrawCommand::Kind::Image || c.kind == DrawCommand::Kind::ImagePart;
+}
+
 }  // namespace
 
 int ShaderProgram::total_floats() const {
@@ -495,12 +500,9 @@ void Canvas::pair_changed(size_t prefix, size_t suffix, size_t middle) {
   pair_now_.assign(m, 0);
   // A long stretch of changes is a new picture, not a card's turn: not worth the search.
   if (m - suffix - prefix > kMaxPairing || n - suffix - prefix > kMaxPairing) return;
-  auto is_image = [](const DrawCommand& c) {
-    return c.kind == DrawCommand::Kind::Image || c.kind == DrawCommand::Kind::ImagePart;
-  };
   for (size_t i = prefix; i < m - suffix; ++i) {
     // A draw that inks nothing saves nothing (and off the screen its art is never planned).
-    if ((i < middle && kept_[i]) || !is_image(current_[i]) || current_bounds_[i].empty()) continue;
+    if ((i < middle && kept_[i]) || !is_image_draw(current_[i]) || current_bounds_[i].empty()) continue;
     for (size_t j = prefix; j < n - suffix; ++j) {
       if ((j < middle && kept_[j]) || !shared_before_[j].empty() || previous_bounds_[j].empty() ||
           previous_[j].image != current_[i].image)
@@ -522,7 +524,7 @@ void Canvas::pair_changed(size_t prefix, size_t suffix, size_t middle) {
 
 bool Canvas::same_blit(size_t i, const DrawCommand& old, PixelBox& shared) {
   const DrawCommand& cmd = current_[i];
-  if (old.kind != DrawCommand::Kind::Image && old.kind != DrawCommand::Kind::ImagePart) return false;
+  if (!is_image_draw(old)) return false;
   if (cmd.image != old.image || cmd.frame != old.frame || cmd.shader != old.shader || !(cmd.tint == old.tint) ||
       cmd.alpha != old.alpha || (cmd.shader != nullptr && cmd.shader_params != old.shader_params) ||
       !drawable_frame(cmd))
@@ -601,7 +603,7 @@ void Canvas::fill_background(const PixelBox& clip) {
   covered_.clear();
   for (size_t i = 0; i < current_.size(); ++i) {
     const DrawCommand& cmd = current_[i];
-    if (cmd.kind != DrawCommand::Kind::Image && cmd.kind != DrawCommand::Kind::ImagePart) continue;
+    if (!is_image_draw(cmd)) continue;
     if (!modulation(cmd.tint, cmd.alpha).identity()) continue;  // tinted or faded: not opaque
     const PixelBox part = intersected(current_bounds_[i], clip);
     BlitPlan plan;
@@ -849,7 +851,7 @@ bool Canvas::paint_scaled(const DrawCommand& cmd, const PixelBox& clip) {
 
 void Canvas::prepare_ahead() {
   for (const DrawCommand& cmd : ahead_) {
-    if (cmd.kind == DrawCommand::Kind::Image || cmd.kind == DrawCommand::Kind::ImagePart) {
+    if (is_image_draw(cmd)) {
       BlitPlan plan;
       plan_blit(cmd, plan);
     } else if (cmd.kind == DrawCommand::Kind::ImagePlate && keep_plates_ && drawable_frame(cmd) && !cmd.src.empty()) {

@@ -20,9 +20,10 @@ if (!process.argv[2] || !fs.existsSync(path.join(dist, "index.html"))) {
 // What the page loads; sw.js itself is the browser's to fetch.
 const cached = ["index.html", "quorvane.js", "quorvane.wasm", "quorvane.data", "manifest.webmanifest", "icon.svg"];
 const files = {};
+const contents = {};
 const build = crypto.createHash("sha256");
 for (const name of cached) {
-  const bytes = fs.readFileSync(path.join(dist, name));
+  const bytes = (contents[name] = fs.readFileSync(path.join(dist, name)));
   files[name] = "sha256-" + crypto.createHash("sha256").update(bytes).digest("base64");
   build.update(name + "\0" + files[name] + "\0");
 }
@@ -52,7 +53,7 @@ function compress(file, bytes) {
   }
 }
 
-for (const name of cached) compress(path.join(dist, name), fs.readFileSync(path.join(dist, name)));
+for (const name of cached) compress(path.join(dist, name), contents[name]);
 const sw = path.join(dist, "sw.js");
 compress(sw, Buffer.from(worker));
 put(sw, worker);
