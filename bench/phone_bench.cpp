@@ -6,6 +6,10 @@
 //                     the median full frame. A host that stalls the process now and then
 //                     adds its stalls to the mean flip frame but not to the best full
 //                     frame; this figure shows the work without them
+//   first_pct_median  the first flip frame alone, as flip_pct_median takes it. It reads
+//                     what the still frames before it left alone (the art, the plates, the
+//                     pixels of its box), from the outer caches or memory; the frames after
+//                     it find most of that in the nearer ones
 //   worst_flip_ms     the slowest flip frame seen
 //   x_memset          a full frame over one memset of the canvas
 //   dirty_pct         the share of the screen a flip frame repaints
@@ -153,6 +157,7 @@ void flips(benchmark::State& state, const char* screen_id, int seconds) {
   double typical_ns = 0;
   for (const std::vector<double>& times : by_frame) typical_ns += median(times);
   state.counters["flip_pct_median"] = 100 * typical_ns / double(by_frame.size()) / median(full);
+  state.counters["first_pct_median"] = 100 * median(by_frame.front()) / median(full);
   state.counters["worst_flip_ms"] = worst_ns / 1e6;
   state.counters["dirty_pct"] = 100 * dirty / (double(flip_frames) * screen);
   state.counters["flip_frames"] = double(flip_frames) / double(state.iterations());
