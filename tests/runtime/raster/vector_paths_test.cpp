@@ -1,9 +1,10 @@
 // The raster stages' vector paths against their plain loops, on random texels: the blend,
-// the string fill and the horizontal filter bit for bit; the texture cache's shading loop
-// against shading texel by texel; the cheap shading of a changing colour against the exact
-// path; and the cache's pool of transition frames.
+// the blit with run tables, the string fill and the horizontal filter bit for bit; the
+// texture cache's shading loop against shading texel by texel; the cheap shading of a
+// changing colour against the exact path; and the cache's pool of transition frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -13,6 +14,7 @@
 #include "runtime/raster/blit.h"
 #include "runtime/raster/resample.h"
 #include "runtime/raster/simd.h"
+#include "runtime/raster/texture.h"
 #include "runtime/raster/texture_cache.h"
 
 namespace qv::raster {
@@ -39,6 +41,49 @@ TEST(VectorPaths, OverRowMatchesThePlainLoop) {
       over_row(a.data() + 1, src.data() + 1, n);
       over_row_scalar(b.data() + 1, src.data() + 1, n);
       ASSERT_EQ(a, b);
+    }
+  }
+}
+
+// Card-like textures (an opaque body whose rows start and end at random, blended and
+// clear texels at the corners, clear rows across the middle) blitted with their run tables
+// at odd offsets and clips, the rows taken whole and the rows whose runs are walked, with
+// and without asking for lines ahead: every pixel as the texel laid over it one by one.
+TEST(VectorPaths, BlitWithRunsMatchesTexelByTexelOver) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Texture tex;
+    tex.w = 17 + int(rng() % 40), tex.h = 5 + int(rng() % 30);
+    tex.px.resize(size_t(tex.w) * tex.h);
+    const int gap = int(rng() % tex.h);
+    int inset = int(rng() % 4);
+    for (int y = 0; y < tex.h; ++y) {
+      if (rng() % 5 == 0) inset = int(rng() % 4);  // a new stretch of like rows
+      for (int x = 0; x < tex.w; ++x) {
+        Rgba& t = tex.px[size_t(y) * tex.w + x];
+        const int edge = std::min(x, tex.w - 1 - x);
+        t = random_texel(rng);
+        if (y == gap) t = {};
+        else if (edge >= inset) t.a = 255;
+        else if (edge == inset - 1 && t.a == 0) t.a = 128;
+        t.r = std::min(t.r, t.a), t.g = std::min(t.g, t.a), t.b = std::min(t.b, t.a);
+      }
+    }
+    build_runs(tex);
+    Bitmap a(70, 45);
+    for (auto& d : a.pixels) d = {uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), 255};
+    Bitmap b = a;
+    const PixelBox src{int(rng() % 3), int(rng() % 3), tex.w - int(rng() % 3), tex.h - int(rng() % 3)};
+    const int dx = int(rng() % 40) - 10, dy = int(rng() % 30) - 8;
+    const PixelBox clip{int(rng() % 20), int(rng() % 15), 70 - int(rng() % 20), 45 - int(rng() % 15)};
+    for (int y = std::max({clip.y0, src.y0 + dy, 0}); y < std::min(clip.y1, src.y1 + dy); ++y)
+      for (int x = std::max({clip.x0, src.x0 + dx, 0}); x < std::min(clip.x1, src.x1 + dx); ++x)
+        put_word<false>(b.pixels[size_t(y) * b.width + x], word(&tex.px[size_t(y - dy) * tex.w + (x - dx)]), Modulation{});
+    for (const bool cold : {false, true}) {
+      Bitmap c = a;
+      blit(c, clip, tex, src, dx, dy, Modulation{}, nullptr, cold);
+      ASSERT_EQ(c.pixels, b.pixels) << "cold " << cold;
     }
   }
 }
