@@ -552,6 +552,11 @@ void Canvas::rasterise(const PixelBox& box) {
   // The background swept over a box of this size has pushed its first rows out of all but
   // the last level of cache by the time the draws come.
   cold_ = size_t(clip.area()) * sizeof(Rgba) > kColdBytes;
+  far_ = size_t(clip.area()) * sizeof(Rgba) > kFarBytes;
+  // Most of the screen: each texel is read once, from the outer caches or memory. (A flip's
+  // box at a high density is larger than the nearer caches too, but its art stays in them
+  // from frame to frame, and copying it is faster than walking stretches.)
+  most_ = cold_ && 2 * (long long)clip.area() >= (long long)framebuffer_.width * framebuffer_.height;
   // Draws with nothing drawn before them under them, within this box: their translucent
   // texels fall on the background alone.
   over_background_.assign(current_.size(), 0);
@@ -749,6 +754,18 @@ void Canvas::paint_image(size_t i, const PixelBox& clip, bool over_background) {
     if (plate != nullptr && !plate->solid.empty()) {
       holes.span = plate->solid.data();
       holes.within = intersected(under_box_, {holes.dx, holes.dy, holes.dx + plate->w, holes.dy + plate->h});
+    }
+    // A repaint of most of the screen lays art from its stretches where it has them, the
+    // same pixels without most of the reads (see packed_copy): for a draw whose inked
+    // columns the box holds, which the stretches' fast path lays row by row.
+    if (most_ && pack_art_ && holes.span == nullptr && mod.identity()) {
+      const RunTexture* packed = packed_copy(src);
+      if (packed != nullptr && clip.x0 <= plan.dx + std::max(packed->ink.x0, plan.src.x0) &&
+          plan.dx + std::min(packed->ink.x1, plan.src.x1) <= clip.x1) {
+        const PixelBox placed{plan.dx + plan.src.x0, plan.dy + plan.src.y0, plan.dx + plan.src.x1, plan.dy + plan.src.y1};
+        blit_runs(framebuffer_, intersected(placed, clip), *packed, plan.dx, plan.dy, far_);
+        return;
+      }
     }
     blit(framebuffer_, clip, src, plan.src, plan.dx, plan.dy, mod, holes.span != nullptr ? &holes : nullptr, cold_);
     return;

@@ -183,6 +183,9 @@ class Canvas {
 
   // Perspective plates are kept as copies (on by default); off, each is drawn directly.
   void keep_plates(bool on) { keep_plates_ = on; }
+  // Large repaints lay flat art from stretches of one texel (on by default); off, from its
+  // texels, as smaller repaints do.
+  void pack_art(bool on) { pack_art_ = on; }
 
   // Text sizes are em sizes; glyphs above this many pixels per em are not drawn.
   static constexpr double kMaxGlyphPixels = 1024;
@@ -268,6 +271,11 @@ class Canvas {
   // Whether the box being rasterised is larger than a core's own caches hold.
   bool cold_ = false;
   static constexpr size_t kColdBytes = size_t{1} << 20;
+  // Whether it is larger than a share of the last level holds: its rows come from memory.
+  bool far_ = false;
+  static constexpr size_t kFarBytes = size_t{6} << 20;
+  // Whether it is most of the screen (and cold): art is laid from its stretches.
+  bool most_ = false;
   // The plates of the box being rasterised, by command, and the one the command being
   // painted lies under.
   std::vector<size_t> plates_;
@@ -296,6 +304,7 @@ class Canvas {
   size_t ahead_from_ = 0;
   bool in_ahead_ = false;
   bool keep_plates_ = true;
+  bool pack_art_ = true;
   bool force_full_ = true;
   bool drop_textures_ = false;
   uint64_t rasterised_frames_ = 0;

@@ -479,6 +479,59 @@ TEST(CanvasDiff, IncrementalFramesMatchAFullRepaint) {
   }
 }
 
+// A repaint larger than the caches lays flat art from its stretches: the same pixels as
+// from its texels, for cards drawn whole, as halves and scaled, beside translucent art,
+// over other draws and partly off the screen; and frames repainted in small boxes (from
+// the texels) after it match it. At scale 2 the rows ahead are asked for too.
+TEST(CanvasDiff, LargeRepaintsFromStretchesLayWhatTheTexelsLay) {
+  // A card: rounded corners and a bar across it, edges antialiased, a clear margin.
+  auto card_art = [](double w, double h) {
+    return [w, h](double x, double y) {
+      const double r = 6, cx = std::clamp(x, r + 2, w - r - 2), cy = std::clamp(y, r + 2, h - r - 2);
+      const double out = std::hypot(x - cx, y - cy) - r;  // past the rounded edge
+      const double cover = std::clamp(0.5 - out, 0.0, 1.0);
+      const bool bar = std::abs(y - h / 2) < 5 && x > w / 4 && x < 3 * w / 4;
+      const bool stroke = std::abs(x - w / 2) < 3.3 && y > h / 5 && y < 4 * h / 5;
+      Rgba c = bar ? Rgba{240, 200, 40, 255} : stroke ? Rgba{20, 20, 20, 255} : Rgba{30, 60, 170, 255};
+      const auto a = uint8_t(std::lround(255 * cover));
+      return Rgba{uint8_t(c.r * a / 255), uint8_t(c.g * a / 255), uint8_t(c.b * a / 255), a};
+    };
+  };
+  for (double scale : {1.0, 2.0}) {
+    SCOPED_TRACE(testing::Message() << "scale " << scale);
+    auto card = make_set(150, 220, scale, 0, 0, card_art(150, 220));
+    auto wide = make_set(400, 90, scale, 0, 0, card_art(400, 90));
+    auto glass = make_set(60, 60, scale, 0, 0, [](double x, double y) {
+      const auto a = uint8_t(40 + int(x + y) % 120);
+      return Rgba{a, uint8_t(a / 2), 0, a};
+    });
+    Canvas packed(scale), plain(scale), small(scale);
+    for (Canvas* cv : {&packed, &plain, &small}) cv->set_background(0x102030);
+    plain.pack_art(false);
+    for (int f = 0; f < 6; ++f) {
+      SCOPED_TRACE(testing::Message() << "frame " << f);
+      auto draw = [&](Canvas& cv) {
+        cv.fill_rect({40, 40, 300, 120}, {200, 30, 30, 255});
+        cv.draw_image(card.get(), 0, 100 + f, 60);  // over the fill
+        cv.draw_image(card.get(), 0, 420, 300 - 0.5 * f);
+        cv.draw_image_part(card.get(), 0, {0, 110, 150, 110}, 600, 410);  // a lower half
+        cv.draw_image(card.get(), 0, 800, 100, 1.5, 1.5);  // a scaled copy
+        cv.draw_image(wide.get(), 0, 1000 - 3 * f, 620);  // partly off the screen
+        cv.draw_image(card.get(), 0, 620, 100, 1, 1, 0, {255, 255, 255, 255}, 0.5);  // faded: blended
+        cv.draw_image(glass.get(), 0, 450 + f, 320);  // translucent, over a card
+        cv.draw_image(glass.get(), 0, 50, 500);
+      };
+      for (Canvas* cv : {&packed, &plain}) {
+        cv->repaint_all();
+        frame(*cv, draw);
+      }
+      ASSERT_EQ(packed.pixels().pixels, plain.pixels().pixels);
+      frame(small, draw);  // repainted in boxes after the first frame
+      ASSERT_EQ(small.pixels().pixels, packed.pixels().pixels);
+    }
+  }
+}
+
 // Damage is the pixels each draw lays, not a padded box: each kind moved alone by quarters
 // of a pixel (halves land on the rounding's edge), at several scales, with plates kept and
 // drawn directly, matches a full repaint.

@@ -16,15 +16,15 @@ constexpr int kMinFill = 8, kMinClear = 2;
 
 }  // namespace
 
-RunTexture pack_runs(const Bitmap& b) {
+RunTexture pack_runs(const Rgba* px, int width, int height) {
   RunTexture t;
-  if (b.width > RunTexture::kMaxWidth) return t;
-  t.w = b.width, t.h = b.height;
-  t.rows.reserve(size_t(b.height) + 1);
-  t.solid.reserve(size_t(b.height));
+  if (width > RunTexture::kMaxWidth || width <= 0 || height <= 0) return t;
+  t.w = width, t.h = height;
+  t.rows.reserve(size_t(height) + 1);
+  t.solid.reserve(size_t(height));
   constexpr size_t kLanes = RunTexture::kLanes;
-  for (int y = 0; y < b.height; ++y) {
-    const Rgba* row = b.pixels.data() + size_t(y) * b.width;
+  for (int y = 0; y < height; ++y) {
+    const Rgba* row = px + size_t(y) * width;
     RunTexture::Row r{uint32_t(t.stretches.size()), uint32_t(t.literal.size()), 0, 0};
     // The stretch being gathered: a fill [x0, xf) of `texel`, then literal texels [xf, x1).
     bool open = false, lit_opaque = true;
@@ -50,9 +50,9 @@ RunTexture pack_runs(const Bitmap& b) {
       lit_opaque = true;
       texel = 0xff000000u;
     };
-    for (int x = 0; x < b.width;) {
+    for (int x = 0; x < width;) {
       const uint32_t w = word(row + x);
-      const int len = 1 + int(simd::run_of(row + x + 1, w, size_t(b.width - x - 1)));
+      const int len = 1 + int(simd::run_of(row + x + 1, w, size_t(width - x - 1)));
       if (w != 0 && len >= kMinFill) {
         close();
         open = true;
@@ -69,13 +69,13 @@ RunTexture pack_runs(const Bitmap& b) {
     close();
     // The longest stretch of opaque texels, which the blit lays whole.
     RunTexture::Span best{};
-    for (int x = 0; x < b.width;) {
+    for (int x = 0; x < width;) {
       if (row[x].a != 255) {
         ++x;
         continue;
       }
       int e = x + 1;
-      while (e < b.width && row[e].a == 255) ++e;
+      while (e < width && row[e].a == 255) ++e;
       if (e - x > best.x1 - best.x0) best = {uint16_t(x), uint16_t(e)};
       x = e;
     }
@@ -178,14 +178,24 @@ inline void draw_row_clipped(Rgba* d, const RunTexture::Stretch* s, const RunTex
   }
 }
 
+// Rows ahead of the one being laid whose pixels are asked for, in a repaint whose rows
+// come from memory.
+constexpr int kRowsAhead = 2;
+
 template <class V>
-inline void blit_rows(Bitmap& fb, const PixelBox& dst, const RunTexture& t, int dx, int dy) {
+inline void blit_rows(Bitmap& fb, const PixelBox& dst, const RunTexture& t, int dx, int dy, bool far) {
   const int sx0 = dst.x0 - dx, sx1 = dst.x1 - dx;
   const RunTexture::Stretch* const all = t.stretches.data();
   const Rgba* const lit = t.literal.data();
   Rgba* d = fb.pixels.data() + size_t(dst.y0) * fb.width + dx;  // under texel 0
+  const size_t ahead = kRowsAhead * size_t(fb.width);
   for (const RunTexture::Row* r = t.rows.data() + (dst.y0 - dy), *end = t.rows.data() + (dst.y1 - dy); r != end;
        ++r, d += fb.width) {
+    if (far && end - r > kRowsAhead) {
+      const RunTexture::Row& next = r[kRowsAhead];
+      const char* p = reinterpret_cast<const char*>(d + ahead + next.x0);
+      for (int k = 0; k < (next.reach - next.x0) * int(sizeof(Rgba)); k += 64) __builtin_prefetch(p + k, 1, 3);
+    }
     if (r->x0 >= sx0 && r->reach <= sx1) draw_row<V>(d, all + r->first, all + r[1].first, lit + r->lit);
     else draw_row_clipped<V>(d, all + r->first, all + r[1].first, lit + r->lit, sx0, sx1);
   }
@@ -197,21 +207,21 @@ inline void blit_rows(Bitmap& fb, const PixelBox& dst, const RunTexture& t, int 
 // at a time.
 typedef uint32_t U32x8 __attribute__((vector_size(32)));
 __attribute__((target("avx2"))) void blit_rows_wide(Bitmap& fb, const PixelBox& dst, const RunTexture& t, int dx,
-                                                    int dy) {
-  blit_rows<U32x8>(fb, dst, t, dx, dy);
+                                                    int dy, bool far) {
+  blit_rows<U32x8>(fb, dst, t, dx, dy, far);
 }
 #endif
 
 }  // namespace
 
-void blit_runs(Bitmap& fb, const PixelBox& clip, const RunTexture& t, int dx, int dy) {
+void blit_runs(Bitmap& fb, const PixelBox& clip, const RunTexture& t, int dx, int dy, bool far) {
   const PixelBox dst = intersected({dx, dy, dx + t.w, dy + t.h}, clip);
   if (dst.empty()) return;
 #ifdef QV_WIDE_FILL
   static const bool wide = __builtin_cpu_supports("avx2");
-  if (wide) return blit_rows_wide(fb, dst, t, dx, dy);
+  if (wide) return blit_rows_wide(fb, dst, t, dx, dy, far);
 #endif
-  blit_rows<simd::U32x4>(fb, dst, t, dx, dy);
+  blit_rows<simd::U32x4>(fb, dst, t, dx, dy, far);
 }
 
 }  // namespace qv::raster

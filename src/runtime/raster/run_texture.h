@@ -52,10 +52,13 @@ struct RunTexture {
 
 // The premultiplied texels of `b` (w x h, row by row) as stretches; empty when `b` is
 // wider than kMaxWidth.
-RunTexture pack_runs(const Bitmap& b);
+RunTexture pack_runs(const Rgba* px, int w, int h);
+inline RunTexture pack_runs(const Bitmap& b) { return pack_runs(b.pixels.data(), b.width, b.height); }
 
 // Over the opaque framebuffer with its top-left texel on pixel (dx, dy), within `clip`:
-// each texel exactly as an unmodulated blit of the unpacked texture lays it.
-void blit_runs(Bitmap& fb, const PixelBox& clip, const RunTexture& t, int dx, int dy);
+// each texel exactly as an unmodulated blit of the unpacked texture lays it. `far`: the
+// framebuffer's rows are likely in memory (a repaint much larger than the caches), so the
+// pixels of the rows ahead are asked for.
+void blit_runs(Bitmap& fb, const PixelBox& clip, const RunTexture& t, int dx, int dy, bool far = false);
 
 }  // namespace qv::raster

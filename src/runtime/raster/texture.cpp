@@ -13,6 +13,10 @@ namespace {
 constexpr int kMinCopy = 16;
 // Transparent gaps shorter than this are blended through rather than split off.
 constexpr int kMinSkip = 8;
+// Art smaller than this is copied from its texels: they stay in the nearer caches.
+constexpr long long kMinPackedTexels = 16384;
+// Stretches that take more than this share of the texels' bytes save too few reads.
+constexpr size_t kMaxPackedShare = 4;
 
 }  // namespace
 
@@ -21,6 +25,8 @@ void build_runs(Texture& t) {
   t.runs.clear();
   t.cover.clear();
   t.flat.reset();
+  t.packed.reset();
+  t.pack_tried = false;
   t.blended = 0;
   t.ink = {};
   for (const Rgba& p : t.px) t.blended += p.a != 0 && p.a != 255;
@@ -85,6 +91,17 @@ const Texture& flattened(const Texture& t, Rgba under) {
   t.flat = std::move(out);
   t.flat_under = under;
   return *t.flat;
+}
+
+const RunTexture* packed_copy(const Texture& t) {
+  // Texels rewritten without their runs (a scratch texture resampled again) are not these.
+  if (!t.has_runs()) return nullptr;
+  if (t.pack_tried) return t.packed != nullptr && t.packed->w == t.w && t.packed->h == t.h ? t.packed.get() : nullptr;
+  t.pack_tried = true;
+  if ((long long)t.w * t.h < kMinPackedTexels) return nullptr;
+  auto packed = std::make_shared<RunTexture>(pack_runs(t.px.data(), t.w, t.h));
+  if (packed->w == t.w && packed->bytes() * kMaxPackedShare <= t.px.size() * sizeof(Rgba)) t.packed = std::move(packed);
+  return t.packed.get();
 }
 
 Texture halve(const Texture& t) {

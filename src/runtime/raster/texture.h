@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/geometry.h"
+#include "runtime/raster/run_texture.h"
 
 namespace qv::raster {
 
@@ -38,6 +39,10 @@ struct Texture {
   // and dropped with them.
   mutable std::shared_ptr<const Texture> flat;
   mutable Rgba flat_under{};
+  // The texels as stretches (see packed_copy), made on demand like `flat` and dropped with
+  // the runs; `pack_tried` once it was looked at, made or not.
+  mutable std::shared_ptr<const RunTexture> packed;
+  mutable bool pack_tried = false;
   bool has_runs() const { return row_runs.size() == size_t(h) + 1; }
   PixelBox inked() const { return has_runs() ? ink : PixelBox{0, 0, w, h}; }
 };
@@ -52,6 +57,12 @@ bool worth_flattening(const Texture& t);
 // `t` (with runs) over the opaque colour `under`, every texel opaque, exactly as
 // blitting it onto pixels of that colour makes them. Kept with `t` until its texels change.
 const Texture& flattened(const Texture& t, Rgba under);
+
+// `t` as stretches of one texel, for a repaint of a box larger than the caches: a card's
+// face is a few flat colours, so its stretches are a small part of its texels' bytes and
+// are laid mostly by stores, without the reads a copy of the texels makes. Made the first
+// time it is asked for; nullptr when `t` is small (its copy is cheap) or not flat enough.
+const RunTexture* packed_copy(const Texture& t);
 
 // Half the size, each texel the rounded mean of the (up to) four under it.
 Texture halve(const Texture& t);
