@@ -388,11 +388,8 @@ PixelBox Canvas::pixel_bounds(size_t i) {
     case DrawCommand::Kind::OutlineRect:
       return intersected(whole_pixels(cmd.rect.left * s, cmd.rect.top * s, cmd.rect.right() * s, cmd.rect.bottom() * s),
                          padded);
-    case DrawCommand::Kind::FillBands: {
-      const Rect last = band_rect(cmd, std::min(cmd.frame, kMaxBands) - 1);
-      return intersected(whole_pixels(cmd.rect.left * s, cmd.rect.top * s, cmd.rect.right() * s, last.bottom() * s),
-                         padded);
-    }
+    case DrawCommand::Kind::FillBands:
+      return intersected(band_box(cmd), padded);
     case DrawCommand::Kind::Text:
       break;
   }
@@ -415,7 +412,11 @@ bool Canvas::finish_frame() {
     prepare_ahead();
     return false;
   }
-  if (drop_textures_) textures_ = std::make_unique<TextureCache>(textures_->budget, textures_->transition_budget);
+  if (drop_textures_) {
+    textures_ = std::make_unique<TextureCache>(textures_->budget, textures_->transition_budget);
+    shadows_.clear();
+    shadow_index_.clear();
+  }
   plan_memo_.assign(current_.size(), {});
   plate_memo_.assign(current_.size(), {});
 
@@ -577,6 +578,7 @@ void Canvas::rasterise(const PixelBox& box) {
       if (current_[i].kind == DrawCommand::Kind::ImagePlate && !intersected(current_bounds_[i], clip).empty())
         plates_.push_back(i);
   fill_background(clip);
+  shadow_ = nullptr;
   for (size_t i = 0; i < current_.size(); ++i) {
     const PixelBox part = intersected(current_bounds_[i], clip);
     if (part.empty()) continue;
@@ -588,9 +590,23 @@ void Canvas::rasterise(const PixelBox& box) {
         break;
       }
     }
+    if (i != shadow_at_ || shadow_ == nullptr) {
+      shadow_ = nullptr;
+      if (const KeptShadow* k = shadow_over(i); k != nullptr && !intersected(k->box, clip).empty()) {
+        shadow_ = k, shadow_at_ = i + 1;
+        // The half's rows under the shadow come with it, where it spans them.
+        const PixelBox cut = intersected(k->box, part);
+        if (!cut.empty() && cut.x0 == part.x0 && cut.x1 == part.x1) {
+          if (part.y0 < cut.y0) paint(i, {part.x0, part.y0, part.x1, cut.y0}, over_background_[i] != 0);
+          if (cut.y1 < part.y1) paint(i, {part.x0, cut.y1, part.x1, part.y1}, over_background_[i] != 0);
+          continue;
+        }
+      }
+    }
     paint(i, part, over_background_[i] != 0);
   }
   under_ = nullptr;
+  shadow_ = nullptr;
 }
 
 // A mostly translucent texture over the plain background is copied from a copy composited
@@ -700,18 +716,10 @@ void Canvas::paint(size_t i, const PixelBox& clip, bool over_background) {
         fill(framebuffer_, clip, cmd.rect.left * s, cmd.rect.top * s, cmd.rect.right() * s, cmd.rect.bottom() * s,
              cmd.color);
       break;
-    case DrawCommand::Kind::FillBands: {
-      if (cmd.rect.empty()) break;
-      Band bands[kMaxBands];
-      const int n = std::clamp(cmd.frame, 0, kMaxBands);
-      // The same sums as a fill_rect per band.
-      for (int k = 0; k < n; ++k) {
-        const Rect r = band_rect(cmd, k);
-        bands[k] = {r.top * s, r.bottom() * s, static_cast<uint8_t>(cmd.shader_params[size_t(k)])};
-      }
-      raster::fill_bands(framebuffer_, clip, cmd.rect.left * s, cmd.rect.right() * s, bands, n, cmd.color);
+    case DrawCommand::Kind::FillBands:
+      if (i == shadow_at_ && shadow_ != nullptr) blit_runs(framebuffer_, clip, *shadow_->packed, shadow_->box.x0, shadow_->box.y0);
+      else paint_bands(cmd, clip);
       break;
-    }
     case DrawCommand::Kind::OutlineRect: {
       if (cmd.rect.empty()) break;
       const double l = cmd.rect.left * s, t = cmd.rect.top * s, r = cmd.rect.right() * s, b = cmd.rect.bottom() * s;
@@ -732,6 +740,123 @@ void Canvas::paint(size_t i, const PixelBox& clip, bool over_background) {
       paint_text(cmd, clip);
       break;
   }
+}
+
+void Canvas::paint_bands(const DrawCommand& cmd, const PixelBox& clip) {
+  if (cmd.rect.empty()) return;
+  const double s = render_scale_;
+  Band bands[kMaxBands];
+  const int n = std::clamp(cmd.frame, 0, kMaxBands);
+  // The same sums as a fill_rect per band.
+  for (int k = 0; k < n; ++k) {
+    const Rect r = band_rect(cmd, k);
+    bands[k] = {r.top * s, r.bottom() * s, static_cast<uint8_t>(cmd.shader_params[size_t(k)])};
+  }
+  raster::fill_bands(framebuffer_, clip, cmd.rect.left * s, cmd.rect.right() * s, bands, n, cmd.color);
+}
+
+PixelBox Canvas::band_box(const DrawCommand& cmd) const {
+  const double s = render_scale_;
+  const Rect last = band_rect(cmd, std::min(cmd.frame, kMaxBands) - 1);
+  return intersected(whole_pixels(cmd.rect.left * s, cmd.rect.top * s, cmd.rect.right() * s, last.bottom() * s),
+                     {0, 0, framebuffer_.width, framebuffer_.height});
+}
+
+uint64_t Canvas::shadow_key(const BlitPlan& plan, const DrawCommand& bands) const {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  auto bits = [](double d) {
+    uint64_t u;
+    std::memcpy(&u, &d, sizeof u);
+    return u;
+  };
+  mix(reinterpret_cast<uintptr_t>(plan.tex)), mix(plan.tex->serial), mix(uint32_t(plan.dx)), mix(uint32_t(plan.dy));
+  mix(uint32_t(plan.src.x0)), mix(uint32_t(plan.src.y0)), mix(uint32_t(plan.src.x1)), mix(uint32_t(plan.src.y1));
+  mix(bits(bands.rect.left)), mix(bits(bands.rect.top)), mix(bits(bands.rect.w)), mix(bits(bands.rect.h));
+  mix(uint32_t(bands.frame)), mix(background_);
+  for (int k = 0; k < std::clamp(bands.frame, 0, kMaxBands); ++k) mix(uint32_t(bands.shader_params[size_t(k)]));
+  return h;
+}
+
+Canvas::KeptShadow* Canvas::find_shadow(const BlitPlan& plan, const DrawCommand& bands) {
+  const auto at = shadow_index_.find(shadow_key(plan, bands));
+  if (at == shadow_index_.end()) return nullptr;
+  KeptShadow& k = shadows_[at->second];
+  // The whole key, not its hash alone.
+  if (k.tex == plan.tex && k.serial == plan.tex->serial && k.dx == plan.dx && k.dy == plan.dy && k.src == plan.src &&
+      k.under == background_ && k.bands == bands)
+    return &k;
+  return nullptr;
+}
+
+namespace {
+
+bool holds(const PixelBox& outer, const PixelBox& inner) {
+  return outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && inner.x1 <= outer.x1 && inner.y1 <= outer.y1;
+}
+
+}  // namespace
+
+void Canvas::keep_shadow(const DrawCommand& image, const DrawCommand& bands) {
+  if (bands.rect.empty() || bands.frame <= 0 || !modulation(image.tint, image.alpha).identity()) return;
+  BlitPlan plan;
+  if (!plan_blit(image, plan) || !plan.tex->has_runs()) return;
+  const PixelBox box = band_box(bands);
+  const PixelBox ink = intersected(plan.src, plan.tex->inked());
+  if (box.empty() || !holds({plan.dx + ink.x0, plan.dy + ink.y0, plan.dx + ink.x1, plan.dy + ink.y1}, box)) return;
+  if (find_shadow(plan, bands) != nullptr) return;
+  // Laid on the framebuffer itself, where the frame will lay them, so that every sum is
+  // the frame's own: the background, the half's texels, then the bands. What was there is
+  // put back before the frame is shown.
+  const int w = box.x1 - box.x0, h = box.y1 - box.y0;
+  Bitmap saved(w, h), laid(w, h);
+  auto rows = [&](Bitmap& to, bool out) {
+    for (int y = 0; y < h; ++y) {
+      Rgba* const fb = framebuffer_.pixels.data() + size_t(box.y0 + y) * framebuffer_.width + box.x0;
+      Rgba* const b = to.pixels.data() + size_t(y) * w;
+      if (out) std::memcpy(static_cast<void*>(b), fb, size_t(w) * sizeof(Rgba));
+      else std::memcpy(static_cast<void*>(fb), b, size_t(w) * sizeof(Rgba));
+    }
+  };
+  rows(saved, true);
+  const Rgba bg = rgba_from_bgr24(background_);
+  for (int y = box.y0; y < box.y1; ++y)
+    std::fill_n(framebuffer_.pixels.data() + size_t(y) * framebuffer_.width + box.x0, w, bg);
+  blit(framebuffer_, box, *plan.tex, plan.src, plan.dx, plan.dy, Modulation{});
+  paint_bands(bands, box);
+  rows(laid, true);
+  rows(saved, false);
+  KeptShadow k{plan.tex, plan.tex->serial, plan.dx, plan.dy, plan.src, box, bands, background_, textures_->frame,
+               shadow_key(plan, bands), std::make_shared<const RunTexture>(pack_runs(laid))};
+  if (k.packed->w != w) return;
+  size_t at = shadows_.size();
+  if (at < kMaxShadows) {
+    shadows_.push_back(std::move(k));
+  } else {
+    at = size_t(std::min_element(shadows_.begin(), shadows_.end(),
+                                 [](const KeptShadow& a, const KeptShadow& b) { return a.seen < b.seen; }) -
+                shadows_.begin());
+    if (const auto old = shadow_index_.find(shadows_[at].key); old != shadow_index_.end() && old->second == at)
+      shadow_index_.erase(old);
+    shadows_[at] = std::move(k);
+  }
+  shadow_index_[shadows_[at].key] = at;
+}
+
+const Canvas::KeptShadow* Canvas::shadow_over(size_t i) {
+  if (!keep_plates_ || shadows_.empty() || i + 1 >= current_.size() || over_background_[i] == 0) return nullptr;
+  const DrawCommand& bands = current_[i + 1];
+  const DrawCommand& image = current_[i];
+  if (bands.kind != DrawCommand::Kind::FillBands || !is_image_draw(image) ||
+      !modulation(image.tint, image.alpha).identity())
+    return nullptr;
+  BlitPlan plan;
+  if (!planned(i, plan)) return nullptr;
+  KeptShadow* k = find_shadow(plan, bands);
+  // The bands' bounds as this frame measured them, within the half's ink.
+  if (k == nullptr || !(k->box == current_bounds_[i + 1]) || !holds(current_bounds_[i], k->box)) return nullptr;
+  k->seen = textures_->frame;
+  return k;
 }
 
 void Canvas::paint_image(size_t i, const PixelBox& clip, bool over_background) {
@@ -867,10 +992,13 @@ bool Canvas::paint_scaled(const DrawCommand& cmd, const PixelBox& clip) {
 }
 
 void Canvas::prepare_ahead() {
-  for (const DrawCommand& cmd : ahead_) {
+  for (size_t i = 0; i < ahead_.size(); ++i) {
+    const DrawCommand& cmd = ahead_[i];
     if (is_image_draw(cmd)) {
       BlitPlan plan;
       plan_blit(cmd, plan);
+      if (keep_plates_ && i + 1 < ahead_.size() && ahead_[i + 1].kind == DrawCommand::Kind::FillBands)
+        keep_shadow(cmd, ahead_[i + 1]);
     } else if (cmd.kind == DrawCommand::Kind::ImagePlate && keep_plates_ && drawable_frame(cmd) && !cmd.src.empty()) {
       int x0, y0;
       plate_copy(cmd, x0, y0);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -181,7 +182,8 @@ class Canvas {
   // picture lost to the frontend (a new window surface, say) while the art is unchanged.
   void repaint_all() { force_full_ = true; }
 
-  // Perspective plates are kept as copies (on by default); off, each is drawn directly.
+  // A fold's frames are kept as copies (on by default): its perspective plates, and its
+  // shadow over the card half under it; off, each is drawn directly.
   void keep_plates(bool on) { keep_plates_ = on; }
   // Large repaints lay flat art from stretches of one texel (on by default); off, from its
   // texels, as smaller repaints do.
@@ -229,6 +231,43 @@ class Canvas {
   const raster::RunTexture* kept_plate(size_t i, int& x0, int& y0, bool build = true);
   void prepare_ahead();
   void paint_text(const DrawCommand& cmd, const PixelBox& clip);
+  void paint_bands(const DrawCommand& cmd, const PixelBox& clip);
+  // The pixels a FillBands command lays (as pixel_bounds gives them).
+  PixelBox band_box(const DrawCommand& cmd) const;
+
+  // A fold's shadow is a few bands of black over the card half just drawn, the same on
+  // every turn: kept as the pixels the two lay together (all opaque, mostly flat rows), it
+  // is one blit of stretches, and the half's rows under it are not copied first. Keyed by
+  // the half's texture (its address and serial), where it lands, the bands' command and
+  // the background; made ahead, in idle frames, and only used where the half has nothing
+  // drawn under it.
+  struct KeptShadow {
+    const raster::Texture* tex = nullptr;
+    uint64_t serial = 0;
+    int dx = 0, dy = 0;
+    PixelBox src, box;
+    DrawCommand bands;
+    uint32_t under = 0;
+    uint64_t seen = 0;
+    uint64_t key = 0;  // shadow_key of it
+    std::shared_ptr<const raster::RunTexture> packed;
+  };
+  // Every turn of the digits of a clock with seconds (a few hundred of a few KiB: a fold
+  // has a dozen steps with a shadow); the least recently drawn goes first.
+  static constexpr size_t kMaxShadows = 1024;
+  std::vector<KeptShadow> shadows_;
+  std::unordered_map<uint64_t, size_t> shadow_index_;  // by shadow_key
+  uint64_t shadow_key(const BlitPlan& plan, const DrawCommand& bands) const;
+  KeptShadow* find_shadow(const BlitPlan& plan, const DrawCommand& bands);
+  // Lays the draw `image` and the bands over it as a frame would, keeps the pixels, and puts
+  // back what was there.
+  void keep_shadow(const DrawCommand& image, const DrawCommand& bands);
+  // The kept shadow of the FillBands command after current_[i] over it, when current_[i]
+  // lies on the background alone within the box and the bands within its ink.
+  const KeptShadow* shadow_over(size_t i);
+  // Of the box being rasterised: the FillBands command laid from a kept shadow, and that one.
+  size_t shadow_at_ = 0;
+  const KeptShadow* shadow_ = nullptr;
   // Of current_[i]; builds the textures and plate copies the draw is painted from, to see
   // what it inks.
   PixelBox pixel_bounds(size_t i);

@@ -532,6 +532,53 @@ TEST(CanvasDiff, LargeRepaintsFromStretchesLayWhatTheTexelsLay) {
   }
 }
 
+// A fold's shadow kept ahead (the bands over the card half under them) lays exactly what
+// the bands lay over the half, at fractional band edges and card places, at several
+// scales; a half with a draw under it, which the kept pixels never saw, is drawn directly.
+TEST(CanvasDiff, KeptShadowsLayWhatTheBandsLayOverTheHalf) {
+  std::mt19937 rng(7);
+  auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+  for (double scale : {1.0, 1.5, 2.0}) {
+    auto card = make_set(80, 120, scale, 0, 0, [](double x, double y) {
+      const double edge = std::min({x, 80 - x, y, 120 - y});  // antialiased sides, a digit's stroke
+      const auto a = uint8_t(std::clamp(edge * 200.0, 0.0, 255.0));
+      const bool stroke = std::abs(x - 40) < 6 && y > 20 && y < 100;
+      const Rgba c = stroke ? Rgba{230, 230, 220, 255} : Rgba{40, 44, 52, 255};
+      return Rgba{uint8_t(c.r * a / 255), uint8_t(c.g * a / 255), uint8_t(c.b * a / 255), a};
+    });
+    for (int trial = 0; trial < 12; ++trial) {
+      const double x = 200 + std::round(uniform(0, 40)) + (trial % 3) * 0.5 / scale, y = 150 + std::round(uniform(0, 30));
+      const double top = y + 60 + uniform(0, 8), band = uniform(0.2, 2.5);
+      const int count = 4 + trial % 9;
+      uint8_t alphas[12];
+      for (int k = 0; k < count; ++k) alphas[k] = uint8_t(rng() % 256);
+      const bool under = trial % 4 == 3;  // a fill under the half's translucent edge
+      SCOPED_TRACE(testing::Message() << "scale " << scale << " trial " << trial);
+      auto fold = [&](Canvas& cv) {
+        cv.draw_image_part(card.get(), 0, {0, 60, 80, 60}, x, y + 60);
+        cv.fill_bands({x, top, 80, band}, count, {0, 0, 0, 0}, alphas);
+      };
+      Canvas kept(scale), direct(scale);
+      direct.keep_plates(false);
+      for (Canvas* cv : {&kept, &direct}) {
+        cv->set_background(0x203040);
+        frame(*cv, [&](Canvas& c) {
+          c.draw_image(card.get(), 0, x, y);
+          c.begin_ahead();
+          fold(c);
+          c.end_ahead();
+        });
+        frame(*cv, [&](Canvas& c) {
+          if (under) c.fill_rect({x - 2, top, 6, 20}, kRed);
+          c.draw_image_part(card.get(), 0, {0, 0, 80, 60}, x, y);
+          fold(c);
+        });
+      }
+      ASSERT_EQ(kept.pixels().pixels, direct.pixels().pixels);
+    }
+  }
+}
+
 // Damage is the pixels each draw lays, not a padded box: each kind moved alone by quarters
 // of a pixel (halves land on the rounding's edge), at several scales, with plates kept and
 // drawn directly, matches a full repaint.

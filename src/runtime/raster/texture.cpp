@@ -1,6 +1,7 @@
 #include "runtime/raster/texture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "runtime/raster/blend.h"
@@ -21,6 +22,8 @@ constexpr size_t kMaxPackedShare = 4;
 }  // namespace
 
 void build_runs(Texture& t) {
+  static std::atomic<uint64_t> serials{0};
+  t.serial = ++serials;
   t.row_runs.assign(1, 0);
   t.runs.clear();
   t.cover.clear();

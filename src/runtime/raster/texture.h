@@ -43,6 +43,9 @@ struct Texture {
   // the runs; `pack_tried` once it was looked at, made or not.
   mutable std::shared_ptr<const RunTexture> packed;
   mutable bool pack_tried = false;
+  // New with each build of the runs: with the address, which texels a copy made from them
+  // was made of (0: none built yet).
+  uint64_t serial = 0;
   bool has_runs() const { return row_runs.size() == size_t(h) + 1; }
   PixelBox inked() const { return has_runs() ? ink : PixelBox{0, 0, w, h}; }
 };
