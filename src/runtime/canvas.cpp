@@ -590,17 +590,15 @@ void Canvas::rasterise(const PixelBox& box) {
         break;
       }
     }
-    if (i != shadow_at_ || shadow_ == nullptr) {
-      shadow_ = nullptr;
-      if (const KeptShadow* k = shadow_over(i); k != nullptr && !intersected(k->box, clip).empty()) {
-        shadow_ = k, shadow_at_ = i + 1;
-        // The half's rows under the shadow come with it, where it spans them.
-        const PixelBox cut = intersected(k->box, part);
-        if (!cut.empty() && cut.x0 == part.x0 && cut.x1 == part.x1) {
-          if (part.y0 < cut.y0) paint(i, {part.x0, part.y0, part.x1, cut.y0}, over_background_[i] != 0);
-          if (cut.y1 < part.y1) paint(i, {part.x0, cut.y1, part.x1, part.y1}, over_background_[i] != 0);
-          continue;
-        }
+    // (A FillBands command is no half: the one a kept shadow stands for keeps it.)
+    if (const KeptShadow* k = shadow_over(i); k != nullptr && !intersected(k->box, clip).empty()) {
+      shadow_ = k, shadow_at_ = i + 1;
+      // The half's rows under the shadow come with it, where it spans them.
+      const PixelBox cut = intersected(k->box, part);
+      if (!cut.empty() && cut.x0 == part.x0 && cut.x1 == part.x1) {
+        if (part.y0 < cut.y0) paint(i, {part.x0, part.y0, part.x1, cut.y0}, over_background_[i] != 0);
+        if (cut.y1 < part.y1) paint(i, {part.x0, cut.y1, part.x1, part.y1}, over_background_[i] != 0);
+        continue;
       }
     }
     paint(i, part, over_background_[i] != 0);
@@ -778,8 +776,8 @@ uint64_t Canvas::shadow_key(const BlitPlan& plan, const DrawCommand& bands) cons
   return h;
 }
 
-Canvas::KeptShadow* Canvas::find_shadow(const BlitPlan& plan, const DrawCommand& bands) {
-  const auto at = shadow_index_.find(shadow_key(plan, bands));
+Canvas::KeptShadow* Canvas::find_shadow(const BlitPlan& plan, const DrawCommand& bands, uint64_t key) {
+  const auto at = shadow_index_.find(key);
   if (at == shadow_index_.end()) return nullptr;
   KeptShadow& k = shadows_[at->second];
   // The whole key, not its hash alone.
@@ -797,14 +795,15 @@ bool holds(const PixelBox& outer, const PixelBox& inner) {
 
 }  // namespace
 
-void Canvas::keep_shadow(const DrawCommand& image, const DrawCommand& bands) {
-  if (bands.rect.empty() || bands.frame <= 0 || !modulation(image.tint, image.alpha).identity()) return;
-  BlitPlan plan;
-  if (!plan_blit(image, plan) || !plan.tex->has_runs()) return;
+void Canvas::keep_shadow(const DrawCommand& image, const BlitPlan& plan, const DrawCommand& bands) {
+  if (bands.rect.empty() || bands.frame <= 0 || !modulation(image.tint, image.alpha).identity() ||
+      !plan.tex->has_runs())
+    return;
   const PixelBox box = band_box(bands);
   const PixelBox ink = intersected(plan.src, plan.tex->inked());
   if (box.empty() || !holds({plan.dx + ink.x0, plan.dy + ink.y0, plan.dx + ink.x1, plan.dy + ink.y1}, box)) return;
-  if (find_shadow(plan, bands) != nullptr) return;
+  const uint64_t key = shadow_key(plan, bands);
+  if (find_shadow(plan, bands, key) != nullptr) return;
   // Laid on the framebuffer itself, where the frame will lay them, so that every sum is
   // the frame's own: the background, the half's texels, then the bands. What was there is
   // put back before the frame is shown.
@@ -827,7 +826,7 @@ void Canvas::keep_shadow(const DrawCommand& image, const DrawCommand& bands) {
   rows(laid, true);
   rows(saved, false);
   KeptShadow k{plan.tex, plan.tex->serial, plan.dx, plan.dy, plan.src, box, bands, background_, textures_->frame,
-               shadow_key(plan, bands), std::make_shared<const RunTexture>(pack_runs(laid))};
+               key, std::make_shared<const RunTexture>(pack_runs(laid))};
   if (k.packed->w != w) return;
   size_t at = shadows_.size();
   if (at < kMaxShadows) {
@@ -852,7 +851,7 @@ const Canvas::KeptShadow* Canvas::shadow_over(size_t i) {
     return nullptr;
   BlitPlan plan;
   if (!planned(i, plan)) return nullptr;
-  KeptShadow* k = find_shadow(plan, bands);
+  KeptShadow* k = find_shadow(plan, bands, shadow_key(plan, bands));
   // The bands' bounds as this frame measured them, within the half's ink.
   if (k == nullptr || !(k->box == current_bounds_[i + 1]) || !holds(current_bounds_[i], k->box)) return nullptr;
   k->seen = textures_->frame;
@@ -996,9 +995,9 @@ void Canvas::prepare_ahead() {
     const DrawCommand& cmd = ahead_[i];
     if (is_image_draw(cmd)) {
       BlitPlan plan;
-      plan_blit(cmd, plan);
-      if (keep_plates_ && i + 1 < ahead_.size() && ahead_[i + 1].kind == DrawCommand::Kind::FillBands)
-        keep_shadow(cmd, ahead_[i + 1]);
+      if (plan_blit(cmd, plan) && keep_plates_ && i + 1 < ahead_.size() &&
+          ahead_[i + 1].kind == DrawCommand::Kind::FillBands)
+        keep_shadow(cmd, plan, ahead_[i + 1]);
     } else if (cmd.kind == DrawCommand::Kind::ImagePlate && keep_plates_ && drawable_frame(cmd) && !cmd.src.empty()) {
       int x0, y0;
       plate_copy(cmd, x0, y0);

@@ -258,10 +258,10 @@ class Canvas {
   std::vector<KeptShadow> shadows_;
   std::unordered_map<uint64_t, size_t> shadow_index_;  // by shadow_key
   uint64_t shadow_key(const BlitPlan& plan, const DrawCommand& bands) const;
-  KeptShadow* find_shadow(const BlitPlan& plan, const DrawCommand& bands);
-  // Lays the draw `image` and the bands over it as a frame would, keeps the pixels, and puts
-  // back what was there.
-  void keep_shadow(const DrawCommand& image, const DrawCommand& bands);
+  KeptShadow* find_shadow(const BlitPlan& plan, const DrawCommand& bands, uint64_t key);
+  // Lays the draw `image` (planned as `plan`) and the bands over it as a frame would, keeps
+  // the pixels, and puts back what was there.
+  void keep_shadow(const DrawCommand& image, const BlitPlan& plan, const DrawCommand& bands);
   // The kept shadow of the FillBands command after current_[i] over it, when current_[i]
   // lies on the background alone within the box and the bands within its ink.
   const KeptShadow* shadow_over(size_t i);

@@ -99,7 +99,7 @@ const Texture& flattened(const Texture& t, Rgba under) {
 const RunTexture* packed_copy(const Texture& t) {
   // Texels rewritten without their runs (a scratch texture resampled again) are not these.
   if (!t.has_runs()) return nullptr;
-  if (t.pack_tried) return t.packed != nullptr && t.packed->w == t.w && t.packed->h == t.h ? t.packed.get() : nullptr;
+  if (t.pack_tried) return t.packed.get();
   t.pack_tried = true;
   if ((long long)t.w * t.h < kMinPackedTexels) return nullptr;
   auto packed = std::make_shared<RunTexture>(pack_runs(t.px.data(), t.w, t.h));
