@@ -2,6 +2,7 @@
 // of logical size w x h holds (w * scale) x (h * scale) pixels.
 #pragma once
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -24,6 +25,12 @@ struct Bitmap {
   const Rgba& at(int x, int y) const { return pixels[size_t(y) * width + x]; }
 };
 
+// How many image sets have gone so far. A set made after one goes may take its address
+// (and its frames their pixels' addresses): what is known of a set by its address holds
+// while this count does.
+inline std::atomic<uint64_t> image_sets_gone_count{0};
+inline uint64_t image_sets_gone() { return image_sets_gone_count.load(std::memory_order_relaxed); }
+
 // One image set: frames of equal size that share an origin (the point placed at the
 // component's position), all in logical units.
 struct ImageSet {
@@ -38,6 +45,13 @@ struct ImageSet {
   // cards of a kind) share one map. Empty: fully lit.
   using LightMap = std::shared_ptr<const std::vector<uint8_t>>;
   std::vector<LightMap> light;
+  // Counts the set's going (image_sets_gone); copied and moved as nothing.
+  struct GoneMark {
+    GoneMark() = default;
+    GoneMark(const GoneMark&) {}
+    GoneMark& operator=(const GoneMark&) { return *this; }
+    ~GoneMark() { image_sets_gone_count.fetch_add(1, std::memory_order_relaxed); }
+  } gone_mark;
   int frame_count() const { return static_cast<int>(frames.size()); }
   const uint8_t* light_of(int frame) const {
     const size_t f = static_cast<size_t>(frame);

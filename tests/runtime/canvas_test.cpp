@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <new>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "runtime/font.h"
 #include "runtime/png.h"
@@ -188,6 +191,33 @@ Rgba count_shading(Rgba texel, const float*) {
   ++g_shaded;
   return texel;
 }
+// The cache knows art by address and keeps what it learnt of it across frames: a set made
+// where a gone one was, its texels where the gone one's were, is drawn with its own texels.
+TEST(CanvasImage, ArtMadeWhereGoneArtWasIsDrawnAsItIs) {
+  Canvas c(1);
+  c.set_background(kWhiteBg);
+  alignas(ImageSet) unsigned char room[sizeof(ImageSet)];
+  ImageSet* red = new (room) ImageSet(*solid(4, 4, kRed));
+  c.begin_frame();
+  c.draw_image(red, 0, 0, 0);
+  c.finish_frame();
+  EXPECT_COLOR(c.pixels().at(1, 1), kRed);
+
+  std::vector<Rgba> texels = std::move(red->frames[0].pixels);
+  const Rgba* const at = texels.data();
+  red->~ImageSet();
+  std::fill(texels.begin(), texels.end(), kBlue);
+  ImageSet* blue = new (room) ImageSet(*solid(4, 4, kBlue));
+  blue->frames[0].pixels = std::move(texels);
+  ASSERT_EQ(static_cast<void*>(blue), static_cast<void*>(red));
+  ASSERT_EQ(blue->frames[0].pixels.data(), at);
+  c.begin_frame();
+  c.draw_image(blue, 0, 10, 0);  // moved, so drawn anew
+  c.finish_frame();
+  EXPECT_COLOR(c.pixels().at(11, 1), kBlue);
+  blue->~ImageSet();
+}
+
 TEST(CanvasImage, ArtOffTheScreenIsNotShaded) {
   Canvas c(1.0);
   c.register_shader({"count", {}, &count_shading});

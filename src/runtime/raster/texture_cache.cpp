@@ -232,11 +232,12 @@ const Texture& TextureCache::get(const ImageSet& set, int frame_index, const Sha
 }
 
 uint64_t TextureCache::print_of(const Bitmap& b) {
+  const uint64_t gone = image_sets_gone();
   for (const PrintMemo& p : prints)
-    if (p.frame == frame && p.source == b.pixels.data() && p.w == b.width && p.h == b.height) return p.print;
+    if (p.gone == gone && p.source == b.pixels.data() && p.w == b.width && p.h == b.height) return p.print;
   PrintMemo& p = prints[next_print];
   next_print = (next_print + 1) % prints.size();
-  p = {frame, b.pixels.data(), b.width, b.height, fingerprint(b)};
+  p = {gone, b.pixels.data(), b.width, b.height, fingerprint(b)};
   return p.print;
 }
 

@@ -200,17 +200,18 @@ struct TextureCache {
   ShadeMemo memo;
 
  private:
-  // The fingerprint of a frame of art, worked out once in a frame (its texels are not
-  // drawn into while the canvas finishes one): a flip looks up a card's copies and plates
-  // several times in each.
+  // The fingerprint of a frame of art, worked out again only once an image set has gone
+  // (a new one may have taken its place): whoever edits drawn art in place says so by
+  // Canvas::invalidate, which empties the cache. Read afresh in every frame, the art's
+  // scattered texels came from memory in a turn's first frame, a minute after the last.
   uint64_t print_of(const Bitmap& b);
   struct PrintMemo {
-    uint64_t frame = ~uint64_t{0};
+    uint64_t gone = ~uint64_t{0};  // image_sets_gone() when worked out
     const Rgba* source = nullptr;
     int w = 0, h = 0;
     uint64_t print = 0;
   };
-  std::array<PrintMemo, 8> prints{};
+  std::array<PrintMemo, 16> prints{};
   size_t next_print = 0;
   void erase_plate(size_t i);
   // Whether draws at this scale have been seen in two frames running.
