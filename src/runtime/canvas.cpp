@@ -246,9 +246,11 @@ ShaderParam Canvas::shader_param(const ShaderProgram* p, const std::string& name
 
 void Canvas::set_shader(const ShaderProgram* p) { active_shader_ = p; }
 
+// Every digit sets its shading each frame: one copy, not a checked store per float.
 void Canvas::set_shader_param(const ShaderParam& h, const float* v, int n) {
-  if (!h.valid() || v == nullptr) return;
-  for (int i = 0; i < n && i < h.length && h.offset + i < kMaxShaderFloats; ++i) active_params_[h.offset + i] = v[i];
+  if (!h.valid() || v == nullptr || h.offset >= kMaxShaderFloats) return;
+  const int count = std::min({n, h.length, kMaxShaderFloats - h.offset});
+  if (count > 0) std::memcpy(active_params_.data() + h.offset, v, size_t(count) * sizeof(float));
 }
 
 void Canvas::begin_frame() { current_.clear(); }
