@@ -51,7 +51,8 @@ struct ImageSet {
     GoneMark(const GoneMark&) {}
     GoneMark& operator=(const GoneMark&) { return *this; }
     ~GoneMark() { image_sets_gone_count.fetch_add(1, std::memory_order_relaxed); }
-  } gone_mark;
+  };
+  [[no_unique_address]] GoneMark gone_mark;
   int frame_count() const { return static_cast<int>(frames.size()); }
   const uint8_t* light_of(int frame) const {
     const size_t f = static_cast<size_t>(frame);
