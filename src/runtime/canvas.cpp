@@ -375,7 +375,7 @@ PixelBox Canvas::pixel_bounds(size_t i) {
       BlitPlan plan;
       if (!planned(i, plan)) return padded;
       const PixelBox ink = intersected(plan.src, plan.tex->inked());
-      return intersected({plan.dx + ink.x0, plan.dy + ink.y0, plan.dx + ink.x1, plan.dy + ink.y1}, padded);
+      return intersected(plan.placed(ink), padded);
     }
     case DrawCommand::Kind::ImagePlate: {
       const PixelBox whole = intersected(box_of(trapezoid_bounds(plate_trapezoid(cmd, s))), padded);
@@ -542,10 +542,7 @@ bool Canvas::same_blit(size_t i, const DrawCommand& old, PixelBox& shared) {
   if (!planned(i, now) || !plan_blit(old, before) || now.tex != before.tex || now.dx != before.dx ||
       now.dy != before.dy)
     return false;
-  auto placed = [](const BlitPlan& p) {
-    return PixelBox{p.dx + p.src.x0, p.dy + p.src.y0, p.dx + p.src.x1, p.dy + p.src.y1};
-  };
-  shared = intersected(placed(now), placed(before));
+  shared = intersected(now.placed(now.src), before.placed(before.src));
   return !shared.empty();
 }
 
@@ -630,10 +627,9 @@ void Canvas::fill_background(const PixelBox& clip) {
     BlitPlan plan;
     if (part.empty() || !planned(i, plan) || !plan.tex->has_runs()) continue;
     const Texture& t = blit_source(plan, over_background_[i] != 0);
-    const PixelBox dst =
-        intersected({plan.dx + plan.src.x0, plan.dy + plan.src.y0, plan.dx + plan.src.x1, plan.dy + plan.src.y1}, part);
+    const PixelBox dst = intersected(plan.placed(plan.src), part);
     for (const Texture::Cover& c : t.cover) {
-      const PixelBox b = intersected({plan.dx + c.x0, plan.dy + c.y0, plan.dx + c.x1, plan.dy + c.y1}, dst);
+      const PixelBox b = intersected(plan.placed({c.x0, c.y0, c.x1, c.y1}), dst);
       if (!b.empty()) covered_.push_back(b);
     }
   }
@@ -803,7 +799,7 @@ void Canvas::keep_shadow(const DrawCommand& image, const BlitPlan& plan, const D
     return;
   const PixelBox box = band_box(bands);
   const PixelBox ink = intersected(plan.src, plan.tex->inked());
-  if (box.empty() || !holds({plan.dx + ink.x0, plan.dy + ink.y0, plan.dx + ink.x1, plan.dy + ink.y1}, box)) return;
+  if (box.empty() || !holds(plan.placed(ink), box)) return;
   const uint64_t key = shadow_key(plan, bands);
   if (find_shadow(plan, bands, key) != nullptr) return;
   // Laid on the framebuffer itself, where the frame will lay them, so that every sum is
@@ -888,8 +884,7 @@ void Canvas::paint_image(size_t i, const PixelBox& clip, bool over_background) {
       const RunTexture* packed = packed_copy(src);
       if (packed != nullptr && clip.x0 <= plan.dx + std::max(packed->ink.x0, plan.src.x0) &&
           plan.dx + std::min(packed->ink.x1, plan.src.x1) <= clip.x1) {
-        const PixelBox placed{plan.dx + plan.src.x0, plan.dy + plan.src.y0, plan.dx + plan.src.x1, plan.dy + plan.src.y1};
-        blit_runs(framebuffer_, intersected(placed, clip), *packed, plan.dx, plan.dy, far_);
+        blit_runs(framebuffer_, intersected(plan.placed(plan.src), clip), *packed, plan.dx, plan.dy, far_);
         return;
       }
     }

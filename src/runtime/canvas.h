@@ -198,6 +198,8 @@ class Canvas {
     const raster::Texture* tex = nullptr;
     PixelBox src;
     int dx = 0, dy = 0;
+    // Texels `b` of the texture as the pixels they land on.
+    PixelBox placed(const PixelBox& b) const { return {dx + b.x0, dy + b.y0, dx + b.x1, dy + b.y1}; }
   };
   // Pairs the changed draws of the two lists that lay the same texels (shared_now_ and
   // shared_before_), between the unchanged `prefix` and `suffix` (kept_ up to `middle`).
