@@ -666,6 +666,7 @@ void Canvas::fill_background(const PixelBox& clip) {
     }
     pending_n = 0;
   };
+  const bool joins = clip.x0 == 0 && clip.x1 == framebuffer_.width;
   active_.clear();
   size_t next = 0;
   for (int y = clip.y0; y < clip.y1;) {
@@ -685,6 +686,14 @@ void Canvas::fill_background(const PixelBox& clip) {
     if (clip.x1 > x) gaps_.emplace_back(x, clip.x1);
     for (; y < until; ++y) {
       Rgba* const row = framebuffer_.pixels.data() + size_t(y) * framebuffer_.width;
+      if (!joins) {
+        // Narrower than the framebuffer: no gap meets the next row's.
+        for (const auto& [from, to] : gaps_) {
+          pending = row + from, pending_n = size_t(to - from);
+          flush();
+        }
+        continue;
+      }
       for (const auto& [from, to] : gaps_) {
         Rgba* const at = row + from;
         if (pending_n > 0 && pending + pending_n != at) flush();

@@ -39,13 +39,13 @@ struct PixelBox {
   bool operator==(const PixelBox&) const = default;
 };
 
-inline PixelBox united(const PixelBox& a, const PixelBox& b) {
+[[gnu::always_inline]] inline PixelBox united(const PixelBox& a, const PixelBox& b) {
   if (a.empty()) return b;
   if (b.empty()) return a;
   return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
-inline PixelBox intersected(const PixelBox& a, const PixelBox& b) {
+[[gnu::always_inline]] inline PixelBox intersected(const PixelBox& a, const PixelBox& b) {
   const PixelBox r{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
   return r.empty() ? PixelBox{} : r;
 }

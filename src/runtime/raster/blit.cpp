@@ -108,36 +108,62 @@ void blit_rows(Bitmap& fb, const PixelBox& dst, const Texture& tex, int dx, int 
   const Texture::Cover* cover = tex.cover.data();
   const Texture::Cover* const cover_end = kModulate || !tex.has_runs() ? cover : cover + tex.cover.size();
   const int sx0 = dst.x0 - dx, sx1 = dst.x1 - dx;
-  for (int y = dst.y0; y < dst.y1; ++y) {
-    const int ty = y - dy;
-    while (cover != cover_end && cover->y1 <= ty) ++cover;
-    const bool spanned = cover != cover_end && cover->y0 <= ty && cover->x0 <= sx0 && sx1 <= cover->x1;
-    // With no holes, the run of such rows that one cover box holds is one rectangle.
-    if (spanned && holes == nullptr) {
-      const int y1 = std::min(dst.y1, cover->y1 + dy);
-      copy_rows(fb, tex, y, y1, dst.x0, dst.x1, dx, dy, dst.y1, ahead);
-      y = y1 - 1;
+  // The rows and columns where a hole may be, within the destination.
+  int hy0 = dst.y1, hy1 = dst.y1, hx0 = 0, hx1 = 0;
+  if (holes != nullptr) {
+    hx0 = std::max(dst.x0, holes->within.x0), hx1 = std::min(dst.x1, holes->within.x1);
+    if (hx0 < hx1) hy0 = std::max(dst.y0, holes->within.y0), hy1 = std::max(hy0, std::min(dst.y1, holes->within.y1));
+  }
+  for (int y = dst.y0; y < dst.y1;) {
+    // Rows [y, until) share their cover box (or its absence) and lie all within or all
+    // outside the holes' rows: what the rows have in common is decided once for them.
+    const int first = y - dy;
+    while (cover != cover_end && cover->y1 <= first) ++cover;
+    bool spanned = false;
+    int until = dst.y1;
+    if (cover != cover_end) {
+      if (cover->y0 <= first) spanned = cover->x0 <= sx0 && sx1 <= cover->x1, until = std::min(until, cover->y1 + dy);
+      else until = std::min(until, cover->y0 + dy);
+    }
+    const bool holed = y >= hy0 && y < hy1;
+    until = std::min(until, y < hy0 ? hy0 : holed ? hy1 : dst.y1);
+    if (spanned && !holed) {
+      copy_rows(fb, tex, y, until, dst.x0, dst.x1, dx, dy, dst.y1, ahead);
+      y = until;
       continue;
     }
-    Rgba* const row = fb.pixels.data() + size_t(y) * fb.width;
-    if (ahead && y + kRowsAhead < dst.y1)
-      ask_ahead(tex.px.data() + size_t(ty + kRowsAhead) * tex.w + sx0, row + size_t(kRowsAhead) * fb.width + dst.x0,
-                row_bytes);
-    int h0 = dst.x1, h1 = dst.x1;
-    if (holes != nullptr && y >= holes->within.y0 && y < holes->within.y1) {
-      const RunTexture::Span& sp = holes->span[y - holes->dy];
-      h0 = std::max({dst.x0, holes->within.x0, holes->dx + sp.x0});
-      h1 = std::min({dst.x1, holes->within.x1, holes->dx + sp.x1});
-      if (h0 >= h1) h0 = h1 = dst.x1;
-    }
-    if (spanned) {
-      const Rgba* const s = tex.px.data() + size_t(ty) * tex.w - dx;  // under pixel 0
-      if (h0 > dst.x0) copy_texels(row + dst.x0, s + dst.x0, h0 - dst.x0);
-      if (h1 < dst.x1) copy_texels(row + h1, s + h1, dst.x1 - h1);
+    if (spanned && holed) {
+      // Beside a flap: each row is one or two copies around the plate's solid span, which
+      // moves from row to row. The row's pointers step along instead of being worked out.
+      Rgba* row = fb.pixels.data() + size_t(y) * fb.width;
+      const Rgba* src = tex.px.data() + size_t(y - dy) * tex.w - dx;  // under pixel 0
+      const RunTexture::Span* sp = holes->span + (y - holes->dy);
+      const size_t tex_ahead = size_t(kRowsAhead) * size_t(tex.w), fb_ahead = size_t(kRowsAhead) * size_t(fb.width);
+      for (; y < until; ++y, row += fb.width, src += tex.w, ++sp) {
+        if (ahead && y + kRowsAhead < dst.y1) ask_ahead(src + tex_ahead + dst.x0, row + fb_ahead + dst.x0, row_bytes);
+        int h0 = std::max(hx0, holes->dx + sp->x0), h1 = std::min(hx1, holes->dx + sp->x1);
+        if (h0 >= h1) h0 = h1 = dst.x1;
+        if (h0 > dst.x0) copy_texels(row + dst.x0, src + dst.x0, h0 - dst.x0);
+        if (h1 < dst.x1) copy_texels(row + h1, src + h1, dst.x1 - h1);
+      }
       continue;
     }
-    if (h0 > dst.x0) blit_row<kModulate>(row, tex, ty, dst.x0, h0, dx, m);
-    if (h1 < dst.x1) blit_row<kModulate>(row, tex, ty, h1, dst.x1, dx, m);
+    // Rows no cover box spans: their runs are walked.
+    for (; y < until; ++y) {
+      const int ty = y - dy;
+      Rgba* const row = fb.pixels.data() + size_t(y) * fb.width;
+      if (ahead && y + kRowsAhead < dst.y1)
+        ask_ahead(tex.px.data() + size_t(ty + kRowsAhead) * tex.w + sx0, row + size_t(kRowsAhead) * fb.width + dst.x0,
+                  row_bytes);
+      int h0 = dst.x1, h1 = dst.x1;
+      if (holed) {
+        const RunTexture::Span& sp = holes->span[y - holes->dy];
+        h0 = std::max(hx0, holes->dx + sp.x0), h1 = std::min(hx1, holes->dx + sp.x1);
+        if (h0 >= h1) h0 = h1 = dst.x1;
+      }
+      if (h0 > dst.x0) blit_row<kModulate>(row, tex, ty, dst.x0, h0, dx, m);
+      if (h1 < dst.x1) blit_row<kModulate>(row, tex, ty, h1, dst.x1, dx, m);
+    }
   }
 }
 

@@ -66,9 +66,13 @@ inline bool all(const U32x4& mask) { return (mask[0] & mask[1] & mask[2] & mask[
 inline void fill_words(void* dst, uint32_t w, size_t n) {
   uint8_t* d = static_cast<uint8_t*>(dst);
   const U32x4 v = {w, w, w, w};
-  size_t i = 0;
-  for (; i + 4 <= n; i += 4) store(d + 4 * i, v);
-  for (; i < n; ++i) std::memcpy(d + 4 * i, &w, sizeof w);
+  if (n < 4) {
+    for (size_t i = 0; i < n; ++i) std::memcpy(d + 4 * i, &w, sizeof w);
+    return;
+  }
+  // The last four end at the last word, over some already written: no tail loop.
+  for (size_t i = 0; i + 4 < n; i += 4) store(d + 4 * i, v);
+  store(d + 4 * (n - 4), v);
 }
 
 // `n` copies of one word by the x86 string store, where the processor says its string
