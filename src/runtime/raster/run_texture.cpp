@@ -151,11 +151,14 @@ inline void draw_row(Rgba* d, const RunTexture::Stretch* s, const RunTexture::St
     const int n = (x1 - xf + RunTexture::kLanes - 1) & ~(RunTexture::kLanes - 1);
     lit += n;
     Rgba* const p = d + (xf - s->lead);
+    // Most stretches have one vector of literal texels (a glyph's or the plate's edge).
     if (s->copy) {
       // Whole vectors: what lands before the literal texels is under the fill drawn next.
-      for (int i = 0; i < n; i += RunTexture::kLanes) simd::store(p + i, simd::load<simd::U32x4>(l + i));
+      if (n == RunTexture::kLanes) simd::store(p, simd::load<simd::U32x4>(l));
+      else for (int i = 0; i < n; i += RunTexture::kLanes) simd::store(p + i, simd::load<simd::U32x4>(l + i));
     } else {
-      for (int i = 0; i < n; i += RunTexture::kLanes) over4(p + i, simd::load<simd::U32x4>(l + i));
+      if (n == RunTexture::kLanes) over4(p, simd::load<simd::U32x4>(l));
+      else for (int i = 0; i < n; i += RunTexture::kLanes) over4(p + i, simd::load<simd::U32x4>(l + i));
     }
     if (s->texel >> 24 == 255) fill_span<V>(d + x0, s->texel, size_t(xf - x0));
     else fill_over(d + x0, s->texel, xf - x0);
