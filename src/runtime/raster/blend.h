@@ -102,16 +102,21 @@ inline void over_row_scalar(Rgba* d, const Rgba* s, int n) {
   for (int i = 0; i < n; ++i) put_word<false>(d[i], word(s + i), Modulation{});
 }
 // Four premultiplied texels over pixels d[0..4), as put_word<false> lays each (a clear texel
-// leaves its pixel as it was, an opaque one replaces it).
+// leaves its pixel as it was, an opaque one replaces it): over_word on four words at once.
+// Red and blue, then green and alpha, lie in 16-bit lanes of their own, so no lane is
+// widened or narrowed (each of those is several instructions on every target).
 inline void over4(Rgba* d, const simd::U32x4& src) {
   using namespace simd;
   const U32x4 dst = load<U32x4>(d);
   const U32x4 a = src >> 24;
   const U32x4 ia = 255 - a;
-  const U32x4 ia4 = ia | ia << 8 | ia << 16 | ia << 24;
-  U16x16 v = QV_WIDEN((U8x16)dst) * QV_WIDEN((U8x16)ia4) + 128;
-  v = ((v + (v >> 8)) >> 8) + QV_WIDEN((U8x16)src);
-  const U32x4 out = (U32x4)QV_NARROW(v) | 0xff000000u;
+  const U16x8 ia2 = (U16x8)(ia | ia << 16);
+  const U32x4 lanes = U32x4{} + 0x00ff00ffu;
+  U16x8 rb = (U16x8)(dst & lanes) * ia2 + 128;
+  U16x8 ga = (U16x8)((dst >> 8) & lanes) * ia2 + 128;
+  rb = (rb + (rb >> 8)) >> 8;
+  ga = (ga + (ga >> 8)) >> 8;
+  const U32x4 out = (src + ((U32x4)rb | (U32x4)ga << 8)) | 0xff000000u;
   const U32x4 clear = a == 0;  // lanes of all ones where the texel is clear
   store(d, (clear & dst) | (~clear & out));
 }
