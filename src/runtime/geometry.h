@@ -39,6 +39,7 @@ struct PixelBox {
   bool operator==(const PixelBox&) const = default;
 };
 
+// Both are in the raster's per-command loops, where GCC would otherwise leave them calls.
 [[gnu::always_inline]] inline PixelBox united(const PixelBox& a, const PixelBox& b) {
   if (a.empty()) return b;
   if (b.empty()) return a;
