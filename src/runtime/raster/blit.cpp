@@ -114,6 +114,12 @@ void blit_rows(Bitmap& fb, const PixelBox& dst, const Texture& tex, int dx, int 
     hx0 = std::max(dst.x0, holes->within.x0), hx1 = std::min(dst.x1, holes->within.x1);
     if (hx0 < hx1) hy0 = std::max(dst.y0, holes->within.y0), hy1 = std::max(hy0, std::min(dst.y1, holes->within.y1));
   }
+  // A row's hole [h0, h1): its plate row's solid span within those columns (none: both at
+  // the right edge).
+  auto hole = [&](const RunTexture::Span& sp, int& h0, int& h1) {
+    h0 = std::max(hx0, holes->dx + sp.x0), h1 = std::min(hx1, holes->dx + sp.x1);
+    if (h0 >= h1) h0 = h1 = dst.x1;
+  };
   for (int y = dst.y0; y < dst.y1;) {
     // Rows [y, until) share their cover box (or its absence) and lie all within or all
     // outside the holes' rows: what the rows have in common is decided once for them.
@@ -141,8 +147,8 @@ void blit_rows(Bitmap& fb, const PixelBox& dst, const Texture& tex, int dx, int 
       const size_t tex_ahead = size_t(kRowsAhead) * size_t(tex.w), fb_ahead = size_t(kRowsAhead) * size_t(fb.width);
       for (; y < until; ++y, row += fb.width, src += tex.w, ++sp) {
         if (ahead && y + kRowsAhead < dst.y1) ask_ahead(src + tex_ahead + dst.x0, row + fb_ahead + dst.x0, row_bytes);
-        int h0 = std::max(hx0, holes->dx + sp->x0), h1 = std::min(hx1, holes->dx + sp->x1);
-        if (h0 >= h1) h0 = h1 = dst.x1;
+        int h0, h1;
+        hole(*sp, h0, h1);
         if (h0 > dst.x0) copy_texels(row + dst.x0, src + dst.x0, h0 - dst.x0);
         if (h1 < dst.x1) copy_texels(row + h1, src + h1, dst.x1 - h1);
       }
@@ -156,11 +162,7 @@ void blit_rows(Bitmap& fb, const PixelBox& dst, const Texture& tex, int dx, int 
         ask_ahead(tex.px.data() + size_t(ty + kRowsAhead) * tex.w + sx0, row + size_t(kRowsAhead) * fb.width + dst.x0,
                   row_bytes);
       int h0 = dst.x1, h1 = dst.x1;
-      if (holed) {
-        const RunTexture::Span& sp = holes->span[y - holes->dy];
-        h0 = std::max(hx0, holes->dx + sp.x0), h1 = std::min(hx1, holes->dx + sp.x1);
-        if (h0 >= h1) h0 = h1 = dst.x1;
-      }
+      if (holed) hole(holes->span[y - holes->dy], h0, h1);
       if (h0 > dst.x0) blit_row<kModulate>(row, tex, ty, dst.x0, h0, dx, m);
       if (h1 < dst.x1) blit_row<kModulate>(row, tex, ty, h1, dst.x1, dx, m);
     }
